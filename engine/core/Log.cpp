@@ -1,0 +1,80 @@
+#include "engine/core/Log.h"
+
+#include <spdlog/sinks/basic_file_sink.h>
+#include <spdlog/sinks/stdout_color_sinks.h>
+#include <spdlog/spdlog.h>
+
+#include <deque>
+#include <memory>
+
+namespace fw::Log {
+namespace {
+struct State {
+    std::shared_ptr<spdlog::logger> err;
+    std::shared_ptr<spdlog::logger> file;
+    bool quiet = false;
+    std::vector<std::string> lines;  // every line; bounded below
+    std::size_t dropped = 0;         // lines dropped from the front of `lines`
+    State() {
+        err = spdlog::stderr_color_mt("freewheel");
+        err->set_pattern("[%l] %v");
+        err->set_level(spdlog::level::info);
+    }
+};
+State& S() {
+    static State s;
+    return s;
+}
+constexpr std::size_t kKeep = 20000;
+
+void Write(spdlog::level::level_enum lvl, std::string_view line) {
+    State& s = S();
+    if (!s.quiet) s.err->log(lvl, "{}", line);
+    if (s.file) {
+        s.file->log(lvl, "{}", line);
+        if (lvl >= spdlog::level::err) s.file->flush();
+    }
+    s.lines.emplace_back(line);
+    if (s.lines.size() > kKeep * 2) {
+        s.lines.erase(s.lines.begin(), s.lines.begin() + kKeep);
+        s.dropped += kKeep;
+    }
+}
+}  // namespace
+
+void Info(std::string_view line) { Write(spdlog::level::info, line); }
+void Error(std::string_view line) { Write(spdlog::level::err, line); }
+
+bool OpenFile(const std::string& path) {
+    try {
+        auto sink = std::make_shared<spdlog::sinks::basic_file_sink_mt>(path, false);
+        S().file = std::make_shared<spdlog::logger>("freewheel-file", sink);
+        S().file->set_pattern("%Y-%m-%d %H:%M:%S.%e [%l] %v");
+        S().file->flush_on(spdlog::level::info);
+        return true;
+    } catch (const std::exception& e) {
+        Error(std::string("Could not open the log file ") + path + ": " + e.what());
+        return false;
+    }
+}
+
+void SetQuiet(bool quiet) { S().quiet = quiet; }
+
+std::size_t LineCount() { return S().dropped + S().lines.size(); }
+
+bool Contains(std::string_view text, std::size_t from) {
+    State& s = S();
+    std::size_t start = from > s.dropped ? from - s.dropped : 0;
+    for (std::size_t i = start; i < s.lines.size(); ++i)
+        if (s.lines[i].find(text) != std::string::npos) return true;
+    return false;
+}
+
+std::vector<std::string> LinesSince(std::size_t from) {
+    State& s = S();
+    std::size_t start = from > s.dropped ? from - s.dropped : 0;
+    if (start >= s.lines.size()) return {};
+    return {s.lines.begin() + static_cast<long>(start), s.lines.end()};
+}
+
+}  // namespace fw::Log

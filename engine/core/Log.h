@@ -1,0 +1,27 @@
+#pragma once
+// The game's log: information and error lines to stderr and, once a file is set, to the log file in the
+// data folder. Every line is also kept in memory so scenarios and tests can check what was written.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace fw::Log {
+
+/// Writes an information line.
+void Info(std::string_view line);
+/// Writes an error line.
+void Error(std::string_view line);
+/// Also writes every later line to this file (appending). Returns false, with an error line, if it can't.
+bool OpenFile(const std::string& path);
+/// Silences stderr (lines are still kept in memory and in the file). Used by tests and benchmarks.
+void SetQuiet(bool quiet);
+/// Number of lines written since start (information and error).
+std::size_t LineCount();
+/// True when a line written at or after index `from` contains `text`.
+bool Contains(std::string_view text, std::size_t from = 0);
+/// Lines written at or after index `from`, oldest first.
+std::vector<std::string> LinesSince(std::size_t from);
+
+}  // namespace fw::Log
