@@ -1,0 +1,174 @@
+#include "engine/input/Input.h"
+
+#include <array>
+#include <cctype>
+#include <cmath>
+#include <cstdint>
+
+#include "engine/core/Math.h"
+
+namespace fw {
+namespace {
+
+constexpr int kSources = 4;
+constexpr float kRampPerSecond = 3.0f;  // digital keys move an axis 3 units a second
+
+struct AxisState {
+    float value = 0.0f;                       // ramped value from digital keys
+    std::array<float, kSources> analogue{};   // stick values; NaN = not held
+    AxisState() { analogue.fill(NAN); }
+};
+
+struct State {
+    std::array<uint8_t, kKeyCount> held{};      // bit per source, as fed
+    std::array<bool, kKeyCount> now{};          // held this frame
+    std::array<bool, kKeyCount> before{};       // held last frame
+    std::array<bool, kKeyCount> pressedSince{}; // went down (and maybe up) since the last frame
+    AxisState horizontal, vertical;
+};
+State& S() {
+    static State s;
+    return s;
+}
+
+bool Valid(KeyCode k) { return static_cast<int>(k) > 0 && static_cast<int>(k) < kKeyCount; }
+int Idx(KeyCode k) { return static_cast<int>(k); }
+
+AxisState* Axis(std::string_view name) {
+    if (name == "Horizontal") return &S().horizontal;
+    if (name == "Vertical") return &S().vertical;
+    return nullptr;
+}
+
+// Digital direction of an axis from the keyboard-like keys (arrows and WASD).
+float DigitalDir(std::string_view name) {
+    auto held = [](KeyCode k) { return S().now[Idx(k)]; };
+    float d = 0.0f;
+    if (name == "Horizontal") {
+        if (held(KeyCode::RightArrow) || held(KeyCode::D)) d += 1.0f;
+        if (held(KeyCode::LeftArrow) || held(KeyCode::A)) d -= 1.0f;
+    } else {
+        if (held(KeyCode::UpArrow) || held(KeyCode::W)) d += 1.0f;
+        if (held(KeyCode::DownArrow) || held(KeyCode::S)) d -= 1.0f;
+    }
+    return d;
+}
+
+float Analogue(const AxisState& a) {
+    // The analogue source with the largest deflection wins.
+    float best = NAN;
+    for (float v : a.analogue)
+        if (!std::isnan(v) && (std::isnan(best) || std::fabs(v) > std::fabs(best))) best = v;
+    return best;
+}
+
+void Ramp(AxisState& a, float dir, float dt) {
+    if (dir != 0.0f) {
+        if (a.value * dir < 0.0f) a.value = 0.0f;  // reversed: snap to 0, then ramp the new way
+        a.value = Mathf::MoveTowards(a.value, dir, kRampPerSecond * dt);
+    } else {
+        a.value = Mathf::MoveTowards(a.value, 0.0f, kRampPerSecond * dt);
+    }
+}
+
+}  // namespace
+
+bool Input::GetKey(KeyCode k) { return Valid(k) && S().now[Idx(k)]; }
+bool Input::GetKeyDown(KeyCode k) { return Valid(k) && S().now[Idx(k)] && !S().before[Idx(k)]; }
+bool Input::GetKeyUp(KeyCode k) { return Valid(k) && !S().now[Idx(k)] && S().before[Idx(k)]; }
+
+float Input::GetAxis(std::string_view name) {
+    AxisState* a = Axis(name);
+    if (!a) return 0.0f;
+    float an = Analogue(*a);
+    if (!std::isnan(an) && std::fabs(an) > std::fabs(a->value)) return Mathf::Clamp(an, -1.0f, 1.0f);
+    return a->value;
+}
+
+float Input::GetAxisRaw(std::string_view name) {
+    AxisState* a = Axis(name);
+    if (!a) return 0.0f;
+    float an = Analogue(*a);
+    float d = DigitalDir(name);
+    if (!std::isnan(an) && std::fabs(an) > std::fabs(d)) return Mathf::Clamp(an, -1.0f, 1.0f);
+    return d;
+}
+
+void Input::FeedKey(KeyCode k, bool down, int source) {
+    if (!Valid(k) || source < 0 || source >= kSources) return;
+    uint8_t bit = static_cast<uint8_t>(1u << source);
+    auto& h = S().held[Idx(k)];
+    if (down) {
+        if (!h) S().pressedSince[Idx(k)] = true;
+        h |= bit;
+    } else {
+        h &= static_cast<uint8_t>(~bit);
+    }
+}
+
+void Input::FeedAxis(std::string_view name, float value, int source) {
+    AxisState* a = Axis(name);
+    if (!a || source < 0 || source >= kSources) return;
+    a->analogue[static_cast<std::size_t>(source)] = value;
+}
+
+void Input::BeginFrame(float dt) {
+    State& s = S();
+    s.before = s.now;
+    for (int i = 0; i < kKeyCount; ++i) {
+        // A tap that went down and up between two frames still counts as held for one frame.
+        s.now[i] = s.held[i] != 0 || s.pressedSince[i];
+        s.pressedSince[i] = false;
+    }
+    Ramp(s.horizontal, DigitalDir("Horizontal"), dt);
+    Ramp(s.vertical, DigitalDir("Vertical"), dt);
+}
+
+void Input::Reset() { S() = State{}; }
+
+KeyCode KeyFromName(std::string_view n) {
+    std::string s(n);
+    std::string low;
+    for (char c : s) low += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (low.size() == 1) {
+        char c = low[0];
+        if (c >= 'a' && c <= 'z') return static_cast<KeyCode>(c);
+        if (c >= '0' && c <= '9') return static_cast<KeyCode>(c);
+        if (c == ' ') return KeyCode::Space;
+        if (c == '/') return KeyCode::Slash;
+    }
+    if (low.size() == 6 && low.rfind("alpha", 0) == 0 && low[5] >= '0' && low[5] <= '9')
+        return static_cast<KeyCode>(low[5]);
+    struct Named { const char* n; KeyCode k; };
+    static const Named kNames[] = {
+        {"space", KeyCode::Space}, {"slash", KeyCode::Slash}, {"rightshift", KeyCode::RightShift},
+        {"leftshift", KeyCode::LeftShift}, {"up", KeyCode::UpArrow}, {"uparrow", KeyCode::UpArrow},
+        {"down", KeyCode::DownArrow}, {"downarrow", KeyCode::DownArrow}, {"left", KeyCode::LeftArrow},
+        {"leftarrow", KeyCode::LeftArrow}, {"right", KeyCode::RightArrow}, {"rightarrow", KeyCode::RightArrow},
+        {"escape", KeyCode::Escape}, {"return", KeyCode::Return}, {"enter", KeyCode::Return},
+        {"tab", KeyCode::Tab}, {"backspace", KeyCode::Backspace}, {"rightcontrol", KeyCode::RightControl},
+        {"leftcontrol", KeyCode::LeftControl}, {"mouse0", KeyCode::Mouse0}};
+    for (auto& e : kNames)
+        if (low == e.n) return e.k;
+    return KeyCode::None;
+}
+
+std::string KeyName(KeyCode k) {
+    int c = static_cast<int>(k);
+    if (c >= 'a' && c <= 'z') return std::string(1, static_cast<char>(c - 'a' + 'A'));
+    if (c >= '0' && c <= '9') return "Alpha" + std::string(1, static_cast<char>(c));
+    switch (k) {
+        case KeyCode::Space: return "Space";
+        case KeyCode::Slash: return "Slash";
+        case KeyCode::RightShift: return "RightShift";
+        case KeyCode::LeftShift: return "LeftShift";
+        case KeyCode::UpArrow: return "Up";
+        case KeyCode::DownArrow: return "Down";
+        case KeyCode::LeftArrow: return "Left";
+        case KeyCode::RightArrow: return "Right";
+        case KeyCode::Escape: return "Escape";
+        default: return "Key" + std::to_string(c);
+    }
+}
+
+}  // namespace fw

@@ -1,0 +1,69 @@
+#pragma once
+// The touch-control input package: keys held / pressed / released this frame by key code, and named axes.
+// Back ends (SDL keyboard and game controllers, on-screen buttons and sticks, scripted input for tests) feed
+// it through the Feed functions; the app calls BeginFrame once per frame before the scene runs.
+
+#include <string>
+#include <string_view>
+
+namespace fw {
+
+/// Key codes as the game reads them: ASCII for letters (lower case), digits, space and punctuation.
+enum class KeyCode : int {
+    None = 0,
+    Backspace = 8,
+    Tab = 9,
+    Return = 13,
+    Escape = 27,
+    Space = 32,
+    Slash = 47,
+    Alpha0 = 48, Alpha1, Alpha2, Alpha3, Alpha4, Alpha5, Alpha6, Alpha7, Alpha8, Alpha9,
+    A = 97, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
+    UpArrow = 273,
+    DownArrow = 274,
+    RightArrow = 275,
+    LeftArrow = 276,
+    RightShift = 303,
+    LeftShift = 304,
+    RightControl = 305,
+    LeftControl = 306,
+    Mouse0 = 323,
+};
+inline constexpr int kKeyCount = 512;
+
+/// Parses a key name as scenarios and bindings write it ("A", "a", "Alpha2", "2", "Space", "Slash",
+/// "RightShift", "Up", "Escape", ...); KeyCode::None when unknown.
+KeyCode KeyFromName(std::string_view name);
+/// Display name of a key code ("A", "Alpha2", "Space", ...).
+std::string KeyName(KeyCode k);
+
+class Input {
+public:
+    /// Held this frame.
+    static bool GetKey(KeyCode k);
+    /// Went down this frame.
+    static bool GetKeyDown(KeyCode k);
+    /// Went up this frame.
+    static bool GetKeyUp(KeyCode k);
+    /// "Horizontal" or "Vertical", -1..1; 0 for an unknown name.
+    static float GetAxis(std::string_view name);
+    /// Same as GetAxis without ramping: -1, 0 or 1 from keys, or the analogue value.
+    static float GetAxisRaw(std::string_view name);
+
+    // ---- back ends ----
+    /// A source (keyboard, controller, on-screen button, script) presses or releases a key. Several sources
+    /// may hold the same key: it is held while any of them holds it.
+    static void FeedKey(KeyCode k, bool down, int source = 0);
+    /// An analogue source (stick) sets an axis value -1..1; passes through without ramping. NaN releases it.
+    static void FeedAxis(std::string_view name, float value, int source = 0);
+    /// Called once per frame before the scene: turns this frame's presses into down/up edges and ramps the axes
+    /// by dt real seconds.
+    static void BeginFrame(float dt);
+    /// Releases everything (scene tests, focus loss).
+    static void Reset();
+
+    /// Source ids for FeedKey/FeedAxis.
+    static constexpr int kKeyboard = 0, kController = 1, kOnScreen = 2, kScript = 3;
+};
+
+}  // namespace fw
