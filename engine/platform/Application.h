@@ -1,0 +1,17 @@
+#pragma once
+// Application-wide state: the quit request the frame loop obeys, and whether the run is headless.
+
+namespace fw {
+
+/// Asks the application to end after the current frame; logs "Application quit requested".
+void Quit();
+/// True once Quit() has been called (until ResetQuit()).
+bool QuitRequested();
+/// Withdraws a quit request (tests, scenarios).
+void ResetQuit();
+/// True in a run without window or sound (--headless).
+bool IsHeadless();
+/// Marks the run headless or not; set once at start by the application.
+void SetHeadless(bool headless);
+
+}  // namespace fw
