@@ -1,0 +1,98 @@
+#pragma once
+// The preference store: every value the game keeps beyond one scene and one run, as named 32-bit integers.
+// Reads come from an in-memory map; every write goes to an SQLite database (WAL, synchronous=FULL) in its own
+// short transaction before SetInt returns, so a crash or a power cut never loses a completed write.
+// Main thread only.
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace fw {
+
+/// The persistent store of named 32-bit integers: reads are in-memory lookups, every write is durable.
+class PrefsStore {
+public:
+    /// Opens or creates the store at `path` (":memory:" for a store that lives only in this process).
+    /// Never fails: a corrupt/unreadable database file is moved aside (renamed, kept, e.g.
+    /// "prefs.db.corrupt-<unix-time>", with its -wal/-shm files) with an error line naming both paths, and a
+    /// fresh database is started; a missing folder is created; a folder that cannot be created or written
+    /// (read-only disk) gives an in-memory store (holding whatever could still be read) and an error line.
+    static std::unique_ptr<PrefsStore> Open(const std::string& path);
+
+    /// The usual store file: "$XDG_DATA_HOME/freewheel/prefs.db", else "$HOME/.local/share/freewheel/prefs.db".
+    static std::string DefaultPath();
+
+    /// Saves whatever earlier failed writes still hold back (one last try), then closes the database.
+    ~PrefsStore();
+    PrefsStore(const PrefsStore&) = delete;
+    PrefsStore& operator=(const PrefsStore&) = delete;
+
+    /// The value of `key`; 0 when never written. An in-memory lookup that allocates nothing.
+    int32_t GetInt(std::string_view key) const;
+    /// Sets `key` to `value`: visible at once, and saved in its own transaction before returning. If saving
+    /// fails the value stays in memory, an error line is written (once per kind of failure) and it is saved
+    /// again with the next write that succeeds.
+    void SetInt(std::string_view key, int32_t value);
+    /// True when `key` has ever been written.
+    bool HasKey(std::string_view key) const;
+    /// False when the store runs in memory only (":memory:", or after falling back from an unusable file).
+    bool durable() const { return db_ != nullptr; }
+    /// The path the store was opened with (also after a fall-back to memory).
+    const std::string& path() const { return path_; }
+    /// Number of keys held.
+    std::size_t size() const { return values_.size(); }
+    /// Number of keys whose latest value is held in memory only because saving it failed (0 when all saved).
+    std::size_t unsavedCount() const { return unsaved_.size(); }
+
+private:
+    struct KeyHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view key) const noexcept { return std::hash<std::string_view>{}(key); }
+    };
+    using Map = std::unordered_map<std::string, int32_t, KeyHash, std::equal_to<>>;
+
+    explicit PrefsStore(std::string path) : path_(std::move(path)) {}
+    /// Writes one row; returns the SQLite result code.
+    int WriteRow(std::string_view key, int32_t value);
+    /// Writes every held-back key; stops at the first failure. Returns true when none is left.
+    bool SaveUnsaved();
+    void ReportWriteFailure(int code);
+
+    std::string path_;
+    Map values_;
+    sqlite3* db_ = nullptr;
+    sqlite3_stmt* upsert_ = nullptr;
+    std::unordered_set<std::string, KeyHash, std::equal_to<>> unsaved_;  // keys whose latest value is not saved
+    std::set<int> reportedFailures_;  // primary SQLite codes already logged since the last good write
+    std::string lastError_;           // the database's message for the latest failed write
+};
+
+/// The store the game uses; a facade named like the engine API the game code calls.
+namespace PlayerPrefs {
+/// The value of `key` in the installed store; 0 when never written.
+int32_t GetInt(std::string_view key);
+/// Sets `key` to `value` in the installed store (saved at once when the store is durable).
+void SetInt(std::string_view key, int32_t value);
+/// True when `key` has ever been written to the installed store.
+bool HasKey(std::string_view key);
+/// Installs the store used by GetInt/SetInt (not owned); nullptr goes back to the process-wide in-memory store.
+void SetStore(PrefsStore* store);
+/// The store in use: the installed one, else the process-wide in-memory store.
+PrefsStore* Store();
+}  // namespace PlayerPrefs
+
+/// Builds a numbered key: prefix followed by the plain decimal index (no sign, padding or separator).
+/// Index must be >= 0 (asserted).
+std::string NumberedKey(std::string_view prefix, int index);
+
+}  // namespace fw

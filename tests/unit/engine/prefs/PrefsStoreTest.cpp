@@ -1,0 +1,521 @@
+// The preference store: first-run defaults, saving across runs, crash durability, damaged and unwritable files.
+#include <fcntl.h>
+#include <gtest/gtest-spi.h>
+#include <gtest/gtest.h>
+#include <linux/fs.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "engine/prefs/PrefsStore.h"
+
+namespace fw {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadFile(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteFile(const fs::path& p, const std::string& bytes) {
+    std::ofstream out(p, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string RandomBytes(std::size_t n, unsigned seed) {
+    std::mt19937 gen(seed);
+    std::string s(n, '\0');
+    for (char& c : s) c = static_cast<char>(gen() & 0xff);
+    return s;
+}
+
+// Sets or clears the immutable flag, which stops even root from creating or changing entries. False when the
+// file system or our privileges do not allow it.
+bool SetImmutable(const fs::path& p, bool on) {
+    int fd = ::open(p.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    int flags = 0;
+    bool ok = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    if (ok) {
+        flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+        ok = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    }
+    ::close(fd);
+    return ok;
+}
+
+// Runs SQL on a database file directly, as an outside program (or a person editing the file) would.
+void RawSql(const fs::path& file, const char* sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    char* err = nullptr;
+    int rc = sqlite3_exec(db, sql, nullptr, nullptr, &err);
+    std::string message = err ? err : "";
+    sqlite3_free(err);
+    sqlite3_close(db);
+    ASSERT_EQ(rc, SQLITE_OK) << message;
+}
+
+// A fresh folder under /tmp, removed with everything in it afterwards.
+class PrefsStoreTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Log::SetQuiet(true);
+        char name[] = "/tmp/fw-prefs-XXXXXX";
+        ASSERT_NE(::mkdtemp(name), nullptr);
+        dir_ = name;
+        file_ = dir_ / "prefs.db";
+    }
+    void TearDown() override {
+        std::error_code ec;
+        for (const fs::path& p : immutable_) SetImmutable(p, false);
+        fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add, ec);
+        fs::remove_all(dir_, ec);
+        Log::SetQuiet(false);
+    }
+    // Makes `p` unwritable even for root where possible; false when this machine cannot.
+    bool MakeUnwritable(const fs::path& p) {
+        if (SetImmutable(p, true)) {
+            immutable_.push_back(p);
+            return true;
+        }
+        if (::geteuid() == 0) return false;  // root writes through permission bits
+        std::error_code ec;
+        fs::permissions(p, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                        fs::perm_options::remove, ec);
+        return !ec;
+    }
+    // Names of the entries in the folder other than the live database and its log files.
+    std::vector<std::string> AsideFiles() const {
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(dir_)) {
+            std::string n = e.path().filename().string();
+            if (n.rfind("prefs.db.corrupt-", 0) == 0) names.push_back(n);
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    fs::path dir_;
+    fs::path file_;
+    std::vector<fs::path> immutable_;
+};
+
+TEST_F(PrefsStoreTest, FirstRunReadsZeroWithoutCreatingKeys) {
+    auto store = PrefsStore::Open(file_);
+    ASSERT_TRUE(store->durable());
+    EXPECT_EQ(store->path(), file_.string());
+    for (std::string key : {"TotalCoins", "LevelMode", "MyMusic", "PauseInterAd", "MyPointLevellocked0", ""}) {
+        EXPECT_EQ(store->GetInt(key), 0) << key;
+        EXPECT_FALSE(store->HasKey(key)) << key;
+    }
+    EXPECT_EQ(store->size(), 0u);
+    EXPECT_TRUE(fs::exists(file_));
+}
+
+TEST_F(PrefsStoreTest, WritesAreVisibleAtOnceAndInTheNextRun) {
+    {
+        auto store = PrefsStore::Open(file_);
+        store->SetInt("TotalCoins", 1234);
+        EXPECT_EQ(store->GetInt("TotalCoins"), 1234);
+        store->SetInt("TotalCoins", store->GetInt("TotalCoins") * 2);
+        store->SetInt("LevelMode", 2);
+        store->SetInt("LevelMode", 0);  // back to the default value: still a written key
+        store->SetInt("PauseInterAd", 1);
+        EXPECT_EQ(store->GetInt("TotalCoins"), 2468);
+        EXPECT_TRUE(store->HasKey("LevelMode"));
+        EXPECT_EQ(store->size(), 3u);
+    }
+    auto next = PrefsStore::Open(file_);
+    EXPECT_TRUE(next->durable());
+    EXPECT_EQ(next->GetInt("TotalCoins"), 2468);
+    EXPECT_EQ(next->GetInt("LevelMode"), 0);
+    EXPECT_TRUE(next->HasKey("LevelMode"));
+    EXPECT_EQ(next->GetInt("PauseInterAd"), 1);
+    EXPECT_EQ(next->size(), 3u);
+}
+
+TEST_F(PrefsStoreTest, AnyKeyTextAndTheFullValueRangeRoundTrip) {
+    struct Case {
+        std::string key;
+        int32_t value;
+    };
+    const std::vector<Case> cases = {
+        {"a'b; DROP TABLE prefs;--", 7},
+        {"\"); DELETE FROM prefs; --", 8},
+        {"", INT32_MIN},
+        {"TotalCoins", INT32_MAX},
+        {"totalcoins", -1},  // keys are case-sensitive
+        {"?1 ?2 :key @v $x %_*", 11},
+        {"Bmx_Bike (1)", 1},
+        {"\xc3\xbcn\xc3\xafc\xc3\xb6" "de \xe9\x8d\xb5 \xf0\x9f\x9a\xb2", 12},
+        {"tab\tnew\nline", 13},
+        {std::string("nul\0inside", 10), 14},
+        {"nul", 15},  // must stay apart from the key above
+        {std::string(5000, 'k'), 16},
+    };
+    {
+        auto store = PrefsStore::Open(file_);
+        for (const Case& c : cases) store->SetInt(c.key, c.value);
+        EXPECT_EQ(store->size(), cases.size());
+    }
+    auto next = PrefsStore::Open(file_);
+    EXPECT_EQ(next->size(), cases.size());
+    for (const Case& c : cases) {
+        EXPECT_TRUE(next->HasKey(c.key)) << c.key;
+        EXPECT_EQ(next->GetInt(c.key), c.value) << c.key;
+    }
+}
+
+TEST(NumberedKeyTest, AppendsThePlainDecimalIndex) {
+    struct Case {
+        const char* prefix;
+        int index;
+        const char* key;
+    };
+    const Case cases[] = {
+        {"MyPointLevellocked", 0, "MyPointLevellocked0"}, {"MyPointLevellocked", 9, "MyPointLevellocked9"},
+        {"MyCityLevellocked", 10, "MyCityLevellocked10"}, {"ColorLock", 123, "ColorLock123"},
+        {"", 7, "7"},
+        {"MyStuntLevellocked", INT_MAX, "MyStuntLevellocked2147483647"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(NumberedKey(c.prefix, c.index), c.key);
+}
+
+TEST(NumberedKeyTest, NegativeIndexIsAProgrammingError) {
+    EXPECT_NONFATAL_FAILURE(NumberedKey("ColorLock", -1), "index >= 0");
+}
+
+TEST(PrefsMemoryTest, MemoryStoreWorksButIsNotDurable) {
+    auto store = PrefsStore::Open(":memory:");
+    EXPECT_FALSE(store->durable());
+    EXPECT_EQ(store->path(), ":memory:");
+    store->SetInt("TotalCoins", 5);
+    EXPECT_EQ(store->GetInt("TotalCoins"), 5);
+    EXPECT_FALSE(fs::exists(":memory:"));
+    auto other = PrefsStore::Open(":memory:");
+    EXPECT_EQ(other->GetInt("TotalCoins"), 0);  // each memory store is its own
+}
+
+TEST(PlayerPrefsTest, UsesTheInstalledStoreElseTheProcessStore) {
+    PlayerPrefs::SetStore(nullptr);
+    PrefsStore* processStore = PlayerPrefs::Store();
+    ASSERT_NE(processStore, nullptr);
+    EXPECT_FALSE(processStore->durable());
+    PlayerPrefs::SetInt("BikeValue", 3);
+
+    auto installed = PrefsStore::Open(":memory:");
+    PlayerPrefs::SetStore(installed.get());
+    EXPECT_EQ(PlayerPrefs::Store(), installed.get());
+    EXPECT_EQ(PlayerPrefs::GetInt("BikeValue"), 0);
+    EXPECT_FALSE(PlayerPrefs::HasKey("BikeValue"));
+    PlayerPrefs::SetInt("BikeNumber", 4);
+    EXPECT_EQ(installed->GetInt("BikeNumber"), 4);
+
+    PlayerPrefs::SetStore(nullptr);
+    EXPECT_EQ(PlayerPrefs::Store(), processStore);
+    EXPECT_EQ(PlayerPrefs::GetInt("BikeValue"), 3);
+    EXPECT_TRUE(PlayerPrefs::HasKey("BikeValue"));
+    EXPECT_FALSE(PlayerPrefs::HasKey("BikeNumber"));
+}
+
+TEST_F(PrefsStoreTest, MissingFoldersAreCreated) {
+    fs::path deep = dir_ / "data" / "freewheel" / "prefs.db";
+    {
+        auto store = PrefsStore::Open(deep);
+        ASSERT_TRUE(store->durable());
+        store->SetInt("MyCharcter", 6);
+    }
+    EXPECT_TRUE(fs::is_regular_file(deep));
+    EXPECT_EQ(PrefsStore::Open(deep)->GetInt("MyCharcter"), 6);
+}
+
+TEST_F(PrefsStoreTest, CompletedWritesSurviveSigkill) {
+    constexpr int kKeys = 200;
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::close(ready[0]);
+        auto store = PrefsStore::Open(file_);
+        if (!store->durable()) ::_exit(3);
+        for (int i = 0; i < kKeys; ++i) store->SetInt(NumberedKey("Key", i), i * 7919 - 500000);
+        char done = 'x';
+        if (::write(ready[1], &done, 1) != 1) ::_exit(4);
+        for (;;) ::pause();  // the parent kills us here, with the database still open
+    }
+    ::close(ready[1]);
+    char byte = 0;
+    ssize_t got = ::read(ready[0], &byte, 1);
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ::close(ready[0]);
+    ASSERT_EQ(got, 1) << "the writer did not finish; exit status " << status;
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+
+    auto store = PrefsStore::Open(file_);
+    ASSERT_TRUE(store->durable());
+    EXPECT_EQ(store->size(), static_cast<std::size_t>(kKeys));
+    for (int i = 0; i < kKeys; ++i) EXPECT_EQ(store->GetInt(NumberedKey("Key", i)), i * 7919 - 500000) << i;
+}
+
+TEST_F(PrefsStoreTest, StoreFileUsesWriteAheadLogging) {
+    PrefsStore::Open(file_)->SetInt("MyMusic", 1);
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file_.c_str(), &db), SQLITE_OK);
+    sqlite3_stmt* stmt = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, "PRAGMA journal_mode", -1, &stmt, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(stmt), SQLITE_ROW);
+    EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)), "wal");
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+}
+
+// Damaged or foreign files: each is moved aside untouched and a working, empty store takes its place.
+TEST_F(PrefsStoreTest, DamagedFilesAreMovedAsideAndAFreshStoreStarts) {
+    struct Case {
+        const char* name;
+        void (*make)(const fs::path& file);
+    };
+    const Case cases[] = {
+        {"random bytes", [](const fs::path& f) { WriteFile(f, RandomBytes(8192, 1)); }},
+        {"random bytes with log files",
+         [](const fs::path& f) {
+             WriteFile(f, RandomBytes(4096, 2));
+             WriteFile(f.string() + "-wal", RandomBytes(3000, 3));
+             WriteFile(f.string() + "-shm", RandomBytes(1000, 4));
+         }},
+        {"text file", [](const fs::path& f) { WriteFile(f, "TotalCoins=500\nLevelMode=1\n"); }},
+        {"wrong column types",
+         [](const fs::path& f) { RawSql(f, "CREATE TABLE prefs(key TEXT PRIMARY KEY, value TEXT NOT NULL)"); }},
+        {"missing primary key",
+         [](const fs::path& f) { RawSql(f, "CREATE TABLE prefs(key TEXT, value INTEGER NOT NULL)"); }},
+        {"extra column",
+         [](const fs::path& f) {
+             RawSql(f, "CREATE TABLE prefs(key TEXT PRIMARY KEY, value INTEGER NOT NULL, note TEXT)");
+         }},
+        {"another program's database",
+         [](const fs::path& f) { RawSql(f, "CREATE TABLE scores(name TEXT, points INTEGER)"); }},
+        {"damaged pages",
+         [](const fs::path& f) {
+             RawSql(f,
+                    "PRAGMA journal_mode=DELETE; CREATE TABLE prefs(key TEXT PRIMARY KEY, value INTEGER NOT NULL);"
+                    "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 400) "
+                    "INSERT INTO prefs SELECT printf('Key%d-%s', i, hex(randomblob(40))), i FROM n;");
+             std::string bytes = ReadFile(f);
+             ASSERT_GT(bytes.size(), 8192u);
+             for (std::size_t i = 4096; i < bytes.size(); ++i) bytes[i] = static_cast<char>(0xA5 ^ i);
+             WriteFile(f, bytes);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const auto& e : fs::directory_iterator(dir_)) fs::remove(e.path());
+        c.make(file_);
+        if (::testing::Test::HasFatalFailure()) return;
+        const std::string before = ReadFile(file_);
+        const bool hadWal = fs::exists(file_.string() + "-wal");
+        const std::string walBefore = hadWal ? ReadFile(file_.string() + "-wal") : "";
+        const std::size_t logFrom = Log::LineCount();
+
+        {
+            auto store = PrefsStore::Open(file_);
+            EXPECT_TRUE(store->durable());
+            EXPECT_EQ(store->size(), 0u);
+            store->SetInt("TotalCoins", 42);
+        }
+        std::vector<std::string> aside = AsideFiles();
+        ASSERT_GE(aside.size(), 1u);
+        const fs::path moved = dir_ / aside.front();
+        EXPECT_EQ(ReadFile(moved), before);
+        if (hadWal) EXPECT_EQ(ReadFile(moved.string() + "-wal"), walBefore);
+        EXPECT_TRUE(Log::Contains(file_.string(), logFrom));
+        EXPECT_TRUE(Log::Contains(moved.string(), logFrom));
+
+        auto next = PrefsStore::Open(file_);
+        EXPECT_TRUE(next->durable());
+        EXPECT_EQ(next->GetInt("TotalCoins"), 42);
+        EXPECT_EQ(AsideFiles(), aside);  // the fresh store is not taken for damaged again
+    }
+}
+
+TEST_F(PrefsStoreTest, EmptyFileIsAFreshStoreNotADamagedOne) {
+    WriteFile(file_, "");
+    const std::size_t logFrom = Log::LineCount();
+    auto store = PrefsStore::Open(file_);
+    EXPECT_TRUE(store->durable());
+    EXPECT_TRUE(AsideFiles().empty());
+    EXPECT_FALSE(Log::Contains("moved it aside", logFrom));
+}
+
+TEST_F(PrefsStoreTest, SecondDamagedFileInOneSecondGetsItsOwnName) {
+    WriteFile(file_, RandomBytes(2048, 5));
+    PrefsStore::Open(file_);
+    WriteFile(file_, RandomBytes(2048, 6));  // damaged again within the same second
+    for (const char* c : {"-wal", "-shm"}) fs::remove(file_.string() + c);
+    PrefsStore::Open(file_);
+    std::vector<std::string> aside = AsideFiles();
+    std::vector<std::string> mains;
+    for (const std::string& n : aside)
+        if (n.find("-wal") == std::string::npos && n.find("-shm") == std::string::npos) mains.push_back(n);
+    ASSERT_EQ(mains.size(), 2u);
+    std::vector<std::string> contents = {ReadFile(dir_ / mains[0]), ReadFile(dir_ / mains[1])};
+    std::sort(contents.begin(), contents.end());
+    std::vector<std::string> expected = {RandomBytes(2048, 5), RandomBytes(2048, 6)};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(contents, expected);
+}
+
+TEST_F(PrefsStoreTest, RowsAnEditorBrokeAreIgnoredAndKeptInTheFile) {
+    RawSql(file_,
+           "CREATE TABLE prefs(key TEXT PRIMARY KEY, value INTEGER NOT NULL);"
+           "INSERT INTO prefs VALUES('TotalCoins', 900), ('BikeNumber', 'two'), ('LevelMode', 1.5),"
+           "('MyCharcter', 5000000000), (NULL, 3);");
+    const std::size_t logFrom = Log::LineCount();
+    auto store = PrefsStore::Open(file_);
+    ASSERT_TRUE(store->durable());
+    EXPECT_EQ(store->GetInt("TotalCoins"), 900);
+    for (const char* bad : {"BikeNumber", "LevelMode", "MyCharcter"}) {
+        EXPECT_FALSE(store->HasKey(bad)) << bad;
+        EXPECT_TRUE(Log::Contains(std::string("\"") + bad + "\"", logFrom)) << bad;
+    }
+    EXPECT_EQ(store->size(), 1u);
+    EXPECT_TRUE(AsideFiles().empty());
+    store->SetInt("BikeNumber", 2);  // the game's next write replaces the broken row
+    store.reset();
+    auto next = PrefsStore::Open(file_);
+    EXPECT_EQ(next->GetInt("BikeNumber"), 2);
+    EXPECT_EQ(next->GetInt("TotalCoins"), 900);
+}
+
+// Places the game cannot write: the store runs in memory and says so.
+TEST_F(PrefsStoreTest, UnwritablePlacesGiveAMemoryStoreAndAnErrorLine) {
+    const fs::path plainFile = dir_ / "not-a-folder";
+    WriteFile(plainFile, "x");
+    const fs::path locked = dir_ / "locked";
+    fs::create_directory(locked);
+    std::vector<fs::path> paths = {plainFile / "sub" / "prefs.db", plainFile / "prefs.db"};
+    if (MakeUnwritable(locked)) paths.push_back(locked / "prefs.db");
+    for (const fs::path& p : paths) {
+        SCOPED_TRACE(p.string());
+        const std::size_t logFrom = Log::LineCount();
+        auto store = PrefsStore::Open(p);
+        EXPECT_FALSE(store->durable());
+        EXPECT_EQ(store->path(), p.string());
+        EXPECT_TRUE(Log::Contains(p.string(), logFrom));
+        EXPECT_TRUE(Log::Contains("in memory", logFrom));
+        store->SetInt("TotalCoins", 10);
+        EXPECT_EQ(store->GetInt("TotalCoins"), 10);
+        EXPECT_FALSE(fs::exists(p));
+    }
+    if (paths.size() < 3) GTEST_SKIP() << "cannot make a folder unwritable here; checked only paths under a file";
+}
+
+TEST_F(PrefsStoreTest, StoreOnAReadOnlyDiskKeepsItsSavedValuesForTheRun) {
+    {
+        auto store = PrefsStore::Open(file_);
+        store->SetInt("TotalCoins", 750);
+        store->SetInt("MyMusic", 1);
+    }
+    ASSERT_FALSE(fs::exists(file_.string() + "-wal"));  // a clean close folds the log back into the file
+    if (!MakeUnwritable(file_) || !MakeUnwritable(dir_)) GTEST_SKIP() << "cannot make files unwritable here";
+    const std::size_t logFrom = Log::LineCount();
+    {
+        auto store = PrefsStore::Open(file_);
+        EXPECT_FALSE(store->durable());
+        EXPECT_TRUE(Log::Contains(file_.string(), logFrom));
+        EXPECT_EQ(store->GetInt("TotalCoins"), 750);
+        EXPECT_EQ(store->GetInt("MyMusic"), 1);
+        store->SetInt("TotalCoins", 760);
+        EXPECT_EQ(store->GetInt("TotalCoins"), 760);
+    }
+    EXPECT_TRUE(AsideFiles().empty());
+    for (const fs::path& p : immutable_) SetImmutable(p, false);
+    immutable_.clear();
+    std::error_code ec;
+    fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add, ec);
+    fs::permissions(file_, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add, ec);
+    auto later = PrefsStore::Open(file_);
+    EXPECT_TRUE(later->durable());
+    EXPECT_EQ(later->GetInt("TotalCoins"), 750);  // the file was left as it was
+}
+
+// Writes that fail at run time (here: the file may not grow) keep their values and are saved once writing
+// works again.
+TEST_F(PrefsStoreTest, FailedWritesStayInMemoryAndAreSavedLater) {
+    constexpr int kKeys = 300;
+    auto store = PrefsStore::Open(file_);
+    ASSERT_TRUE(store->durable());
+    store->SetInt("TotalCoins", 1);
+
+    rlimit old{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+    auto oldHandler = ::signal(SIGXFSZ, SIG_IGN);
+    std::uintmax_t biggest = 0;
+    for (const char* f : {"", "-wal", "-shm"})
+        biggest = std::max(biggest, fs::file_size(file_.string() + f));
+    rlimit small = old;
+    small.rlim_cur = biggest + 4096;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const std::size_t logFrom = Log::LineCount();
+    for (int i = 0; i < kKeys; ++i) store->SetInt(NumberedKey("Key", i) + std::string(200, 'p'), i);
+    const std::size_t unsaved = store->unsavedCount();
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    ::signal(SIGXFSZ, oldHandler);
+
+    ASSERT_GT(unsaved, 0u) << "the size limit did not stop any write";
+    for (int i = 0; i < kKeys; ++i) EXPECT_EQ(store->GetInt(NumberedKey("Key", i) + std::string(200, 'p')), i);
+    std::size_t failureLines = 0;
+    for (const std::string& line : Log::LinesSince(logFrom))
+        if (line.find("could not be saved") != std::string::npos) ++failureLines;
+    EXPECT_EQ(failureLines, 1u) << "one error line per kind of failure";
+
+    store->SetInt("TotalCoins", 1);  // unchanged value, but the next write is what saves the rest
+    store->SetInt("TotalCoins", 2);
+    EXPECT_EQ(store->unsavedCount(), 0u);
+    EXPECT_TRUE(Log::Contains("saving works again", logFrom));
+    store.reset();
+    auto next = PrefsStore::Open(file_);
+    EXPECT_EQ(next->size(), static_cast<std::size_t>(kKeys + 1));
+    for (int i = 0; i < kKeys; ++i) EXPECT_EQ(next->GetInt(NumberedKey("Key", i) + std::string(200, 'p')), i);
+    EXPECT_EQ(next->GetInt("TotalCoins"), 2);
+}
+
+TEST_F(PrefsStoreTest, ValuesStillUnsavedAtCloseAreNamedInTheLog) {
+    auto store = PrefsStore::Open(file_);
+    store->SetInt("TotalCoins", 1);
+    rlimit old{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+    auto oldHandler = ::signal(SIGXFSZ, SIG_IGN);
+    rlimit none = old;
+    none.rlim_cur = 0;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &none), 0);
+    const std::size_t logFrom = Log::LineCount();
+    for (int i = 0; i < 50; ++i) store->SetInt(NumberedKey("ColorLock", i), 2);
+    const std::size_t unsaved = store->unsavedCount();
+    store.reset();
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    ::signal(SIGXFSZ, oldHandler);
+    ASSERT_GT(unsaved, 0u);
+    EXPECT_TRUE(Log::Contains(std::to_string(unsaved) + " values could not be saved before closing", logFrom));
+}
+
+}  // namespace
+}  // namespace fw
