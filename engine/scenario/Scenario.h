@@ -1,0 +1,116 @@
+#pragma once
+// Scenarios: text files of timed actions and expectations that drive a headless run of the game.
+//
+// One command a line; '#' starts a comment; words are separated by blanks; a text with blanks is written in
+// double quotes. Commands before the first `wait`/`frames` act before the first frame. The language and its
+// commands are documented in docs/scenarios.md. Subsystems add commands with Scenario::RegisterCommand.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace fw {
+
+class World;
+
+/// What a command sees while it runs.
+class ScenarioContext {
+public:
+    World& world;
+    float frameSeconds;  ///< real seconds a frame lasts in this run
+    std::string file;
+    int line = 0;
+
+    ScenarioContext(World& w, float dt) : world(w), frameSeconds(dt) {}
+    /// Records an expectation: passes when ok, otherwise prints file:line with what was expected and found.
+    void Expect(bool ok, const std::string& expected, const std::string& found);
+    /// Fails the current line with a message (bad argument, missing object).
+    void Fail(const std::string& message);
+    /// Holds the script for this many frames after the command (time-advancing commands).
+    void WaitFrames(int64_t n) { waitFrames_ = n; }
+    /// Holds the script until pred() is true, failing with `message` after maxFrames frames.
+    void WaitUntil(std::function<bool()> pred, int64_t maxFrames, std::string message);
+    /// Runs fn after the given number of frames (e.g. the key release of `hold`).
+    void After(int64_t frames, std::function<void()> fn);
+    /// Frames for a duration in seconds of this run's frame time (at least 0, rounded up).
+    int64_t FramesFor(float seconds) const;
+
+    int passed() const { return passed_; }
+    int failed() const { return failed_; }
+
+private:
+    friend class Scenario;
+    int passed_ = 0;
+    int failed_ = 0;
+    int64_t waitFrames_ = 0;
+    std::function<bool()> until_;
+    int64_t untilLeft_ = 0;
+    std::string untilMessage_;
+    struct Later {
+        int64_t frames;
+        std::function<void()> fn;
+    };
+    std::vector<Later> later_;
+};
+
+/// Parsed comparison operator of `expect ... OP V`.
+enum class CompareOp { Eq, Ne, Lt, Le, Gt, Ge };
+std::optional<CompareOp> ParseCompareOp(std::string_view s);
+/// Compares a found value with the expected one; `==` and `!=` on reals allow +-0.001.
+bool Compare(double found, CompareOp op, double expected);
+const char* CompareOpText(CompareOp op);
+/// Parses a number ("1", "-2.5", "1e3"); nullopt when not a number.
+std::optional<double> ParseNumber(std::string_view s);
+
+/// A registered command: its leading words, argument counts, and what it does.
+struct ScenarioCommand {
+    std::vector<std::string> words;  ///< e.g. {"expect", "pref"}
+    int minArgs = 0;
+    int maxArgs = 0;
+    std::string usage;               ///< shown when the arguments don't fit
+    std::function<void(ScenarioContext&, const std::vector<std::string>&)> run;
+};
+
+class Scenario {
+public:
+    /// Adds a command (process-wide). A later registration with the same words replaces the earlier one.
+    static void RegisterCommand(ScenarioCommand cmd);
+    /// Registers the core commands (wait, frames, load, scene, key, tap, hold, axis, pref, expect scene/active/
+    /// inactive/pref, network, log expect). Safe to call more than once.
+    static void RegisterCoreCommands();
+
+    /// Reads and checks a scenario file; parse errors are printed with file and line and make ok() false.
+    static std::unique_ptr<Scenario> Load(const std::string& path);
+    /// Parses scenario text (tests).
+    static std::unique_ptr<Scenario> Parse(const std::string& text, const std::string& name);
+
+    bool ok() const { return parseErrors_ == 0; }
+    int parseErrors() const { return parseErrors_; }
+
+    /// Called before each frame: runs commands until one holds the script. Returns false once all ran.
+    bool BeforeFrame(ScenarioContext& ctx);
+    /// True when every command has run and nothing is pending.
+    bool finished() const;
+    /// Prints the last line "N passed, N failed" and returns the exit status (0 when nothing failed).
+    int Finish(ScenarioContext& ctx);
+
+private:
+    struct Line {
+        int number;
+        const ScenarioCommand* cmd;
+        std::vector<std::string> args;
+    };
+    std::string name_;
+    std::vector<Line> lines_;
+    std::size_t next_ = 0;
+    int parseErrors_ = 0;
+};
+
+/// Splits a scenario line into words, keeping "quoted texts" whole (quotes removed). nullopt on an open quote.
+std::optional<std::vector<std::string>> SplitScenarioLine(std::string_view line);
+
+}  // namespace fw
