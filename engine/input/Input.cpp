@@ -25,6 +25,8 @@ struct State {
     std::array<bool, kKeyCount> before{};       // held last frame
     std::array<bool, kKeyCount> pressedSince{}; // went down (and maybe up) since the last frame
     AxisState horizontal, vertical;
+    std::vector<PointerEvent> pendingPointers;  // fed since the last BeginFrame
+    std::vector<PointerEvent> framePointers;    // this frame's
 };
 State& S() {
     static State s;
@@ -122,7 +124,13 @@ void Input::BeginFrame(float dt) {
     }
     Ramp(s.horizontal, DigitalDir("Horizontal"), dt);
     Ramp(s.vertical, DigitalDir("Vertical"), dt);
+    s.framePointers.swap(s.pendingPointers);
+    s.pendingPointers.clear();
 }
+
+void Input::FeedPointer(const PointerEvent& e) { S().pendingPointers.push_back(e); }
+
+const std::vector<PointerEvent>& Input::PointerEvents() { return S().framePointers; }
 
 void Input::Reset() { S() = State{}; }
 

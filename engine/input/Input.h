@@ -5,8 +5,22 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "engine/core/Math.h"
 
 namespace fw {
+
+/// What a finger or the mouse did.
+enum class PointerPhase { Down, Drag, Up };
+
+/// One pointer event: a finger (id 0, 1, ...) or the mouse (id kMousePointer) at a screen position.
+struct PointerEvent {
+    PointerPhase phase = PointerPhase::Down;
+    int id = 0;
+    Vector2 position;  ///< pixels, x from the left, y from the bottom of the drawable
+};
+inline constexpr int kMousePointer = -1;
 
 /// Key codes as the game reads them: ASCII for letters (lower case), digits, space and punctuation.
 enum class KeyCode : int {
@@ -56,6 +70,11 @@ public:
     static void FeedKey(KeyCode k, bool down, int source = 0);
     /// An analogue source (stick) sets an axis value -1..1; passes through without ramping. NaN releases it.
     static void FeedAxis(std::string_view name, float value, int source = 0);
+    /// A back end (mouse, touch screen, script) reports a pointer event; the UI's event system reads this
+    /// frame's events in order.
+    static void FeedPointer(const PointerEvent& e);
+    /// Pointer events fed since the last BeginFrame, in order.
+    static const std::vector<PointerEvent>& PointerEvents();
     /// Called once per frame before the scene: turns this frame's presses into down/up edges and ramps the axes
     /// by dt real seconds.
     static void BeginFrame(float dt);
