@@ -1,1 +1,23 @@
-int main(){return 0;}
+// freewheel: the game's one executable.
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/Application.h"
+#include "app/Options.h"
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    app::ParseResult parsed = app::ParseOptions(args);
+    if (!parsed.error.empty()) {
+        std::fprintf(stderr, "freewheel: %s\nTry 'freewheel --help' for more information.\n",
+                     parsed.error.c_str());
+        return 2;
+    }
+    if (parsed.options.help) {
+        std::fputs(app::HelpText().c_str(), stdout);
+        return 0;
+    }
+    return app::Run(parsed.options);
+}

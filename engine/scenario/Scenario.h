@@ -5,6 +5,7 @@
 // double quotes. Commands before the first `wait`/`frames` act before the first frame. The language and its
 // commands are documented in docs/scenarios.md. Subsystems add commands with Scenario::RegisterCommand.
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -24,6 +25,7 @@ public:
     float frameSeconds;  ///< real seconds a frame lasts in this run
     std::string file;
     int line = 0;
+    std::size_t logStart = 0;  ///< log line index at the scenario's start (`log expect` looks from here)
 
     ScenarioContext(World& w, float dt) : world(w), frameSeconds(dt) {}
     /// Records an expectation: passes when ok, otherwise prints file:line with what was expected and found.
@@ -32,8 +34,10 @@ public:
     void Fail(const std::string& message);
     /// Holds the script for this many frames after the command (time-advancing commands).
     void WaitFrames(int64_t n) { waitFrames_ = n; }
-    /// Holds the script until pred() is true, failing with `message` after maxFrames frames.
-    void WaitUntil(std::function<bool()> pred, int64_t maxFrames, std::string message);
+    /// Holds the script until pred() is true (a passed expectation); after maxFrames frames it fails with
+    /// "expected <expected>, found <found()>".
+    void WaitUntil(std::function<bool()> pred, int64_t maxFrames, std::string expected,
+                   std::function<std::string()> found);
     /// Runs fn after the given number of frames (e.g. the key release of `hold`).
     void After(int64_t frames, std::function<void()> fn);
     /// Frames for a duration in seconds of this run's frame time (at least 0, rounded up).
@@ -50,6 +54,8 @@ private:
     std::function<bool()> until_;
     int64_t untilLeft_ = 0;
     std::string untilMessage_;
+    std::function<std::string()> untilFound_;
+    int untilLine_ = 0;
     struct Later {
         int64_t frames;
         std::function<void()> fn;
@@ -65,13 +71,18 @@ bool Compare(double found, CompareOp op, double expected);
 const char* CompareOpText(CompareOp op);
 /// Parses a number ("1", "-2.5", "1e3"); nullopt when not a number.
 std::optional<double> ParseNumber(std::string_view s);
+/// A number as scenario messages print it ("3", "2.5", "0.001").
+std::string FormatNumber(double v);
+/// Runs a `... OP V` expectation: args[at] is OP and args[at + 1] is V; `what` names the value in messages.
+void ExpectCompare(ScenarioContext& ctx, const std::string& what, double found,
+                   const std::vector<std::string>& args, std::size_t at);
 
 /// A registered command: its leading words, argument counts, and what it does.
 struct ScenarioCommand {
     std::vector<std::string> words;  ///< e.g. {"expect", "pref"}
     int minArgs = 0;
     int maxArgs = 0;
-    std::string usage;               ///< shown when the arguments don't fit
+    std::string usage;  ///< shown when the arguments don't fit
     std::function<void(ScenarioContext&, const std::vector<std::string>&)> run;
 };
 
@@ -79,8 +90,8 @@ class Scenario {
 public:
     /// Adds a command (process-wide). A later registration with the same words replaces the earlier one.
     static void RegisterCommand(ScenarioCommand cmd);
-    /// Registers the core commands (wait, frames, load, scene, key, tap, hold, axis, pref, expect scene/active/
-    /// inactive/pref, network, log expect). Safe to call more than once.
+    /// Registers the core commands (wait, frames, load, scene, key, tap, hold, axis, pref, expect
+    /// scene/active/ inactive/pref, network, log expect). Safe to call more than once.
     static void RegisterCoreCommands();
 
     /// Reads and checks a scenario file; parse errors are printed with file and line and make ok() false.
@@ -110,7 +121,8 @@ private:
     int parseErrors_ = 0;
 };
 
-/// Splits a scenario line into words, keeping "quoted texts" whole (quotes removed). nullopt on an open quote.
+/// Splits a scenario line into words, keeping "quoted texts" whole (quotes removed). nullopt on an open
+/// quote.
 std::optional<std::vector<std::string>> SplitScenarioLine(std::string_view line);
 
 }  // namespace fw

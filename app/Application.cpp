@@ -1,0 +1,127 @@
+#include "app/Application.h"
+
+#include <cmath>
+#include <cstdio>
+#include <memory>
+
+#include "content/ScenarioCommands.h"
+#include "content/Scenes.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/core/World.h"
+#include "engine/input/Input.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/Network.h"
+#include "engine/platform/Paths.h"
+#include "engine/platform/backend/Backend.h"
+#include "engine/prefs/PrefsStore.h"
+#include "engine/scenario/Scenario.h"
+#include "game/state/SceneNames.h"
+
+namespace app {
+namespace {
+
+// The commands that need the back end of this run.
+void RegisterBackendCommands(fw::Backend& backend) {
+    fw::Scenario::RegisterCommand({{"screenshot"},
+                                   1,
+                                   1,
+                                   "screenshot PATH",
+                                   [&backend](fw::ScenarioContext& ctx, const std::vector<std::string>& a) {
+                                       if (!backend.Screenshot(a[0]))
+                                           ctx.Fail("no screenshot could be written to " + a[0]);
+                                   }});
+}
+
+std::string PrefsPathFor(const Options& o) {
+    if (!o.prefs.empty()) return o.prefs;
+    // A scenario starts from a fresh store unless it names one, so runs never touch the player's saves.
+    if (!o.scenario.empty()) return ":memory:";
+    return fw::DefaultPrefsPath();
+}
+
+}  // namespace
+
+int Run(const Options& o) {
+    fw::SetHeadless(o.headless);
+    if (fw::EnsureDir(fw::DataDir())) fw::Log::OpenFile(fw::DefaultLogPath());
+    fw::SetNetworkForcedOffline(o.offline);
+
+    content::RegisterScenes();
+    fw::Scenario::RegisterCoreCommands();
+    content::RegisterScenarioCommands();
+
+    const std::string startScene = o.scene.empty() ? std::string(scenes::kBoot) : o.scene;
+    if (!fw::World::HasScene(startScene)) {
+        std::fprintf(stderr,
+                     "freewheel: there is no scene '%s'\nTry 'freewheel --help' for more information.\n",
+                     startScene.c_str());
+        return 2;
+    }
+
+    std::unique_ptr<fw::Scenario> scenario;
+    if (!o.scenario.empty()) {
+        scenario = fw::Scenario::Load(o.scenario);
+        if (!scenario->ok()) {
+            std::printf("0 passed, %d failed\n", scenario->parseErrors());
+            return 1;
+        }
+    }
+
+    std::unique_ptr<fw::Backend> backend;
+    if (o.headless) {
+        backend = fw::MakeHeadlessBackend(o.dt, o.width, o.height);
+    } else {
+        fw::BackendDesc desc;
+        desc.width = o.width;
+        desc.height = o.height;
+        desc.touchControls = o.touchControls;
+        backend = fw::MakeSdlBackend(desc);
+        if (!backend) {
+            fw::Log::Error("No window could be opened; run with --headless to play without one");
+            return 1;
+        }
+    }
+    RegisterBackendCommands(*backend);
+
+    auto store = fw::PrefsStore::Open(PrefsPathFor(o));
+    fw::PlayerPrefs::SetStore(store.get());
+
+    fw::Time::Reset();
+    fw::Input::Reset();
+    fw::World world;
+    world.MakeCurrent();
+    world.LoadSceneNow(startScene);
+
+    fw::ScenarioContext ctx(world, backend->FrameSeconds());
+    ctx.logStart = fw::Log::LineCount();
+
+    double elapsed = 0.0;
+    long long frames = 0;
+    bool shot = false;
+    for (;;) {
+        if (!backend->PollEvents()) break;
+        if (scenario && !scenario->BeforeFrame(ctx)) break;
+        if (o.frames && frames >= *o.frames) break;
+        if (o.seconds && elapsed >= *o.seconds - 1e-9) break;
+        const float dt = backend->FrameSeconds();
+        fw::Input::BeginFrame(dt);
+        world.Step(dt);
+        backend->Present(world);
+        elapsed += dt;
+        ++frames;
+        if (!o.screenshot.empty() && o.screenshotAt && !shot && elapsed >= *o.screenshotAt - 1e-9)
+            shot = backend->Screenshot(o.screenshot) || true;
+        if (fw::QuitRequested()) break;
+    }
+    if (!o.screenshot.empty() && !shot) backend->Screenshot(o.screenshot);
+    world.Quit();
+    fw::Log::Info("Run ended after " + std::to_string(frames) + " frames");
+
+    int status = scenario ? scenario->Finish(ctx) : 0;
+    world.Clear();
+    fw::PlayerPrefs::SetStore(nullptr);
+    return status;
+}
+
+}  // namespace app

@@ -1,0 +1,445 @@
+#include "engine/scenario/Scenario.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <deque>
+#include <fstream>
+#include <sstream>
+
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/input/Input.h"
+#include "engine/platform/Network.h"
+#include "engine/prefs/PrefsStore.h"
+
+namespace fw {
+namespace {
+
+// Commands live in a deque so that parsed lines can point at them while more are registered.
+std::deque<ScenarioCommand>& Commands() {
+    static std::deque<ScenarioCommand> commands;
+    return commands;
+}
+
+void Print(const std::string& text) {
+    std::fputs(text.c_str(), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+// The registered command whose words start `words` (the longest match wins).
+const ScenarioCommand* Match(const std::vector<std::string>& words) {
+    const ScenarioCommand* best = nullptr;
+    for (const ScenarioCommand& c : Commands()) {
+        if (c.words.size() > words.size()) continue;
+        bool same = true;
+        for (std::size_t i = 0; i < c.words.size() && same; ++i) same = c.words[i] == words[i];
+        if (same && (!best || c.words.size() > best->words.size())) best = &c;
+    }
+    return best;
+}
+
+std::string Join(const std::vector<std::string>& words) {
+    std::string out;
+    for (const auto& w : words) {
+        if (!out.empty()) out += ' ';
+        out += w;
+    }
+    return out;
+}
+
+KeyCode KeyArg(ScenarioContext& ctx, const std::string& name) {
+    KeyCode k = KeyFromName(name);
+    if (k == KeyCode::None) ctx.Fail("unknown key '" + name + "'");
+    return k;
+}
+
+std::optional<double> NumberArg(ScenarioContext& ctx, const std::string& text, const char* what) {
+    auto v = ParseNumber(text);
+    if (!v) ctx.Fail(std::string(what) + " '" + text + "' is not a number");
+    return v;
+}
+
+void RegisterTimeCommands() {
+    Scenario::RegisterCommand({{"wait"}, 1, 1, "wait SECONDS", [](ScenarioContext& ctx, const auto& a) {
+                                   if (auto s = NumberArg(ctx, a[0], "seconds"); s && *s >= 0)
+                                       ctx.WaitFrames(ctx.FramesFor(static_cast<float>(*s)));
+                                   else if (s)
+                                       ctx.Fail("seconds must not be negative");
+                               }});
+    Scenario::RegisterCommand({{"frames"}, 1, 1, "frames N", [](ScenarioContext& ctx, const auto& a) {
+                                   if (auto n = NumberArg(ctx, a[0], "frame count"); n && *n >= 0)
+                                       ctx.WaitFrames(static_cast<int64_t>(*n));
+                                   else if (n)
+                                       ctx.Fail("frame count must not be negative");
+                               }});
+}
+
+void RegisterSceneCommands() {
+    Scenario::RegisterCommand({{"load"}, 1, 1, "load SCENE", [](ScenarioContext& ctx, const auto& a) {
+                                   if (!ctx.world.LoadSceneNow(a[0]))
+                                       ctx.Fail("there is no scene '" + a[0] + "'");
+                               }});
+    Scenario::RegisterCommand(
+        {{"scene"}, 1, 2, "scene NAME [SECONDS]", [](ScenarioContext& ctx, const auto& a) {
+             double limit = 10.0;
+             if (a.size() > 1) {
+                 auto s = NumberArg(ctx, a[1], "seconds");
+                 if (!s) return;
+                 limit = *s;
+             }
+             std::string name = a[0];
+             World* w = &ctx.world;
+             ctx.WaitUntil([w, name] { return w->sceneName() == name; },
+                           ctx.FramesFor(static_cast<float>(limit)),
+                           "scene " + name + " within " + FormatNumber(limit) + " s",
+                           [w] { return "scene " + w->sceneName(); });
+         }});
+    Scenario::RegisterCommand(
+        {{"expect", "scene"}, 1, 1, "expect scene NAME", [](ScenarioContext& ctx, const auto& a) {
+             ctx.Expect(ctx.world.sceneName() == a[0], "scene " + a[0], "scene " + ctx.world.sceneName());
+         }});
+    Scenario::RegisterCommand(
+        {{"expect", "active"}, 1, 1, "expect active NAME", [](ScenarioContext& ctx, const auto& a) {
+             bool exists = ctx.world.FindIncludingInactive(a[0]) != nullptr;
+             ctx.Expect(ctx.world.Find(a[0]) != nullptr, a[0] + " active",
+                        exists ? a[0] + " inactive" : "no object " + a[0]);
+         }});
+    Scenario::RegisterCommand(
+        {{"expect", "inactive"}, 1, 1, "expect inactive NAME", [](ScenarioContext& ctx, const auto& a) {
+             ctx.Expect(ctx.world.Find(a[0]) == nullptr, a[0] + " inactive", a[0] + " active");
+         }});
+}
+
+void RegisterInputCommands() {
+    Scenario::RegisterCommand(
+        {{"key", "down"}, 1, 1, "key down KEY", [](ScenarioContext& ctx, const auto& a) {
+             if (KeyCode k = KeyArg(ctx, a[0]); k != KeyCode::None) Input::FeedKey(k, true, Input::kScript);
+         }});
+    Scenario::RegisterCommand({{"key", "up"}, 1, 1, "key up KEY", [](ScenarioContext& ctx, const auto& a) {
+                                   if (KeyCode k = KeyArg(ctx, a[0]); k != KeyCode::None)
+                                       Input::FeedKey(k, false, Input::kScript);
+                               }});
+    // A tap is held for exactly one frame: down and up before the same frame still count as one frame held.
+    Scenario::RegisterCommand({{"tap"}, 1, 1, "tap KEY", [](ScenarioContext& ctx, const auto& a) {
+                                   if (KeyCode k = KeyArg(ctx, a[0]); k != KeyCode::None) {
+                                       Input::FeedKey(k, true, Input::kScript);
+                                       Input::FeedKey(k, false, Input::kScript);
+                                   }
+                               }});
+    // hold K S holds the key for S seconds and the script waits while it is held.
+    Scenario::RegisterCommand({{"hold"}, 2, 2, "hold KEY SECONDS", [](ScenarioContext& ctx, const auto& a) {
+                                   KeyCode k = KeyArg(ctx, a[0]);
+                                   auto s = NumberArg(ctx, a[1], "seconds");
+                                   if (k == KeyCode::None || !s) return;
+                                   int64_t frames = ctx.FramesFor(static_cast<float>(*s));
+                                   Input::FeedKey(k, true, Input::kScript);
+                                   ctx.After(frames, [k] { Input::FeedKey(k, false, Input::kScript); });
+                                   ctx.WaitFrames(frames);
+                               }});
+    Scenario::RegisterCommand(
+        {{"axis"}, 2, 2, "axis NAME VALUE|off", [](ScenarioContext& ctx, const auto& a) {
+             if (a[0] != "Horizontal" && a[0] != "Vertical") {
+                 ctx.Fail("unknown axis '" + a[0] + "' (Horizontal or Vertical)");
+                 return;
+             }
+             if (a[1] == "off") {
+                 Input::FeedAxis(a[0], NAN, Input::kScript);
+                 return;
+             }
+             auto v = NumberArg(ctx, a[1], "axis value");
+             if (v && (*v < -1 || *v > 1))
+                 ctx.Fail("axis value must be within -1..1");
+             else if (v)
+                 Input::FeedAxis(a[0], static_cast<float>(*v), Input::kScript);
+         }});
+}
+
+void RegisterStateCommands() {
+    Scenario::RegisterCommand(
+        {{"pref", "set"}, 2, 2, "pref set KEY VALUE", [](ScenarioContext& ctx, const auto& a) {
+             auto v = NumberArg(ctx, a[1], "value");
+             if (!v) return;
+             if (*v != std::floor(*v) || *v < INT32_MIN || *v > INT32_MAX) {
+                 ctx.Fail("value '" + a[1] + "' is not a 32-bit integer");
+                 return;
+             }
+             PlayerPrefs::SetInt(a[0], static_cast<int32_t>(*v));
+         }});
+    Scenario::RegisterCommand(
+        {{"expect", "pref"}, 3, 3, "expect pref KEY OP VALUE", [](ScenarioContext& ctx, const auto& a) {
+             ExpectCompare(ctx, "pref " + a[0], PlayerPrefs::GetInt(a[0]), a, 1);
+         }});
+    Scenario::RegisterCommand({{"network"}, 1, 1, "network on|off", [](ScenarioContext& ctx, const auto& a) {
+                                   if (a[0] == "on" || a[0] == "off")
+                                       SetNetworkOverride(a[0] == "on");
+                                   else
+                                       ctx.Fail("network takes on or off, not '" + a[0] + "'");
+                               }});
+    Scenario::RegisterCommand(
+        {{"log", "expect"}, 1, 1, "log expect \"TEXT\"", [](ScenarioContext& ctx, const auto& a) {
+             ctx.Expect(Log::Contains(a[0], ctx.logStart), "a log line containing \"" + a[0] + "\"",
+                        "none since the scenario began");
+         }});
+}
+
+}  // namespace
+
+// ---- context ----
+
+void ScenarioContext::Expect(bool ok, const std::string& expected, const std::string& found) {
+    if (ok) {
+        ++passed_;
+        return;
+    }
+    ++failed_;
+    Print(file + ":" + std::to_string(line) + ": expected " + expected + ", found " + found);
+}
+
+void ScenarioContext::Fail(const std::string& message) {
+    ++failed_;
+    Print(file + ":" + std::to_string(line) + ": " + message);
+}
+
+void ScenarioContext::WaitUntil(std::function<bool()> pred, int64_t maxFrames, std::string expected,
+                                std::function<std::string()> found) {
+    until_ = std::move(pred);
+    untilLeft_ = maxFrames;
+    untilMessage_ = std::move(expected);
+    untilFound_ = std::move(found);
+    untilLine_ = line;
+}
+
+void ScenarioContext::After(int64_t frames, std::function<void()> fn) {
+    later_.push_back({frames, std::move(fn)});
+}
+
+int64_t ScenarioContext::FramesFor(float seconds) const {
+    if (!(seconds > 0) || !(frameSeconds > 0)) return 0;
+    // A small tolerance so that 1 s at 1/60 s a frame is 60 frames, not 61.
+    return static_cast<int64_t>(std::ceil(seconds / frameSeconds - 1e-4));
+}
+
+// ---- values ----
+
+std::optional<CompareOp> ParseCompareOp(std::string_view s) {
+    if (s == "==") return CompareOp::Eq;
+    if (s == "!=") return CompareOp::Ne;
+    if (s == "<") return CompareOp::Lt;
+    if (s == "<=") return CompareOp::Le;
+    if (s == ">") return CompareOp::Gt;
+    if (s == ">=") return CompareOp::Ge;
+    return std::nullopt;
+}
+
+const char* CompareOpText(CompareOp op) {
+    switch (op) {
+        case CompareOp::Eq:
+            return "==";
+        case CompareOp::Ne:
+            return "!=";
+        case CompareOp::Lt:
+            return "<";
+        case CompareOp::Le:
+            return "<=";
+        case CompareOp::Gt:
+            return ">";
+        case CompareOp::Ge:
+            return ">=";
+    }
+    return "?";
+}
+
+bool Compare(double found, CompareOp op, double expected) {
+    constexpr double kTolerance = 0.001;
+    switch (op) {
+        case CompareOp::Eq:
+            return std::fabs(found - expected) <= kTolerance;
+        case CompareOp::Ne:
+            return std::fabs(found - expected) > kTolerance;
+        case CompareOp::Lt:
+            return found < expected;
+        case CompareOp::Le:
+            return found <= expected;
+        case CompareOp::Gt:
+            return found > expected;
+        case CompareOp::Ge:
+            return found >= expected;
+    }
+    return false;
+}
+
+std::optional<double> ParseNumber(std::string_view s) {
+    if (s.empty()) return std::nullopt;
+    if (s.front() == '+') s.remove_prefix(1);
+    double v = 0;
+    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (ec != std::errc() || end != s.data() + s.size() || !std::isfinite(v)) return std::nullopt;
+    return v;
+}
+
+std::string FormatNumber(double v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.6g", v);
+    return buf;
+}
+
+void ExpectCompare(ScenarioContext& ctx, const std::string& what, double found,
+                   const std::vector<std::string>& args, std::size_t at) {
+    auto op = ParseCompareOp(args[at]);
+    if (!op) {
+        ctx.Fail("'" + args[at] + "' is not a comparison (== != < <= > >=)");
+        return;
+    }
+    auto expected = ParseNumber(args[at + 1]);
+    if (!expected) {
+        ctx.Fail("'" + args[at + 1] + "' is not a number");
+        return;
+    }
+    ctx.Expect(Compare(found, *op, *expected),
+               what + " " + CompareOpText(*op) + " " + FormatNumber(*expected), FormatNumber(found));
+}
+
+std::optional<std::vector<std::string>> SplitScenarioLine(std::string_view line) {
+    std::vector<std::string> words;
+    std::size_t i = 0;
+    while (i < line.size()) {
+        char c = line[i];
+        if (c == ' ' || c == '\t' || c == '\r') {
+            ++i;
+        } else if (c == '#') {
+            break;
+        } else if (c == '"') {
+            std::size_t close = line.find('"', i + 1);
+            if (close == std::string_view::npos) return std::nullopt;
+            words.emplace_back(line.substr(i + 1, close - i - 1));
+            i = close + 1;
+        } else {
+            std::size_t end = i;
+            while (end < line.size() && line[end] != ' ' && line[end] != '\t' && line[end] != '\r' &&
+                   line[end] != '"' && line[end] != '#')
+                ++end;
+            words.emplace_back(line.substr(i, end - i));
+            i = end;
+        }
+    }
+    return words;
+}
+
+// ---- scenario ----
+
+void Scenario::RegisterCommand(ScenarioCommand cmd) {
+    for (ScenarioCommand& c : Commands()) {
+        if (c.words == cmd.words) {
+            c = std::move(cmd);
+            return;
+        }
+    }
+    Commands().push_back(std::move(cmd));
+}
+
+void Scenario::RegisterCoreCommands() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    RegisterTimeCommands();
+    RegisterSceneCommands();
+    RegisterInputCommands();
+    RegisterStateCommands();
+}
+
+std::unique_ptr<Scenario> Scenario::Load(const std::string& path) {
+    std::ifstream in(path);
+    if (!in) {
+        auto s = std::make_unique<Scenario>();
+        s->name_ = path;
+        s->parseErrors_ = 1;
+        Print(path + ": cannot be read");
+        return s;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    return Parse(text.str(), path);
+}
+
+std::unique_ptr<Scenario> Scenario::Parse(const std::string& text, const std::string& name) {
+    auto s = std::make_unique<Scenario>();
+    s->name_ = name;
+    std::istringstream in(text);
+    std::string raw;
+    for (int number = 1; std::getline(in, raw); ++number) {
+        auto where = name + ":" + std::to_string(number) + ": ";
+        auto words = SplitScenarioLine(raw);
+        if (!words) {
+            Print(where + "a quoted text is not closed");
+            ++s->parseErrors_;
+            continue;
+        }
+        if (words->empty()) continue;
+        const ScenarioCommand* cmd = Match(*words);
+        if (!cmd) {
+            Print(where + "unknown command '" + Join(*words) + "'");
+            ++s->parseErrors_;
+            continue;
+        }
+        std::vector<std::string> args(words->begin() + static_cast<std::ptrdiff_t>(cmd->words.size()),
+                                      words->end());
+        if (static_cast<int>(args.size()) < cmd->minArgs || static_cast<int>(args.size()) > cmd->maxArgs) {
+            Print(where + "'" + Join(*words) + "' does not fit: " + cmd->usage);
+            ++s->parseErrors_;
+            continue;
+        }
+        s->lines_.push_back({number, cmd, std::move(args)});
+    }
+    return s;
+}
+
+bool Scenario::BeforeFrame(ScenarioContext& ctx) {
+    ctx.file = name_;
+    // Deferred actions (the release of `hold`) count down one a frame.
+    for (std::size_t i = 0; i < ctx.later_.size();) {
+        if (--ctx.later_[i].frames <= 0) {
+            auto fn = std::move(ctx.later_[i].fn);
+            ctx.later_.erase(ctx.later_.begin() + static_cast<std::ptrdiff_t>(i));
+            fn();
+        } else {
+            ++i;
+        }
+    }
+    for (;;) {
+        if (ctx.waitFrames_ > 0) {
+            --ctx.waitFrames_;
+            return true;
+        }
+        if (ctx.until_) {
+            if (ctx.until_()) {
+                ctx.until_ = nullptr;
+                ++ctx.passed_;
+                continue;
+            }
+            if (ctx.untilLeft_-- > 0) return true;
+            ctx.until_ = nullptr;
+            ctx.line = ctx.untilLine_;
+            ctx.Fail("expected " + ctx.untilMessage_ + ", found " +
+                     (ctx.untilFound_ ? ctx.untilFound_() : "not so"));
+            continue;
+        }
+        if (next_ >= lines_.size()) return false;
+        const Line& l = lines_[next_++];
+        ctx.line = l.number;
+        l.cmd->run(ctx, l.args);
+    }
+}
+
+bool Scenario::finished() const {
+    return next_ >= lines_.size();
+}
+
+int Scenario::Finish(ScenarioContext& ctx) {
+    int failed = ctx.failed_ + parseErrors_;
+    Print(std::to_string(ctx.passed_) + " passed, " + std::to_string(failed) + " failed");
+    return failed == 0 ? 0 : 1;
+}
+
+}  // namespace fw
