@@ -1,0 +1,153 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/Time.h"
+#include "engine/core/World.h"
+#include "engine/input/Input.h"
+#include "engine/prefs/PrefsStore.h"
+#include "engine/scenario/Scenario.h"
+
+using fw::Scenario;
+using fw::ScenarioContext;
+
+namespace {
+
+class ScenarioTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Scenario::RegisterCoreCommands();
+        fw::Time::Reset();
+        fw::Input::Reset();
+        store = fw::PrefsStore::Open(":memory:");
+        fw::PlayerPrefs::SetStore(store.get());
+        fw::World::RegisterScene("ScnA", [](fw::World& w) { w.CreateObject("thing"); });
+        fw::World::RegisterScene("ScnB", [](fw::World& w) { w.CreateObject("other").SetActive(false); });
+        world.MakeCurrent();
+        world.LoadSceneNow("ScnA");
+    }
+    void TearDown() override { fw::PlayerPrefs::SetStore(nullptr); }
+
+    // Runs a scenario the way the game loop does; returns the number of frames it ran.
+    int Run(Scenario& s, ScenarioContext& ctx, int maxFrames = 100000) {
+        int frames = 0;
+        while (s.BeforeFrame(ctx) && frames < maxFrames) {
+            fw::Input::BeginFrame(ctx.frameSeconds);
+            world.Step(ctx.frameSeconds);
+            ++frames;
+            if (onFrame) onFrame();
+        }
+        return frames;
+    }
+
+    std::unique_ptr<fw::PrefsStore> store;
+    fw::World world;
+    std::function<void()> onFrame;
+};
+
+}  // namespace
+
+TEST(ScenarioLineTest, SplitsWordsKeepsQuotedTextsAndDropsComments) {
+    auto w = fw::SplitScenarioLine(R"(log expect "Scene loaded: Boot"  # a comment)");
+    ASSERT_TRUE(w);
+    EXPECT_EQ(*w, (std::vector<std::string>{"log", "expect", "Scene loaded: Boot"}));
+    EXPECT_EQ(fw::SplitScenarioLine("   # only a comment")->size(), 0u);
+    EXPECT_FALSE(fw::SplitScenarioLine(R"(expect text X "open)"));
+}
+
+TEST(ScenarioCompareTest, RealValuesAllowAThousandth) {
+    using fw::CompareOp;
+    struct Case {
+        double found;
+        const char* op;
+        double expected;
+        bool ok;
+    } cases[] = {{3.6, "==", 3.6005, true}, {3.6, "==", 3.602, false}, {1, "!=", 1.0005, false},
+                 {1, "!=", 1.01, true},     {2, "<", 2, false},         {2, "<=", 2, true},
+                 {3, ">", 2, true},         {2, ">=", 2.5, false}};
+    for (const Case& c : cases) {
+        auto op = fw::ParseCompareOp(c.op);
+        ASSERT_TRUE(op);
+        EXPECT_EQ(fw::Compare(c.found, *op, c.expected), c.ok) << c.found << c.op << c.expected;
+    }
+    EXPECT_FALSE(fw::ParseCompareOp("=~"));
+    EXPECT_FALSE(fw::ParseNumber("12abc"));
+    EXPECT_EQ(*fw::ParseNumber("-2.5"), -2.5);
+}
+
+TEST_F(ScenarioTest, MalformedLinesFailWithTheirLineNumbers) {
+    testing::internal::CaptureStdout();
+    auto s = Scenario::Parse("wait 1\nfly away\n\nwait\nkey down \"A\nexpect pref TotalCoins == 0\n", "t.scn");
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_FALSE(s->ok());
+    EXPECT_EQ(s->parseErrors(), 3);
+    EXPECT_NE(out.find("t.scn:2: unknown command 'fly away'"), std::string::npos) << out;
+    EXPECT_NE(out.find("t.scn:4:"), std::string::npos) << out;
+    EXPECT_NE(out.find("t.scn:5:"), std::string::npos) << out;
+}
+
+TEST_F(ScenarioTest, TimeCommandsRunTheirFramesAndExpectationsCount) {
+    auto s = Scenario::Parse(
+        "pref set TotalCoins 500\n"
+        "expect pref TotalCoins == 500\n"
+        "wait 0.5\n"
+        "frames 10\n"
+        "expect scene ScnA\n"
+        "expect active thing\n"
+        "expect inactive other\n"
+        "expect pref TotalCoins > 600\n",
+        "t.scn");
+    ASSERT_TRUE(s->ok());
+    ScenarioContext ctx(world, 1 / 60.0f);
+    testing::internal::CaptureStdout();
+    int frames = Run(*s, ctx);
+    int status = s->Finish(ctx);
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(frames, 40);
+    EXPECT_EQ(ctx.passed(), 4);
+    EXPECT_EQ(ctx.failed(), 1);
+    EXPECT_NE(status, 0);
+    EXPECT_NE(out.find("t.scn:8: expected pref TotalCoins > 600, found 500"), std::string::npos) << out;
+    EXPECT_NE(out.find("4 passed, 1 failed"), std::string::npos) << out;
+}
+
+TEST_F(ScenarioTest, HoldKeepsTheKeyDownForItsTimeAndTapForOneFrame) {
+    auto s = Scenario::Parse("hold Up 0.1\nframes 2\ntap Space\nframes 3\n", "t.scn");
+    ASSERT_TRUE(s->ok());
+    ScenarioContext ctx(world, 0.02f);
+    int upFrames = 0, spaceFrames = 0, spaceDowns = 0;
+    onFrame = [&] {
+        upFrames += fw::Input::GetKey(fw::KeyCode::UpArrow);
+        spaceFrames += fw::Input::GetKey(fw::KeyCode::Space);
+        spaceDowns += fw::Input::GetKeyDown(fw::KeyCode::Space);
+    };
+    EXPECT_EQ(Run(*s, ctx), 10);
+    EXPECT_EQ(upFrames, 5);
+    EXPECT_EQ(spaceFrames, 1);
+    EXPECT_EQ(spaceDowns, 1);
+}
+
+TEST_F(ScenarioTest, SceneWaitsForTheLoadAndFailsAfterItsTime) {
+    auto s = Scenario::Parse("scene ScnB 1\nscene ScnA 0.5\n", "t.scn");
+    ASSERT_TRUE(s->ok());
+    ScenarioContext ctx(world, 0.1f);
+    int frames = 0;
+    onFrame = [&] {
+        if (++frames == 3) world.LoadScene("ScnB");
+    };
+    testing::internal::CaptureStdout();
+    Run(*s, ctx);
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(ctx.passed(), 1);
+    EXPECT_EQ(ctx.failed(), 1);
+    EXPECT_NE(out.find("t.scn:2: expected scene ScnA within 0.5 s, found scene ScnB"), std::string::npos) << out;
+}
+
+TEST_F(ScenarioTest, BadArgumentsFailTheLine) {
+    auto s = Scenario::Parse("key down Banana\naxis Sideways 1\naxis Horizontal 3\nload Nowhere\n", "t.scn");
+    ASSERT_TRUE(s->ok());
+    ScenarioContext ctx(world, 0.02f);
+    testing::internal::CaptureStdout();
+    Run(*s, ctx);
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(ctx.failed(), 4) << out;
+    EXPECT_EQ(world.sceneName(), "ScnA");
+}
