@@ -1,0 +1,39 @@
+// Preference store: a read is an in-memory lookup; a write is one durable SQLite transaction.
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <string>
+
+#include "engine/core/Log.h"
+#include "engine/prefs/PrefsStore.h"
+
+namespace {
+
+std::string TempStorePath() {
+    auto dir = std::filesystem::temp_directory_path() / ("fw-prefs-bench-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    return (dir / "prefs.db").string();
+}
+
+void BM_PrefsRead(benchmark::State& state) {
+    fw::Log::SetQuiet(true);
+    auto store = fw::PrefsStore::Open(TempStorePath());
+    for (int i = 0; i < 200; ++i) store->SetInt(fw::NumberedKey("MyPointLevellocked", i), i);
+    store->SetInt("TotalCoins", 1234);
+    for (auto _ : state) benchmark::DoNotOptimize(store->GetInt("TotalCoins"));
+}
+BENCHMARK(BM_PrefsRead);
+
+void BM_PrefsDurableWrite(benchmark::State& state) {
+    fw::Log::SetQuiet(true);
+    std::string path = TempStorePath();
+    auto store = fw::PrefsStore::Open(path);
+    int32_t v = 0;
+    for (auto _ : state) store->SetInt("TotalCoins", ++v);
+    store.reset();
+    std::filesystem::remove_all(std::filesystem::path(path).parent_path());
+}
+BENCHMARK(BM_PrefsDurableWrite)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds everything (release preset unless FW_PRESET says otherwise) and runs every
+# test: unit tests, scenarios and the on-screen smoke test under a virtual X server.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/deps.sh
+preset=${FW_PRESET:-release}
+jobs=$(nproc)
+cmake --preset "$preset"
+cmake --build --preset "$preset" -j "$jobs"
+# The smoke test draws real frames; give it a virtual screen when there is none.
+if [[ -z "${DISPLAY:-}" ]]; then
+  exec xvfb-run -a -s "-screen 0 1280x720x24" ctest --preset "$preset" -j "$jobs" "$@"
+fi
+exec ctest --preset "$preset" -j "$jobs" "$@"
