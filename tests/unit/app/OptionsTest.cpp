@@ -1,0 +1,40 @@
+#include <gtest/gtest.h>
+
+#include "app/Options.h"
+
+using app::ParseOptions;
+
+TEST(OptionsTest, GoodCommandLines) {
+    auto r = ParseOptions({"--headless", "--dt", "0.02", "--prefs", "/tmp/p.db", "--offline", "--scene=GamePlay",
+                           "--seconds", "5", "--frames", "300", "--scenario", "a.scn", "--touch-controls"});
+    ASSERT_EQ(r.error, "");
+    const app::Options& o = r.options;
+    EXPECT_TRUE(o.headless);
+    EXPECT_FLOAT_EQ(o.dt, 0.02f);
+    EXPECT_EQ(o.prefs, "/tmp/p.db");
+    EXPECT_TRUE(o.offline);
+    EXPECT_EQ(o.scene, "GamePlay");
+    EXPECT_DOUBLE_EQ(*o.seconds, 5.0);
+    EXPECT_EQ(*o.frames, 300);
+    EXPECT_EQ(o.scenario, "a.scn");
+    EXPECT_TRUE(o.touchControls);
+
+    auto d = ParseOptions({});
+    ASSERT_EQ(d.error, "");
+    EXPECT_FALSE(d.options.headless);
+    EXPECT_FLOAT_EQ(d.options.dt, 1 / 60.0f);
+    EXPECT_FALSE(d.options.seconds);
+}
+
+TEST(OptionsTest, BadCommandLinesGiveAOneLineError) {
+    const std::vector<std::vector<std::string>> bad = {
+        {"--fly"},          {"--dt"},           {"--dt", "0"},          {"--dt", "fast"},
+        {"--seconds", "-1"}, {"--frames", "2.5"}, {"--headless=yes"},     {"--scene"},
+        {"--prefs", ""},    {"--screenshot-at", "2"}, {"--width", "10"}, {"extra"},
+    };
+    for (const auto& args : bad) {
+        auto r = ParseOptions(args);
+        EXPECT_NE(r.error, "") << args[0];
+        EXPECT_EQ(r.error.find('\n'), std::string::npos) << r.error;
+    }
+}
