@@ -1,0 +1,165 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/core/World.h"
+#include "engine/input/Input.h"
+#include "game/input/controlHub.h"
+#include "game/input/keyboardControls.h"
+
+using fw::Input;
+using fw::KeyCode;
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+class KeyboardControlsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fw::Log::SetQuiet(true);
+        fw::Time::Reset();
+        Input::Reset();
+        world.MakeCurrent();
+        auto& scenario = world.CreateObject("gameScenario");
+        hub = &scenario.AddComponent<controlHub>();
+        keys = &scenario.AddComponent<keyboardControls>();
+    }
+    void TearDown() override { Input::Reset(); }
+
+    void Frame() {
+        Input::BeginFrame(kFrame);
+        world.Step(kFrame);
+    }
+    void Hold(KeyCode k, bool down) { Input::FeedKey(k, down, Input::kScript); }
+
+    fw::World world;
+    controlHub* hub = nullptr;
+    keyboardControls* keys = nullptr;
+};
+
+TEST_F(KeyboardControlsTest, FindsTheHubOnGameScenario) {
+    Frame();
+    EXPECT_EQ(keys->outsideControls, hub);
+    EXPECT_EQ(keys->ctrlHub, &hub->gameObject());
+}
+
+// The keyboard's forward is scaled below the hard-pedalling threshold; braking keeps the full axis; only the
+// top-row 2 key gives full pedalling, whatever the axis says.
+TEST_F(KeyboardControlsTest, VerticalFromTheAxisAndTheFullPedalKey) {
+    struct Case {
+        float axis;
+        bool alpha2;
+        float vertical;
+    } cases[] = {
+        {1.0f, false, 0.8992806f}, {0.5f, false, 0.5f / 1.112f}, {0.0f, false, 0.0f}, {-0.5f, false, -0.5f},
+        {-1.0f, false, -1.0f},     {0.0f, true, 1.0f},           {-1.0f, true, 1.0f}, {1.0f, true, 1.0f},
+    };
+    for (const Case& c : cases) {
+        Input::FeedAxis("Vertical", c.axis, Input::kScript);
+        Hold(KeyCode::Alpha2, c.alpha2);
+        Frame();
+        EXPECT_FLOAT_EQ(hub->Vertical, c.vertical) << "axis " << c.axis << " alpha2 " << c.alpha2;
+    }
+    Input::FeedAxis("Vertical", 1.0f, Input::kScript);
+    Hold(KeyCode::Alpha2, false);
+    Frame();
+    EXPECT_EQ(hub->Vertical, 1.0f / 1.112f);
+    EXPECT_LT(hub->Vertical, 0.9f);
+    Input::FeedAxis("Vertical", -1.0f, Input::kScript);
+    Frame();
+    EXPECT_EQ(hub->Vertical, -1.0f);
+}
+
+TEST_F(KeyboardControlsTest, ArrowKeysRampTheAxesIntoTheHub) {
+    Hold(KeyCode::UpArrow, true);
+    Hold(KeyCode::LeftArrow, true);
+    Frame();
+    EXPECT_GT(hub->Vertical, 0.0f);
+    EXPECT_LT(hub->Vertical, 0.1f);
+    EXPECT_LT(hub->Horizontal, 0.0f);
+    for (int i = 0; i < 30; ++i)
+        Frame();  // the axes ramp at 3 units a second: full after a third of a second
+    EXPECT_FLOAT_EQ(hub->Vertical, 0.8992806f);
+    EXPECT_EQ(hub->Horizontal, -1.0f);
+}
+
+// F/V shift the weight fore and aft, E/Q sideways, by 0.1 a frame within -1..1, and drop to 0 on release.
+TEST_F(KeyboardControlsTest, MassShiftKeysStepByATenthAFrame) {
+    struct Case {
+        KeyCode plus, minus;
+        float controlHub::*field;
+    } cases[] = {{KeyCode::F, KeyCode::V, &controlHub::VerticalMassShift},
+                 {KeyCode::E, KeyCode::Q, &controlHub::HorizontalMassShift}};
+    for (const Case& c : cases) {
+        Hold(c.plus, true);
+        for (int i = 0; i < 6; ++i) Frame();
+        EXPECT_NEAR(hub->*c.field, 0.6f, 1e-6f);
+        Hold(c.minus, true);  // both held: +0.1 and -0.1 in the same frame
+        Frame();
+        EXPECT_NEAR(hub->*c.field, 0.6f, 1e-6f);
+        Hold(c.minus, false);
+        for (int i = 0; i < 10; ++i) Frame();
+        EXPECT_EQ(hub->*c.field, 1.0f);
+        Hold(c.plus, false);
+        Frame();
+        EXPECT_EQ(hub->*c.field, 0.0f);
+        Hold(c.minus, true);
+        for (int i = 0; i < 15; ++i) Frame();
+        EXPECT_EQ(hub->*c.field, -1.0f);
+        Hold(c.minus, false);
+        Frame();
+        EXPECT_EQ(hub->*c.field, 0.0f);
+    }
+}
+
+TEST_F(KeyboardControlsTest, BrakeAndRestartFlagsFollowTheKeysReverseLastsOneFrame) {
+    Hold(KeyCode::X, true);
+    Hold(KeyCode::R, true);
+    Hold(KeyCode::RightShift, true);
+    Hold(KeyCode::C, true);
+    Frame();
+    EXPECT_TRUE(hub->rearBrakeOn);
+    EXPECT_TRUE(hub->restartBike);
+    EXPECT_TRUE(hub->fullRestartBike);
+    EXPECT_TRUE(hub->reverse);
+    Frame();  // C still held, but it went down a frame ago
+    EXPECT_TRUE(hub->rearBrakeOn);
+    EXPECT_FALSE(hub->reverse);
+    for (KeyCode k : {KeyCode::X, KeyCode::R, KeyCode::RightShift, KeyCode::C}) Hold(k, false);
+    Frame();
+    EXPECT_FALSE(hub->rearBrakeOn);
+    EXPECT_FALSE(hub->restartBike);
+    EXPECT_FALSE(hub->fullRestartBike);
+    // A bicycle that cleared the request is not asked again while C stays up.
+    hub->reverse = true;
+    Frame();
+    EXPECT_FALSE(hub->reverse);
+}
+
+TEST(KeyboardControlsNoHubTest, ASceneWithoutTheHubLogsOnceAndWritesNothing) {
+    fw::Log::SetQuiet(true);
+    fw::Time::Reset();
+    Input::Reset();
+    fw::World world;
+    world.MakeCurrent();
+    auto& other = world.CreateObject("somethingElse");
+    auto& hub = other.AddComponent<controlHub>();  // not on "gameScenario": not the scene's hub
+    auto& keys = world.CreateObject("keys").AddComponent<keyboardControls>();
+    const std::size_t before = fw::Log::LineCount();
+    Input::FeedKey(KeyCode::Alpha2, true, Input::kScript);
+    for (int i = 0; i < 3; ++i) {
+        Input::BeginFrame(kFrame);
+        world.Step(kFrame);
+    }
+    EXPECT_EQ(keys.outsideControls, nullptr);
+    EXPECT_EQ(hub.Vertical, 0.0f);
+    std::vector<std::string> lines = fw::Log::LinesSince(before);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("gameScenario"), std::string::npos);
+    Input::Reset();
+}
+
+}  // namespace
