@@ -1,0 +1,86 @@
+#pragma once
+// The 2D layer drawn over the 3D frame: coloured rectangles, sprites and text in screen pixels (x from the
+// left, y up from the bottom of the drawable), drawn in the order they were added. The list is per frame:
+// whatever the UI adds during a frame is drawn once, at the end of that frame, then dropped.
+//
+// Text uses a TrueType font (DejaVu Sans: the FW_FONT setting names another file) rendered from a
+// signed-distance atlas, so it is sharp at any size. Measuring text needs no GL and works in headless runs.
+
+#include <cstdint>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/render/Color.h"
+#include "engine/render/Texture.h"
+
+namespace fw {
+
+/// A screen rectangle in pixels: x, y of its bottom-left corner, width and height.
+struct Rect2D {
+    float x = 0, y = 0, width = 0, height = 0;
+    constexpr bool operator==(const Rect2D&) const = default;
+    constexpr float xMax() const { return x + width; }
+    constexpr float yMax() const { return y + height; }
+    constexpr bool Contains(Vector2 p) const {
+        return p.x >= x && p.x < x + width && p.y >= y && p.y < y + height;
+    }
+};
+
+/// One textured, tinted quad of the 2D layer.
+struct Quad2D {
+    Rect2D rect;                       ///< pixels
+    Rect2D uv{0, 0, 1, 1};             ///< texture coordinates, (0,0) is the bottom-left of the picture
+    Color color = Color::white();      ///< tint, alpha 0..1
+    std::shared_ptr<Texture> texture;  ///< nullptr: plain colour (or the font atlas for glyphs)
+    bool glyph = false;                ///< a glyph from the font atlas
+    int clip = -1;                     ///< index into Draw2DList::clips, -1: no clipping
+};
+
+/// Everything the 2D layer draws in one frame.
+struct Draw2DList {
+    std::vector<Quad2D> quads;
+    std::vector<Rect2D> clips;
+    void clear() {
+        quads.clear();
+        clips.clear();
+    }
+};
+
+class Draw2D {
+public:
+    /// A filled rectangle.
+    static void Rect(Rect2D rect, Color color);
+    /// A picture (or part of it, uv 0..1 with (0,0) at the bottom-left) stretched over rect, tinted by color.
+    static void Sprite(Rect2D rect, std::shared_ptr<Texture> texture, Color color = Color::white(),
+                       Rect2D uv = {0, 0, 1, 1});
+    /// Text whose box (as MeasureText gives it) has its bottom-left corner at origin; size is the font size
+    /// in pixels (the line height is about 1.17 x size). '\n' starts a new line below; lines are
+    /// left-aligned.
+    static void Text(std::string_view utf8, Vector2 origin, float size, Color color);
+    /// Width and height of the box of a text at a font size, pixels (widest line, number of lines x
+    /// LineHeight).
+    static Vector2 MeasureText(std::string_view utf8, float size);
+    /// Height of one line at a font size, pixels.
+    static float LineHeight(float size);
+    /// Width of each line of a text, pixels (for centred or right-aligned lines).
+    static std::vector<float> LineWidths(std::string_view utf8, float size);
+    /// Clips everything added until the matching PopClip to a rectangle (nested clips intersect).
+    static void PushClip(Rect2D rect);
+    static void PopClip();
+
+    /// The quads added this frame, in order.
+    static const Draw2DList& Items();
+    /// Hands over this frame's list and starts an empty one (the renderer's call at the end of a frame).
+    static Draw2DList Take();
+    /// Drops everything added (tests).
+    static void Clear();
+    /// The font atlas the glyph quads sample (built on first use; nullptr when no font could be loaded).
+    static std::shared_ptr<Texture> FontAtlas();
+    /// True when a font file was found and read (otherwise text is measured with fixed-width estimates and
+    /// not drawn).
+    static bool FontLoaded();
+};
+
+}  // namespace fw

@@ -1,0 +1,151 @@
+#pragma once
+// RenderSystem: the scene's render submission. Renderers, cameras and lights register with it while they are
+// active; at the end of every frame (after LateUpdate) it picks the drawing camera and the sun, culls, groups
+// the visible renderers into instanced batches and takes the frame's 2D layer, giving a RenderList that a
+// Renderer (GL or null) draws. The same submission runs in headless runs, so game logic sees no difference.
+//
+// A scene builder reaches it with world.GetSystem<RenderSystem>() (to set RenderSettings); components
+// register themselves, so a visible object needs only a MeshRenderer.
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/World.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Draw2D.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+
+namespace fw {
+
+class MeshRenderer;
+class Light;
+
+/// Scene-wide lighting and fog.
+struct RenderSettings {
+    /// Ambient light from above (hemisphere ambient: surfaces facing up get this).
+    Color ambientSky = Color::FromHex(0x8FA6C4);
+    /// Ambient light from below (surfaces facing down get this).
+    Color ambientGround = Color::FromHex(0x5C5346);
+    /// Multiplies both ambient colours (0..2).
+    float ambientIntensity = 0.85f;
+    /// Distance fog on.
+    bool fog = true;
+    /// Fog starts at this fraction of the camera's far clipping distance (0..1).
+    float fogStartFraction = 0.35f;
+    /// Fog is complete at this fraction of the far clipping distance (<= 1, so the far plane is hidden).
+    float fogEndFraction = 0.92f;
+    /// Use the camera's sky horizon colour as fog colour (so the far edge melts into the sky).
+    bool fogUsesSkyColor = true;
+    /// Fog colour when fogUsesSkyColor is off.
+    Color fogColor = Color::FromHex(0xC9DDEE);
+};
+
+/// One drawn copy of a mesh.
+struct DrawInstance {
+    Matrix4x4 model;  ///< local to world
+    Color color;      ///< the material colour at submission
+};
+
+/// Copies of one mesh with materials that differ only in colour: one instanced draw.
+struct DrawBatch {
+    std::shared_ptr<Mesh> mesh;
+    std::shared_ptr<Texture> texture;  ///< nullptr: untextured
+    Vector2 textureScale{1, 1};
+    bool alphaBlend = false;
+    bool unlit = false;
+    bool doubleSided = false;
+    bool receiveShadows = true;
+    float specular = 0.0f;
+    /// Copies inside the camera's view.
+    std::vector<DrawInstance> instances;
+    /// Copies that cast into the sun's shadow map (near the camera).
+    std::vector<DrawInstance> shadowInstances;
+};
+
+/// Everything a renderer needs to draw one frame.
+struct RenderList {
+    bool hasCamera = false;
+    Vector3 cameraPosition;
+    Quaternion cameraRotation;
+    float fieldOfView = 60.0f;
+    float nearClip = 0.3f;
+    float farClip = 1000.0f;
+    CameraClear clearFlags = CameraClear::Sky;
+    Color backgroundColor;
+    Color skyTopColor, skyHorizonColor, skyGroundColor;
+
+    bool hasSun = false;
+    Vector3 sunDirection{0, -1, 0};  ///< unit, the way the light travels
+    Color sunColor;
+    float sunIntensity = 1.0f;
+    bool sunShadows = false;
+    float shadowStrength = 0.75f;
+    float shadowDistance = 60.0f;
+    float shadowBias = 1.5f;
+
+    RenderSettings settings;
+    /// Opaque batches, then alphaBlend batches in submission order.
+    std::vector<DrawBatch> batches;
+    /// The 2D layer, drawn last.
+    Draw2DList overlay;
+
+    /// Renderers registered / drawn this frame (statistics).
+    int renderers = 0, visibleRenderers = 0;
+    /// Draw calls a renderer makes for this list (shadow pass, scene, sky, 2D runs).
+    int ExpectedDrawCalls() const;
+    void Reset();
+};
+
+class RenderSystem : public SceneSystem {
+public:
+    explicit RenderSystem(World& world);
+    ~RenderSystem() override;
+
+    /// The scene's lighting and fog; the scene builder sets it.
+    RenderSettings settings;
+
+    /// Runs after every other system's EndFrame.
+    int order() const override { return 1000; }
+    /// Builds the frame's RenderList.
+    void EndFrame(float dt) override;
+    void OnObjectDestroyed(GameObject& obj) override;
+
+    /// The list built at the end of the last frame.
+    const RenderList& frame() const { return frame_; }
+    /// Builds the list now (EndFrame's work; tests and benchmarks).
+    void Submit();
+    /// The camera that draws: the active, enabled one with the highest depth; nullptr when none.
+    Camera* ActiveCamera() const;
+    /// The sun: the first active, enabled light; nullptr when none.
+    Light* Sun() const;
+
+    /// Drawable size in pixels the cameras' aspect is taken from (the back end keeps it current).
+    static Vector2 screenSize;
+
+    // ---- registration (called by the components) ----
+    void Register(MeshRenderer* r);
+    void Unregister(MeshRenderer* r);
+    void Register(Camera* c);
+    void Unregister(Camera* c);
+    void Register(Light* l);
+    void Unregister(Light* l);
+
+private:
+    struct StaticBatch;
+    void RebuildStatic();
+
+    World& world_;
+    std::vector<MeshRenderer*> renderers_;
+    std::vector<MeshRenderer*> statics_;
+    std::vector<Camera*> cameras_;
+    std::vector<Light*> lights_;
+    std::vector<std::unique_ptr<StaticBatch>> staticBatches_;
+    bool staticDirty_ = false;
+    std::unordered_map<uint64_t, int> batchIndex_;
+    RenderList frame_;
+};
+
+}  // namespace fw

@@ -1,0 +1,67 @@
+#pragma once
+// Textures: 8-bit RGBA pixels kept on the CPU (so headless runs and tests can read them) and uploaded by the
+// renderer on first use. Rows run from the bottom of the picture up (GL's order); PNG files are flipped on
+// load.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace fw {
+
+/// How a texture is sampled.
+struct TextureDesc {
+    bool linear = true;   ///< bilinear filtering; false = nearest pixel
+    bool mipmaps = true;  ///< build mipmaps (trilinear filtering when linear)
+    bool repeat = true;   ///< wrap coordinates outside 0..1; false = clamp to the edge
+};
+
+class Texture;
+
+/// Result of loading a texture file: a texture, or an error message naming the file and the cause.
+struct TextureLoad {
+    std::shared_ptr<Texture> texture;
+    std::string error;
+    bool ok() const { return texture != nullptr; }
+};
+
+class Texture {
+public:
+    /// A texture of width x height pixels from RGBA bytes (4 per pixel, bottom row first).
+    static std::shared_ptr<Texture> FromPixels(int width, int height, std::vector<uint8_t> rgba,
+                                               TextureDesc desc = {});
+    /// Loads a PNG (or any picture stb_image reads) as RGBA.
+    static TextureLoad LoadFile(const std::string& path, TextureDesc desc = {});
+    /// A 1x1 white texture (what untextured materials sample).
+    static const std::shared_ptr<Texture>& White();
+
+    Texture(int width, int height, std::vector<uint8_t> rgba, TextureDesc desc);
+    ~Texture();
+    Texture(const Texture&) = delete;
+    Texture& operator=(const Texture&) = delete;
+
+    int width() const { return width_; }
+    int height() const { return height_; }
+    const TextureDesc& desc() const { return desc_; }
+    /// RGBA bytes, bottom row first.
+    const std::vector<uint8_t>& pixels() const { return pixels_; }
+    /// Replaces the pixels (same size); the GPU copy is refreshed at the next draw.
+    void SetPixels(std::vector<uint8_t> rgba);
+    /// Process-unique id (the renderer's key for the GPU copy).
+    uint64_t id() const { return id_; }
+    /// Increases with every SetPixels.
+    uint64_t version() const { return version_; }
+
+private:
+    int width_, height_;
+    std::vector<uint8_t> pixels_;
+    TextureDesc desc_;
+    uint64_t id_;
+    uint64_t version_ = 1;
+};
+
+/// Writes RGBA bytes (bottom row first, as the renderer reads them) to a PNG file; false with an error line.
+bool WritePng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgba);
+
+}  // namespace fw
