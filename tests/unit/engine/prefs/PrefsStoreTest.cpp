@@ -163,7 +163,7 @@ TEST_F(PrefsStoreTest, AnyKeyTextAndTheFullValueRangeRoundTrip) {
         {"totalcoins", -1},  // keys are case-sensitive
         {"?1 ?2 :key @v $x %_*", 11},
         {"Bmx_Bike (1)", 1},
-        {"\xc3\xbcn\xc3\xafc\xc3\xb6" "de \xe9\x8d\xb5 \xf0\x9f\x9a\xb2", 12},
+        {"\xc3\xbcn\xc3\xaf" "c\xc3\xb6" "de \xe9\x8d\xb5 \xf0\x9f\x9a\xb2", 12},
         {"tab\tnew\nline", 13},
         {std::string("nul\0inside", 10), 14},
         {"nul", 15},  // must stay apart from the key above
@@ -345,7 +345,9 @@ TEST_F(PrefsStoreTest, DamagedFilesAreMovedAsideAndAFreshStoreStarts) {
         ASSERT_GE(aside.size(), 1u);
         const fs::path moved = dir_ / aside.front();
         EXPECT_EQ(ReadFile(moved), before);
-        if (hadWal) EXPECT_EQ(ReadFile(moved.string() + "-wal"), walBefore);
+        if (hadWal) {
+            EXPECT_EQ(ReadFile(moved.string() + "-wal"), walBefore);
+        }
         EXPECT_TRUE(Log::Contains(file_.string(), logFrom));
         EXPECT_TRUE(Log::Contains(moved.string(), logFrom));
 
