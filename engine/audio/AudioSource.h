@@ -55,6 +55,7 @@ public:
         float volumeScale = 1;  ///< one-shot factor
         bool main = false;      ///< the Play() voice (loops with `loop`)
         uint64_t serial = 0;    ///< unique across the run (the device's key)
+        bool fresh = true;      ///< started this frame, not advanced yet
     };
     /// Advances every voice by seconds of playback (pitch applied) and drops finished ones (AudioSystem's
     /// call).

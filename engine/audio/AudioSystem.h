@@ -63,6 +63,7 @@ private:
     int frequency_, channels_;
     float master_ = 1.0f;
     std::vector<Playing> voices_;
+    std::vector<uint64_t> finished_;  // ended here while the game may still list them
 };
 
 class AudioSystem : public SceneSystem {

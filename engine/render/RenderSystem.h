@@ -96,6 +96,9 @@ struct RenderList {
     int renderers = 0, visibleRenderers = 0;
     /// Draw calls a renderer makes for this list (shadow pass, scene, sky, 2D runs).
     int ExpectedDrawCalls() const;
+    /// The sphere (world centre, radius in metres) the sun's shadow map covers: half the shadow distance
+    /// across, just ahead of the camera.
+    void ShadowSphere(Vector3& centre, float& radius) const;
     void Reset();
 };
 
@@ -144,7 +147,6 @@ private:
     std::vector<Light*> lights_;
     std::vector<std::unique_ptr<StaticBatch>> staticBatches_;
     bool staticDirty_ = false;
-    std::unordered_map<uint64_t, int> batchIndex_;
     RenderList frame_;
 };
 

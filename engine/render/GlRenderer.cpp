@@ -1,0 +1,788 @@
+// The GL ES 3.0 renderer: a shadow pass for the sun, the opaque scene, the sky behind it, blended decals,
+// then the 2D layer. Mesh copies are drawn instanced (model matrix and colour per copy), so a batch of the
+// submission is one draw call.
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <unordered_map>
+
+#include "engine/core/Log.h"
+#include "engine/render/Renderer.h"
+
+namespace fw {
+
+namespace {
+
+constexpr int kShadowMapSize = 2048;
+// Where the distance field of a glyph crosses its outline (the atlas's on-edge value).
+constexpr float kGlyphEdge = 180.0f / 255.0f;
+
+const char* kLitVs = R"(#version 300 es
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 aColor;
+layout(location = 4) in vec4 iModel0;
+layout(location = 5) in vec4 iModel1;
+layout(location = 6) in vec4 iModel2;
+layout(location = 7) in vec4 iModel3;
+layout(location = 8) in vec4 iColor;
+uniform mat4 uViewProj;
+uniform mat4 uLightViewProj;
+uniform vec2 uTexScale;
+uniform float uNormalOffset;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec4 vColor;
+out vec2 vUv;
+out vec3 vShadow;
+void main() {
+    mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
+    vec4 world = model * vec4(aPos, 1.0);
+    mat3 m = mat3(model);
+    // The cofactor matrix is the inverse transpose up to scale: right for non-uniform scale too.
+    mat3 cof = mat3(cross(m[1], m[2]), cross(m[2], m[0]), cross(m[0], m[1]));
+    vec3 n = normalize(cof * aNormal * sign(dot(m[0], cof[0])));
+    vNormal = n;
+    vWorld = world.xyz;
+    vColor = aColor * iColor;
+    vUv = aUv * uTexScale;
+    vec4 ls = uLightViewProj * vec4(world.xyz + n * uNormalOffset, 1.0);
+    vShadow = ls.xyz / ls.w * 0.5 + 0.5;
+    gl_Position = uViewProj * world;
+}
+)";
+
+const char* kLitFs = R"(#version 300 es
+precision highp float;
+precision highp sampler2DShadow;
+in vec3 vWorld;
+in vec3 vNormal;
+in vec4 vColor;
+in vec2 vUv;
+in vec3 vShadow;
+uniform sampler2D uTex;
+uniform sampler2DShadow uShadowMap;
+uniform vec3 uSunDir;
+uniform vec3 uSunColor;
+uniform vec3 uAmbSky;
+uniform vec3 uAmbGround;
+uniform vec3 uCamPos;
+uniform vec3 uFogColor;
+uniform vec2 uFog;
+uniform float uShadowOn;
+uniform float uShadowStrength;
+uniform vec4 uShadowSphere;
+uniform float uShadowTexel;
+uniform float uUnlit;
+uniform float uSpecular;
+out vec4 oColor;
+float Shadow() {
+    vec3 c = vShadow;
+    if (uShadowOn < 0.5 || c.x <= 0.0 || c.x >= 1.0 || c.y <= 0.0 || c.y >= 1.0 || c.z >= 1.0) return 1.0;
+    float t = uShadowTexel;
+    float s = texture(uShadowMap, vec3(c.xy + vec2(-0.7, -0.3) * t, c.z));
+    s += texture(uShadowMap, vec3(c.xy + vec2(0.3, -0.7) * t, c.z));
+    s += texture(uShadowMap, vec3(c.xy + vec2(0.7, 0.3) * t, c.z));
+    s += texture(uShadowMap, vec3(c.xy + vec2(-0.3, 0.7) * t, c.z));
+    s *= 0.25;
+    // Fade out toward the rim of the covered sphere instead of ending in a hard line.
+    float d = length(vWorld - uShadowSphere.xyz) / uShadowSphere.w;
+    float fade = clamp((d - 0.75) * 4.0, 0.0, 1.0);
+    return mix(1.0 - uShadowStrength * (1.0 - s), 1.0, fade);
+}
+void main() {
+    vec4 base = vColor * texture(uTex, vUv);
+    vec3 col = base.rgb;
+    if (uUnlit < 0.5) {
+        vec3 n = normalize(vNormal);
+        if (!gl_FrontFacing) n = -n;
+        float ndl = max(dot(n, -uSunDir), 0.0);
+        float sh = ndl > 0.0 ? Shadow() : 1.0;
+        vec3 amb = mix(uAmbGround, uAmbSky, n.y * 0.5 + 0.5);
+        col = base.rgb * (amb + uSunColor * (ndl * sh));
+        if (uSpecular > 0.0) {
+            vec3 v = normalize(uCamPos - vWorld);
+            vec3 h = normalize(v - uSunDir);
+            col += uSunColor * (uSpecular * pow(max(dot(n, h), 0.0), 40.0) * sh);
+        }
+    }
+    float dist = length(vWorld - uCamPos);
+    float fog = uFog.y > uFog.x ? clamp((dist - uFog.x) / (uFog.y - uFog.x), 0.0, 1.0) : 0.0;
+    oColor = vec4(mix(col, uFogColor, fog * fog * (3.0 - 2.0 * fog)), base.a);
+}
+)";
+
+const char* kDepthVs = R"(#version 300 es
+layout(location = 0) in vec3 aPos;
+layout(location = 4) in vec4 iModel0;
+layout(location = 5) in vec4 iModel1;
+layout(location = 6) in vec4 iModel2;
+layout(location = 7) in vec4 iModel3;
+uniform mat4 uLightViewProj;
+void main() {
+    gl_Position = uLightViewProj * (mat4(iModel0, iModel1, iModel2, iModel3) * vec4(aPos, 1.0));
+}
+)";
+
+const char* kDepthFs = R"(#version 300 es
+precision mediump float;
+void main() {}
+)";
+
+const char* kSkyVs = R"(#version 300 es
+uniform vec3 uForward;
+uniform vec3 uRight;
+uniform vec3 uUp;
+out vec3 vDir;
+void main() {
+    vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
+    vDir = uForward + p.x * uRight + p.y * uUp;
+    gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+const char* kSkyFs = R"(#version 300 es
+precision highp float;
+in vec3 vDir;
+uniform vec3 uTop;
+uniform vec3 uHorizon;
+uniform vec3 uGround;
+uniform vec3 uSunDir;
+uniform vec3 uSunColor;
+uniform float uSunOn;
+out vec4 oColor;
+void main() {
+    vec3 d = normalize(vDir);
+    vec3 col = d.y >= 0.0 ? mix(uHorizon, uTop, pow(d.y, 0.55)) : mix(uHorizon, uGround, clamp(-d.y * 8.0, 0.0, 1.0));
+    float s = max(dot(d, -uSunDir), 0.0) * uSunOn;
+    col += uSunColor * (pow(s, 900.0) * 2.0 + pow(s, 12.0) * 0.18);
+    oColor = vec4(col, 1.0);
+}
+)";
+
+const char* k2dVs = R"(#version 300 es
+layout(location = 0) in vec2 aPos;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in float aMode;
+uniform vec2 uScreen;
+out vec2 vUv;
+out vec4 vColor;
+out float vMode;
+void main() {
+    vUv = aUv;
+    vColor = aColor;
+    vMode = aMode;
+    gl_Position = vec4(aPos / uScreen * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* k2dFs = R"(#version 300 es
+precision highp float;
+in vec2 vUv;
+in vec4 vColor;
+in float vMode;
+uniform sampler2D uTex;
+uniform float uEdge;
+out vec4 oColor;
+void main() {
+    if (vMode < 0.5) {
+        oColor = vColor;
+    } else if (vMode < 1.5) {
+        oColor = vColor * texture(uTex, vUv);
+    } else {
+        float d = texture(uTex, vUv).a;
+        float w = max(fwidth(d) * 0.75, 1.0 / 255.0);
+        oColor = vec4(vColor.rgb, vColor.a * smoothstep(uEdge - w, uEdge + w, d));
+    }
+}
+)";
+
+GLuint CompileShader(GLenum type, const char* src, std::string& error) {
+    GLuint s = glCreateShader(type);
+    glShaderSource(s, 1, &src, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[2048] = {};
+        glGetShaderInfoLog(s, sizeof log, nullptr, log);
+        error = log;
+        glDeleteShader(s);
+        return 0;
+    }
+    return s;
+}
+
+struct Program {
+    GLuint id = 0;
+    std::unordered_map<std::string, GLint> uniforms;
+    GLint U(const char* name) {
+        auto it = uniforms.find(name);
+        if (it != uniforms.end()) return it->second;
+        GLint loc = glGetUniformLocation(id, name);
+        uniforms.emplace(name, loc);
+        return loc;
+    }
+};
+
+bool BuildProgram(Program& p, const char* name, const char* vs, const char* fs) {
+    std::string error;
+    GLuint v = CompileShader(GL_VERTEX_SHADER, vs, error);
+    GLuint f = v ? CompileShader(GL_FRAGMENT_SHADER, fs, error) : 0;
+    if (!v || !f) {
+        Log::Error(std::string("Shader '") + name + "' failed to compile: " + error);
+        if (v) glDeleteShader(v);
+        return false;
+    }
+    p.id = glCreateProgram();
+    glAttachShader(p.id, v);
+    glAttachShader(p.id, f);
+    glLinkProgram(p.id);
+    glDeleteShader(v);
+    glDeleteShader(f);
+    GLint ok = 0;
+    glGetProgramiv(p.id, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char log[2048] = {};
+        glGetProgramInfoLog(p.id, sizeof log, nullptr, log);
+        Log::Error(std::string("Shader '") + name + "' failed to link: " + log);
+        return false;
+    }
+    return true;
+}
+
+struct GpuMesh {
+    GLuint vao = 0, vbo = 0, ibo = 0;
+    GLsizei indexCount = 0;
+    uint64_t version = 0;
+};
+
+struct GpuTexture {
+    GLuint id = 0;
+    uint64_t version = 0;
+};
+
+struct PackedVertex {
+    float pos[3];
+    float normal[3];
+    float uv[2];
+    uint8_t color[4];
+};
+
+uint8_t ToByte(float v) {
+    return static_cast<uint8_t>(std::lround(Mathf::Clamp01(v) * 255.0f));
+}
+
+void SetVec3(GLint loc, Vector3 v) {
+    glUniform3f(loc, v.x, v.y, v.z);
+}
+void SetRgb(GLint loc, Color c, float k = 1.0f) {
+    glUniform3f(loc, c.r * k, c.g * k, c.b * k);
+}
+void SetMat(GLint loc, const Matrix4x4& m) {
+    glUniformMatrix4fv(loc, 1, GL_FALSE, &m.m[0][0]);
+}
+
+class GlRenderer final : public Renderer {
+public:
+    bool Init() {
+        if (!BuildProgram(lit_, "lit", kLitVs, kLitFs) ||
+            !BuildProgram(depth_, "shadow", kDepthVs, kDepthFs) ||
+            !BuildProgram(sky_, "sky", kSkyVs, kSkyFs) || !BuildProgram(ui_, "2d", k2dVs, k2dFs))
+            return false;
+        glGenBuffers(1, &instanceVbo_);
+        glGenVertexArrays(1, &emptyVao_);
+        glGenVertexArrays(1, &uiVao_);
+        glGenBuffers(1, &uiVbo_);
+        glGenBuffers(1, &uiIbo_);
+        glBindVertexArray(uiVao_);
+        glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
+        const GLsizei stride = 9 * sizeof(float);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(0));
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(2 * sizeof(float)));
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(4 * sizeof(float)));
+        glEnableVertexAttribArray(3);
+        glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(8 * sizeof(float)));
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, uiIbo_);
+        glBindVertexArray(0);
+
+        glGenTextures(1, &shadowTex_);
+        glBindTexture(GL_TEXTURE_2D, shadowTex_);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowMapSize, kShadowMapSize, 0,
+                     GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+        glGenFramebuffers(1, &shadowFbo_);
+        glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex_, 0);
+        GLenum none = GL_NONE;
+        glDrawBuffers(1, &none);
+        glReadBuffer(GL_NONE);
+        const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        if (!complete) {
+            Log::Error("The shadow map's framebuffer is incomplete; drawing without shadows");
+            shadowsUsable_ = false;
+        }
+        return true;
+    }
+
+    ~GlRenderer() override {
+        for (auto& [id, m] : meshes_) FreeMesh(m);
+        for (auto& [id, t] : textures_) glDeleteTextures(1, &t.id);
+        glDeleteBuffers(1, &instanceVbo_);
+        glDeleteBuffers(1, &uiVbo_);
+        glDeleteBuffers(1, &uiIbo_);
+        glDeleteVertexArrays(1, &emptyVao_);
+        glDeleteVertexArrays(1, &uiVao_);
+        glDeleteTextures(1, &shadowTex_);
+        glDeleteFramebuffers(1, &shadowFbo_);
+        for (GLuint p : {lit_.id, depth_.id, sky_.id, ui_.id}) glDeleteProgram(p);
+    }
+
+    void Render(const RenderList& list, int width, int height) override {
+        stats_ = {};
+        width_ = width;
+        height_ = height;
+        ReleaseDead();
+        UploadInstances(list);
+
+        const bool shadows = shadowsUsable_ && list.hasCamera && list.hasSun && list.sunShadows;
+        Matrix4x4 lightVp;
+        float texelWorld = 0;
+        if (shadows) ShadowPass(list, lightVp, texelWorld);
+
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, width, height);
+        glDisable(GL_SCISSOR_TEST);
+        glDepthMask(GL_TRUE);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        Color bg = list.hasCamera && list.clearFlags == CameraClear::SolidColor ? list.backgroundColor
+                   : list.hasCamera                                             ? list.skyHorizonColor
+                                                                                : Color::black();
+        glClearColor(bg.r, bg.g, bg.b, 1.0f);
+        glClearDepthf(1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+        if (list.hasCamera) {
+            const float aspect = height > 0 ? static_cast<float>(width) / static_cast<float>(height) : 1.0f;
+            Matrix4x4 vp = PerspectiveMatrix(list.fieldOfView, aspect, list.nearClip, list.farClip) *
+                           MirroredViewMatrix(list.cameraPosition, list.cameraRotation);
+            ScenePass(list, vp, shadows, lightVp, texelWorld, false);
+            if (list.clearFlags == CameraClear::Sky) SkyPass(list, aspect);
+            ScenePass(list, vp, shadows, lightVp, texelWorld, true);
+        }
+        OverlayPass(list.overlay);
+        glBindVertexArray(0);
+        hasFrame_ = true;
+    }
+
+    const RenderStats& stats() const override { return stats_; }
+
+    bool ReadPixels(int& width, int& height, std::vector<uint8_t>& rgba) override {
+        if (!hasFrame_ || width_ <= 0 || height_ <= 0) return false;
+        width = width_;
+        height = height_;
+        rgba.assign(static_cast<std::size_t>(width) * height * 4, 0);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+        // Blending leaves the framebuffer's alpha below 1 in places; a screenshot is opaque.
+        for (std::size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
+        return glGetError() == GL_NO_ERROR;
+    }
+
+    bool drawsPixels() const override { return true; }
+
+private:
+    void FreeMesh(GpuMesh& m) {
+        glDeleteVertexArrays(1, &m.vao);
+        glDeleteBuffers(1, &m.vbo);
+        glDeleteBuffers(1, &m.ibo);
+    }
+
+    void ReleaseDead() {
+        for (uint64_t id : TakeReleasedGpuIds()) {
+            if (auto it = meshes_.find(id); it != meshes_.end()) {
+                FreeMesh(it->second);
+                meshes_.erase(it);
+            }
+            if (auto it = textures_.find(id); it != textures_.end()) {
+                glDeleteTextures(1, &it->second.id);
+                textures_.erase(it);
+            }
+        }
+    }
+
+    GpuMesh& MeshFor(const Mesh& mesh) {
+        GpuMesh& g = meshes_[mesh.id()];
+        if (g.vao && g.version == mesh.version()) return g;
+        if (!g.vao) {
+            glGenVertexArrays(1, &g.vao);
+            glGenBuffers(1, &g.vbo);
+            glGenBuffers(1, &g.ibo);
+            glBindVertexArray(g.vao);
+            glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+            const GLsizei stride = sizeof(PackedVertex);
+            glEnableVertexAttribArray(0);
+            glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(0));
+            glEnableVertexAttribArray(1);
+            glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(12));
+            glEnableVertexAttribArray(2);
+            glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(24));
+            glEnableVertexAttribArray(3);
+            glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(32));
+            for (GLuint a = 4; a <= 8; ++a) {
+                glEnableVertexAttribArray(a);
+                glVertexAttribDivisor(a, 1);
+            }
+            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+        } else {
+            glBindVertexArray(g.vao);
+        }
+        std::vector<PackedVertex> verts(mesh.positions.size());
+        for (std::size_t i = 0; i < verts.size(); ++i) {
+            PackedVertex& v = verts[i];
+            Vector3 p = mesh.positions[i];
+            Vector3 n = i < mesh.normals.size() ? mesh.normals[i] : Vector3::up();
+            Vector2 uv = i < mesh.uvs.size() ? mesh.uvs[i] : Vector2{};
+            Color c = i < mesh.colors.size() ? mesh.colors[i] : Color::white();
+            v = {{p.x, p.y, p.z},
+                 {n.x, n.y, n.z},
+                 {uv.x, uv.y},
+                 {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)}};
+        }
+        glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(PackedVertex)),
+                     verts.data(), GL_STATIC_DRAW);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(uint32_t)),
+                     mesh.indices.data(), GL_STATIC_DRAW);
+        g.indexCount = static_cast<GLsizei>(mesh.indices.size());
+        g.version = mesh.version();
+        return g;
+    }
+
+    GLuint TextureFor(const Texture* t) {
+        if (!t) t = Texture::White().get();
+        GpuTexture& g = textures_[t->id()];
+        if (g.id && g.version == t->version()) return g.id;
+        if (!g.id) glGenTextures(1, &g.id);
+        glBindTexture(GL_TEXTURE_2D, g.id);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width(), t->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     t->pixels().data());
+        const TextureDesc& d = t->desc();
+        GLint mag = d.linear ? GL_LINEAR : GL_NEAREST;
+        GLint min = d.mipmaps ? (d.linear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_NEAREST) : mag;
+        if (d.mipmaps) glGenerateMipmap(GL_TEXTURE_2D);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, min);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, mag);
+        GLint wrap = d.repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+        g.version = t->version();
+        return g.id;
+    }
+
+    // Every instance of the frame goes into one buffer; draws point at their slice.
+    void UploadInstances(const RenderList& list) {
+        instanceData_.clear();
+        viewOffset_.assign(list.batches.size(), 0);
+        shadowOffset_.assign(list.batches.size(), 0);
+        auto put = [&](const std::vector<DrawInstance>& v) {
+            std::size_t start = instanceData_.size() * sizeof(float);
+            for (const DrawInstance& d : v) {
+                const float* m = &d.model.m[0][0];
+                instanceData_.insert(instanceData_.end(), m, m + 16);
+                instanceData_.insert(instanceData_.end(), {d.color.r, d.color.g, d.color.b, d.color.a});
+            }
+            return start;
+        };
+        for (std::size_t i = 0; i < list.batches.size(); ++i) {
+            viewOffset_[i] = put(list.batches[i].instances);
+            shadowOffset_[i] = put(list.batches[i].shadowInstances);
+        }
+        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceData_.size() * sizeof(float)),
+                     instanceData_.empty() ? nullptr : instanceData_.data(), GL_STREAM_DRAW);
+    }
+
+    void DrawInstanced(const Mesh& mesh, std::size_t offset, std::size_t count) {
+        GpuMesh& g = MeshFor(mesh);
+        glBindVertexArray(g.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+        const GLsizei stride = 20 * sizeof(float);
+        for (GLuint c = 0; c < 5; ++c)
+            glVertexAttribPointer(4 + c, 4, GL_FLOAT, GL_FALSE, stride,
+                                  reinterpret_cast<void*>(offset + c * 4 * sizeof(float)));
+        glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr,
+                                static_cast<GLsizei>(count));
+        ++stats_.drawCalls;
+        stats_.triangles += g.indexCount / 3 * static_cast<int>(count);
+    }
+
+    void ShadowPass(const RenderList& list, Matrix4x4& lightVp, float& texelWorld) {
+        Vector3 centre;
+        float radius = 0;
+        list.ShadowSphere(centre, radius);
+        const float reach =
+            radius + 100.0f;  // casters this far toward the sun still count (as in submission)
+        Quaternion rot = Quaternion::LookRotation(
+            list.sunDirection, std::fabs(list.sunDirection.y) > 0.99f ? Vector3::forward() : Vector3::up());
+        // Snap the centre to whole texels in the light's frame so shadows do not crawl as the camera moves.
+        texelWorld = 2.0f * radius / static_cast<float>(kShadowMapSize);
+        Vector3 local = Quaternion::Inverse(rot) * centre;
+        local.x = std::floor(local.x / texelWorld) * texelWorld;
+        local.y = std::floor(local.y / texelWorld) * texelWorld;
+        Vector3 snapped = rot * local;
+        Vector3 eye = snapped - list.sunDirection * reach;
+        lightVp = OrthographicMatrix(-radius, radius, -radius, radius, 0.0f, reach + radius * 2.0f) *
+                  MirroredViewMatrix(eye, rot);
+
+        glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+        glViewport(0, 0, kShadowMapSize, kShadowMapSize);
+        glDisable(GL_SCISSOR_TEST);
+        glDepthMask(GL_TRUE);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LESS);
+        glDisable(GL_BLEND);
+        glDisable(GL_CULL_FACE);
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        glPolygonOffset(1.1f, 2.0f * list.shadowBias);
+        glUseProgram(depth_.id);
+        SetMat(depth_.U("uLightViewProj"), lightVp);
+        for (std::size_t i = 0; i < list.batches.size(); ++i) {
+            const DrawBatch& b = list.batches[i];
+            if (b.shadowInstances.empty()) continue;
+            DrawInstanced(*b.mesh, shadowOffset_[i], b.shadowInstances.size());
+        }
+        glDisable(GL_POLYGON_OFFSET_FILL);
+    }
+
+    void ScenePass(const RenderList& list, const Matrix4x4& vp, bool shadows, const Matrix4x4& lightVp,
+                   float texelWorld, bool blended) {
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glFrontFace(GL_CW);  // front faces wind clockwise in the game's frame (see Mesh.h)
+        if (blended) {
+            glEnable(GL_BLEND);
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+            glDepthMask(GL_FALSE);
+            glEnable(GL_POLYGON_OFFSET_FILL);
+            glPolygonOffset(-1.0f, -4.0f);
+        } else {
+            glDisable(GL_BLEND);
+            glDepthMask(GL_TRUE);
+        }
+        glUseProgram(lit_.id);
+        SetMat(lit_.U("uViewProj"), vp);
+        SetMat(lit_.U("uLightViewProj"), lightVp);
+        glUniform1f(lit_.U("uNormalOffset"), texelWorld * list.shadowBias);
+        const RenderSettings& s = list.settings;
+        Vector3 sunDir = list.hasSun ? list.sunDirection : Vector3::down();
+        SetVec3(lit_.U("uSunDir"), sunDir);
+        SetRgb(lit_.U("uSunColor"), list.hasSun ? list.sunColor : Color::black(), list.sunIntensity);
+        SetRgb(lit_.U("uAmbSky"), s.ambientSky, s.ambientIntensity);
+        SetRgb(lit_.U("uAmbGround"), s.ambientGround, s.ambientIntensity);
+        SetVec3(lit_.U("uCamPos"), list.cameraPosition);
+        SetRgb(lit_.U("uFogColor"),
+               s.fogUsesSkyColor
+                   ? (list.clearFlags == CameraClear::Sky ? list.skyHorizonColor : list.backgroundColor)
+                   : s.fogColor);
+        if (s.fog)
+            glUniform2f(lit_.U("uFog"), list.farClip * s.fogStartFraction, list.farClip * s.fogEndFraction);
+        else
+            glUniform2f(lit_.U("uFog"), 0.0f, 0.0f);
+        Vector3 centre;
+        float radius = 1;
+        list.ShadowSphere(centre, radius);
+        glUniform4f(lit_.U("uShadowSphere"), centre.x, centre.y, centre.z, radius);
+        glUniform1f(lit_.U("uShadowStrength"), list.shadowStrength);
+        glUniform1f(lit_.U("uShadowTexel"), 1.0f / kShadowMapSize);
+        glUniform1i(lit_.U("uTex"), 0);
+        glUniform1i(lit_.U("uShadowMap"), 1);
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, shadowTex_);
+        glActiveTexture(GL_TEXTURE0);
+
+        int cull = -1;
+        for (std::size_t i = 0; i < list.batches.size(); ++i) {
+            const DrawBatch& b = list.batches[i];
+            if (b.alphaBlend != blended || b.instances.empty()) continue;
+            int wantCull = b.doubleSided ? 0 : 1;
+            if (wantCull != cull) {
+                if (wantCull)
+                    glEnable(GL_CULL_FACE);
+                else
+                    glDisable(GL_CULL_FACE);
+                cull = wantCull;
+            }
+            glBindTexture(GL_TEXTURE_2D, TextureFor(b.texture.get()));
+            glUniform2f(lit_.U("uTexScale"), b.textureScale.x, b.textureScale.y);
+            glUniform1f(lit_.U("uUnlit"), b.unlit ? 1.0f : 0.0f);
+            glUniform1f(lit_.U("uSpecular"), b.specular);
+            glUniform1f(lit_.U("uShadowOn"), shadows && b.receiveShadows ? 1.0f : 0.0f);
+            DrawInstanced(*b.mesh, viewOffset_[i], b.instances.size());
+            stats_.instances += static_cast<int>(b.instances.size());
+        }
+        glDisable(GL_CULL_FACE);
+        glDisable(GL_POLYGON_OFFSET_FILL);
+        glDepthMask(GL_TRUE);
+    }
+
+    void SkyPass(const RenderList& list, float aspect) {
+        // Drawn after the opaque scene at the far plane: only pixels nothing covered are shaded.
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glDepthMask(GL_FALSE);
+        glDisable(GL_BLEND);
+        glUseProgram(sky_.id);
+        const float ty = std::tan(list.fieldOfView * kDeg2Rad * 0.5f);
+        SetVec3(sky_.U("uForward"), list.cameraRotation * Vector3::forward());
+        SetVec3(sky_.U("uRight"), list.cameraRotation * Vector3::right() * (ty * aspect));
+        SetVec3(sky_.U("uUp"), list.cameraRotation * Vector3::up() * ty);
+        SetRgb(sky_.U("uTop"), list.skyTopColor);
+        SetRgb(sky_.U("uHorizon"), list.skyHorizonColor);
+        SetRgb(sky_.U("uGround"), list.skyGroundColor);
+        SetVec3(sky_.U("uSunDir"), list.hasSun ? list.sunDirection : Vector3::down());
+        SetRgb(sky_.U("uSunColor"), list.hasSun ? list.sunColor : Color::black(), list.sunIntensity);
+        glUniform1f(sky_.U("uSunOn"), list.hasSun ? 1.0f : 0.0f);
+        glBindVertexArray(emptyVao_);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        ++stats_.drawCalls;
+        glDepthMask(GL_TRUE);
+    }
+
+    void OverlayPass(const Draw2DList& overlay) {
+        if (overlay.quads.empty()) return;
+        // Vertices: x, y, u, v, r, g, b, a, mode (0 colour, 1 picture, 2 glyph).
+        uiData_.clear();
+        uiData_.reserve(overlay.quads.size() * 36);
+        for (const Quad2D& q : overlay.quads) {
+            const float mode = q.glyph ? 2.0f : (q.texture ? 1.0f : 0.0f);
+            const Rect2D& r = q.rect;
+            const Rect2D& t = q.uv;
+            const float xs[4] = {r.x, r.xMax(), r.xMax(), r.x};
+            const float ys[4] = {r.y, r.y, r.yMax(), r.yMax()};
+            const float us[4] = {t.x, t.xMax(), t.xMax(), t.x};
+            const float vs[4] = {t.y, t.y, t.yMax(), t.yMax()};
+            for (int k = 0; k < 4; ++k)
+                uiData_.insert(uiData_.end(), {xs[k], ys[k], us[k], vs[k], q.color.r, q.color.g, q.color.b,
+                                               q.color.a, mode});
+        }
+        glBindVertexArray(uiVao_);
+        glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(uiData_.size() * sizeof(float)), uiData_.data(),
+                     GL_STREAM_DRAW);
+        const std::size_t quads = overlay.quads.size();
+        if (quads > uiIndexQuads_) {
+            std::vector<uint32_t> idx;
+            idx.reserve(quads * 6);
+            for (uint32_t i = 0; i < quads; ++i)
+                idx.insert(idx.end(), {i * 4, i * 4 + 1, i * 4 + 2, i * 4, i * 4 + 2, i * 4 + 3});
+            glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(uint32_t)),
+                         idx.data(), GL_STATIC_DRAW);
+            uiIndexQuads_ = quads;
+        }
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_CULL_FACE);
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        glUseProgram(ui_.id);
+        glUniform2f(ui_.U("uScreen"), static_cast<float>(width_), static_cast<float>(height_));
+        glUniform1i(ui_.U("uTex"), 0);
+        glUniform1f(ui_.U("uEdge"), kGlyphEdge);
+        glActiveTexture(GL_TEXTURE0);
+
+        // Runs of quads that share a picture and a clip rectangle go in one draw (the same rule as
+        // RenderList::ExpectedDrawCalls); plain quads join any run.
+        std::shared_ptr<Texture> atlas;
+        std::size_t start = 0;
+        const Texture* bound = nullptr;
+        int clip = -2;
+        auto flush = [&](std::size_t end) {
+            if (end <= start) return;
+            if (clip >= 0) {
+                const Rect2D& c = overlay.clips[static_cast<std::size_t>(clip)];
+                glEnable(GL_SCISSOR_TEST);
+                glScissor(static_cast<GLint>(std::floor(c.x)), static_cast<GLint>(std::floor(c.y)),
+                          static_cast<GLsizei>(std::ceil(c.width)),
+                          static_cast<GLsizei>(std::ceil(c.height)));
+            } else {
+                glDisable(GL_SCISSOR_TEST);
+            }
+            glBindTexture(GL_TEXTURE_2D, TextureFor(bound));
+            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>((end - start) * 6), GL_UNSIGNED_INT,
+                           reinterpret_cast<void*>(start * 6 * sizeof(uint32_t)));
+            ++stats_.drawCalls;
+            stats_.triangles += static_cast<int>((end - start) * 2);
+        };
+        bool open = false;
+        for (std::size_t i = 0; i < quads; ++i) {
+            const Quad2D& q = overlay.quads[i];
+            const Texture* want = nullptr;
+            if (q.glyph) {
+                if (!atlas) atlas = Draw2D::FontAtlas();
+                want = atlas.get();
+            } else {
+                want = q.texture.get();
+            }
+            const bool textureBreak = want && bound && want != bound;
+            if (!open || textureBreak || q.clip != clip) {
+                if (open) flush(i);
+                start = i;
+                bound = want;
+                clip = q.clip;
+                open = true;
+            } else if (want && !bound) {
+                bound = want;
+            }
+        }
+        flush(quads);
+        glDisable(GL_SCISSOR_TEST);
+        glDisable(GL_BLEND);
+    }
+
+    Program lit_, depth_, sky_, ui_;
+    GLuint instanceVbo_ = 0, emptyVao_ = 0, uiVao_ = 0, uiVbo_ = 0, uiIbo_ = 0;
+    GLuint shadowTex_ = 0, shadowFbo_ = 0;
+    bool shadowsUsable_ = true;
+    std::size_t uiIndexQuads_ = 0;
+    std::unordered_map<uint64_t, GpuMesh> meshes_;
+    std::unordered_map<uint64_t, GpuTexture> textures_;
+    std::vector<float> instanceData_;
+    std::vector<std::size_t> viewOffset_, shadowOffset_;
+    std::vector<float> uiData_;
+    RenderStats stats_;
+    int width_ = 0, height_ = 0;
+    bool hasFrame_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<Renderer> MakeGlRenderer() {
+    if (epoxy_gl_version() < 30) {
+        Log::Error("The GL context is too old for the renderer (needs OpenGL ES 3.0)");
+        return nullptr;
+    }
+    auto r = std::make_unique<GlRenderer>();
+    if (!r->Init()) return nullptr;
+    return r;
+}
+
+}  // namespace fw

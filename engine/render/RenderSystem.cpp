@@ -1,0 +1,351 @@
+#include "engine/render/RenderSystem.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <tuple>
+#include <unordered_map>
+
+#include "engine/render/Light.h"
+#include "engine/render/MeshRenderer.h"
+
+namespace fw {
+
+Vector2 RenderSystem::screenSize{1280, 720};
+
+namespace {
+
+struct Plane {
+    Vector3 n;
+    float d;
+};
+
+// The six planes of a clip matrix (each facing inward), from its rows.
+void FrustumPlanes(const Matrix4x4& vp, Plane out[6]) {
+    auto row = [&](int i) { return std::array<float, 4>{vp.m[0][i], vp.m[1][i], vp.m[2][i], vp.m[3][i]}; };
+    auto r0 = row(0), r1 = row(1), r2 = row(2), r3 = row(3);
+    const std::array<float, 4>* rows[3] = {&r0, &r1, &r2};
+    int k = 0;
+    for (int i = 0; i < 3; ++i)
+        for (int s = -1; s <= 1; s += 2) {
+            const auto& r = *rows[i];
+            out[k++] = {{r3[0] + s * r[0], r3[1] + s * r[1], r3[2] + s * r[2]}, r3[3] + s * r[3]};
+        }
+}
+
+bool BoxInFrustum(const Bounds& b, const Plane planes[6]) {
+    for (int i = 0; i < 6; ++i) {
+        const Plane& p = planes[i];
+        float r =
+            std::fabs(p.n.x) * b.extents.x + std::fabs(p.n.y) * b.extents.y + std::fabs(p.n.z) * b.extents.z;
+        if (Vector3::Dot(p.n, b.center) + p.d < -r) return false;
+    }
+    return true;
+}
+
+struct BatchKey {
+    uint64_t mesh, texture;
+    float scaleX, scaleY, specular;
+    uint32_t flags;
+    bool operator==(const BatchKey&) const = default;
+};
+
+uint64_t HashKey(const BatchKey& k) {
+    uint64_t h = k.mesh * 0x9E3779B97F4A7C15ull;
+    auto mix = [&](uint64_t v) { h ^= v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2); };
+    uint32_t bits;
+    mix(k.texture);
+    std::memcpy(&bits, &k.scaleX, 4);
+    mix(bits);
+    std::memcpy(&bits, &k.scaleY, 4);
+    mix(bits);
+    std::memcpy(&bits, &k.specular, 4);
+    mix(bits);
+    mix(k.flags);
+    return h;
+}
+
+uint32_t Flags(const Material& m, bool receiveShadows) {
+    return (m.alphaBlend ? 1u : 0u) | (m.unlit ? 2u : 0u) | (m.doubleSided ? 4u : 0u) |
+           (receiveShadows ? 8u : 0u);
+}
+
+}  // namespace
+
+// Static renderers of one material merged into one world-space mesh.
+struct RenderSystem::StaticBatch {
+    std::shared_ptr<Material> material;
+    bool receiveShadows = true;
+    bool castShadows = true;
+    std::shared_ptr<Mesh> mesh;
+    Bounds bounds;
+};
+
+// ---------------- RenderList ----------------
+
+void RenderList::ShadowSphere(Vector3& centre, float& radius) const {
+    radius = shadowDistance * 0.5f;
+    centre = cameraPosition + (cameraRotation * Vector3::forward()) * radius;
+}
+
+int RenderList::ExpectedDrawCalls() const {
+    int calls = 0;
+    const bool shadowPass = hasSun && sunShadows;
+    for (const DrawBatch& b : batches) {
+        if (!b.instances.empty()) ++calls;
+        if (shadowPass && !b.shadowInstances.empty()) ++calls;
+    }
+    if (hasCamera && clearFlags == CameraClear::Sky) ++calls;
+    // The 2D layer: one draw per run of quads sharing a picture and a clip rectangle.
+    const Texture* bound = nullptr;
+    int clip = -2;
+    bool open = false;
+    for (const Quad2D& q : overlay.quads) {
+        const Texture* want = q.glyph ? reinterpret_cast<const Texture*>(1) : q.texture.get();
+        const bool textureBreak = want && bound && want != bound;
+        if (!open || textureBreak || q.clip != clip) {
+            ++calls;
+            open = true;
+            bound = want;
+            clip = q.clip;
+        } else if (want && !bound) {
+            bound = want;
+        }
+    }
+    return calls;
+}
+
+void RenderList::Reset() {
+    hasCamera = hasSun = false;
+    for (DrawBatch& b : batches) {
+        b.instances.clear();
+        b.shadowInstances.clear();
+    }
+    batches.clear();
+    overlay.clear();
+    renderers = visibleRenderers = 0;
+}
+
+// ---------------- RenderSystem ----------------
+
+RenderSystem::RenderSystem(World& world) : world_(world) {
+    // Objects kept across scene loads were registered with the previous scene's system; take them over.
+    for (GameObject* g : world.AllObjects()) {
+        if (!g->activeInHierarchy()) continue;
+        for (auto* r : g->GetComponents<MeshRenderer>())
+            if (r->enabled()) Register(r);
+        for (auto* c : g->GetComponents<Camera>())
+            if (c->enabled()) Register(c);
+        for (auto* l : g->GetComponents<Light>())
+            if (l->enabled()) Register(l);
+    }
+}
+
+RenderSystem::~RenderSystem() = default;
+
+void RenderSystem::Register(MeshRenderer* r) {
+    if (std::find(renderers_.begin(), renderers_.end(), r) != renderers_.end()) return;
+    renderers_.push_back(r);
+    if (r->isStatic) staticDirty_ = true;
+}
+
+void RenderSystem::Unregister(MeshRenderer* r) {
+    auto it = std::find(renderers_.begin(), renderers_.end(), r);
+    if (it == renderers_.end()) return;
+    renderers_.erase(it);
+    if (std::find(statics_.begin(), statics_.end(), r) != statics_.end()) staticDirty_ = true;
+}
+
+void RenderSystem::Register(Camera* c) {
+    if (std::find(cameras_.begin(), cameras_.end(), c) == cameras_.end()) cameras_.push_back(c);
+}
+void RenderSystem::Unregister(Camera* c) {
+    std::erase(cameras_, c);
+}
+void RenderSystem::Register(Light* l) {
+    if (std::find(lights_.begin(), lights_.end(), l) == lights_.end()) lights_.push_back(l);
+}
+void RenderSystem::Unregister(Light* l) {
+    std::erase(lights_, l);
+}
+
+void RenderSystem::OnObjectDestroyed(GameObject& obj) {
+    // Components unregister in OnDisable; this catches any that never got it.
+    for (auto* r : obj.GetComponents<MeshRenderer>()) Unregister(r);
+    for (auto* c : obj.GetComponents<Camera>()) Unregister(c);
+    for (auto* l : obj.GetComponents<Light>()) Unregister(l);
+}
+
+Camera* RenderSystem::ActiveCamera() const {
+    Camera* best = nullptr;
+    for (Camera* c : cameras_)
+        if (c->isActiveAndEnabled() && (!best || c->depth > best->depth)) best = c;
+    return best;
+}
+
+Light* RenderSystem::Sun() const {
+    for (Light* l : lights_)
+        if (l->isActiveAndEnabled()) return l;
+    return nullptr;
+}
+
+void RenderSystem::EndFrame(float) {
+    Submit();
+}
+
+void RenderSystem::RebuildStatic() {
+    staticDirty_ = false;
+    statics_.clear();
+    staticBatches_.clear();
+    std::map<std::tuple<const Material*, bool, bool>, StaticBatch*> byKey;
+    for (MeshRenderer* r : renderers_) {
+        if (!r->isStatic || !r->mesh) continue;
+        statics_.push_back(r);
+        auto key = std::make_tuple(r->sharedMaterial.get(), r->receiveShadows, r->castShadows);
+        StaticBatch*& b = byKey[key];
+        if (!b) {
+            staticBatches_.push_back(std::make_unique<StaticBatch>());
+            b = staticBatches_.back().get();
+            b->material = r->sharedMaterial;
+            b->receiveShadows = r->receiveShadows;
+            b->castShadows = r->castShadows;
+            b->mesh = std::make_shared<Mesh>();
+        }
+        b->mesh->Append(*r->mesh, r->transform().localToWorldMatrix());
+    }
+    for (auto& b : staticBatches_) {
+        b->mesh->MarkChanged();
+        b->bounds = b->mesh->bounds();
+    }
+}
+
+void RenderSystem::Submit() {
+    RenderList& f = frame_;
+    // Keep last frame's batches (and their instance arrays' capacity) for reuse.
+    std::vector<DrawBatch> pool;
+    pool.swap(f.batches);
+    for (DrawBatch& b : pool) {
+        b.instances.clear();
+        b.shadowInstances.clear();
+    }
+    f.Reset();
+    f.settings = settings;
+
+    Camera* cam = ActiveCamera();
+    if (cam) {
+        f.hasCamera = true;
+        f.cameraPosition = cam->transform().position();
+        f.cameraRotation = cam->transform().rotation();
+        f.fieldOfView = cam->fieldOfView;
+        f.nearClip = cam->nearClipPlane;
+        f.farClip = cam->farClipPlane;
+        f.clearFlags = cam->clearFlags;
+        f.backgroundColor = cam->backgroundColor;
+        f.skyTopColor = cam->skyTopColor;
+        f.skyHorizonColor = cam->skyHorizonColor;
+        f.skyGroundColor = cam->skyGroundColor;
+    }
+    Light* sun = Sun();
+    if (sun) {
+        f.hasSun = true;
+        f.sunDirection = sun->direction();
+        if (f.sunDirection.sqrMagnitude() < 0.5f) f.sunDirection = Vector3::down();
+        f.sunColor = sun->color;
+        f.sunIntensity = sun->intensity;
+        f.sunShadows = sun->shadows;
+        f.shadowStrength = Mathf::Clamp01(sun->shadowStrength);
+        f.shadowDistance = std::max(1.0f, sun->shadowDistance);
+        f.shadowBias = sun->shadowBias;
+    }
+    f.overlay = Draw2D::Take();
+    if (!cam) {
+        f.renderers = static_cast<int>(renderers_.size());
+        return;
+    }
+
+    if (staticDirty_) RebuildStatic();
+
+    const float aspect = screenSize.y > 0 ? screenSize.x / screenSize.y : 16.0f / 9.0f;
+    Matrix4x4 vp = PerspectiveMatrix(f.fieldOfView, aspect, f.nearClip, f.farClip) *
+                   MirroredViewMatrix(f.cameraPosition, f.cameraRotation);
+    Plane planes[6];
+    FrustumPlanes(vp, planes);
+
+    const bool shadowPass = f.hasSun && f.sunShadows;
+    Vector3 shadowCentre;
+    float shadowRadius = 0;
+    f.ShadowSphere(shadowCentre, shadowRadius);
+    // Casters up to this far toward the sun from the covered sphere still throw shadows into it.
+    const float casterReach = shadowRadius + 100.0f;
+    auto castsIntoShadowMap = [&](const Bounds& b) {
+        Vector3 d = b.center - shadowCentre;
+        float along = Vector3::Dot(d, f.sunDirection);
+        float r = b.extents.magnitude();
+        Vector3 lateral = d - f.sunDirection * along;
+        return lateral.magnitude() < shadowRadius + r && along < shadowRadius + r && along > -casterReach - r;
+    };
+
+    std::vector<DrawBatch> opaque, blended;
+    std::unordered_map<uint64_t, std::vector<std::pair<BatchKey, int>>> index;
+    auto take = [&](std::vector<DrawBatch>& into) -> DrawBatch& {
+        if (!pool.empty()) {
+            into.push_back(std::move(pool.back()));
+            pool.pop_back();
+        } else {
+            into.emplace_back();
+        }
+        return into.back();
+    };
+    auto batchFor = [&](const std::shared_ptr<Mesh>& mesh, const Material& m, bool receive) -> DrawBatch& {
+        BatchKey key{mesh->id(),       m.mainTexture ? m.mainTexture->id() : 0,
+                     m.textureScale.x, m.textureScale.y,
+                     m.specular,       Flags(m, receive)};
+        auto& bucket = index[HashKey(key)];
+        auto& list = m.alphaBlend ? blended : opaque;
+        for (auto& [k, i] : bucket)
+            if (k == key) return list[static_cast<std::size_t>(i)];
+        bucket.emplace_back(key, static_cast<int>(list.size()));
+        DrawBatch& b = take(list);
+        b.mesh = mesh;
+        b.texture = m.mainTexture;
+        b.textureScale = m.textureScale;
+        b.alphaBlend = m.alphaBlend;
+        b.unlit = m.unlit;
+        b.doubleSided = m.doubleSided;
+        b.receiveShadows = receive;
+        b.specular = m.specular;
+        return b;
+    };
+
+    static const Material kDefault{};
+    f.renderers = static_cast<int>(renderers_.size());
+    for (const auto& sb : staticBatches_) {
+        const Material& m = sb->material ? *sb->material : kDefault;
+        bool inView = BoxInFrustum(sb->bounds, planes);
+        bool inShadow = shadowPass && sb->castShadows && !m.alphaBlend && castsIntoShadowMap(sb->bounds);
+        if (!inView && !inShadow) continue;
+        // A merged batch is its own key: static meshes are unique.
+        DrawBatch& b = batchFor(sb->mesh, m, sb->receiveShadows);
+        if (inView) b.instances.push_back({Matrix4x4{}, m.color});
+        if (inShadow) b.shadowInstances.push_back({Matrix4x4{}, m.color});
+    }
+    for (MeshRenderer* r : renderers_) {
+        if (r->isStatic || !r->mesh || r->mesh->indices.empty()) continue;
+        const Material& m = r->sharedMaterial ? *r->sharedMaterial : kDefault;
+        Matrix4x4 model = r->transform().localToWorldMatrix();
+        Bounds wb = r->mesh->bounds().Transformed(model);
+        bool inView = BoxInFrustum(wb, planes);
+        bool inShadow = shadowPass && r->castShadows && !m.alphaBlend && castsIntoShadowMap(wb);
+        if (!inView && !inShadow) continue;
+        if (inView) ++f.visibleRenderers;
+        DrawBatch& b = batchFor(r->mesh, m, r->receiveShadows);
+        if (inView) b.instances.push_back({model, m.color});
+        if (inShadow) b.shadowInstances.push_back({model, m.color});
+    }
+    f.batches = std::move(opaque);
+    for (DrawBatch& b : blended) f.batches.push_back(std::move(b));
+}
+
+}  // namespace fw
