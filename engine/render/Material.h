@@ -14,12 +14,12 @@ namespace fw {
 /// Surface description; make one with std::make_shared<Material>(Material{.color = ...}).
 struct Material {
     /// Name for logs and tools.
-    std::string name;
+    std::string name{};
     /// Main colour, multiplied with the vertex colours and the texture; its alpha is the opacity of blended
     /// materials (0..1).
     Color color = Color::white();
     /// Picture multiplied in (nullptr: plain colour).
-    std::shared_ptr<Texture> mainTexture;
+    std::shared_ptr<Texture> mainTexture{};
     /// Texture repeats across the uv range 0..1 (tiling of ground textures).
     Vector2 textureScale{1, 1};
     /// Drawn after opaque surfaces with alpha blending and without depth writes, nudged toward the camera so

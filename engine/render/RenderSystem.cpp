@@ -265,7 +265,10 @@ void RenderSystem::Submit() {
         return;
     }
 
-    if (staticDirty_) RebuildStatic();
+    // A renderer marked static after it was enabled (fields set after AddComponent) joins the merge here.
+    std::size_t statics = 0;
+    for (const MeshRenderer* r : renderers_) statics += r->isStatic && r->mesh;
+    if (staticDirty_ || statics != statics_.size()) RebuildStatic();
 
     const float aspect = screenSize.y > 0 ? screenSize.x / screenSize.y : 16.0f / 9.0f;
     Matrix4x4 vp = PerspectiveMatrix(f.fieldOfView, aspect, f.nearClip, f.farClip) *

@@ -1,0 +1,463 @@
+// The SDL window back end: a resizable window with a GL ES 3.0 context, keyboard, mouse, touch fingers and
+// game controllers fed to the input package, the SDL sound device, and the GL renderer drawing each frame.
+// The controller mapping is documented in docs/controls.md.
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <string>
+
+#include "engine/audio/AudioSystem.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/input/Input.h"
+#include "engine/platform/Screen.h"
+#include "engine/platform/backend/Backend.h"
+#include "engine/render/Draw2D.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/Renderer.h"
+
+namespace fw {
+namespace {
+
+// Stick deflection below this is treated as the stick at rest (released, so the keyboard still works).
+constexpr float kStickDeadZone = 0.18f;
+// A trigger or a stick pushed past this presses the key it is bound to.
+constexpr float kPressThreshold = 0.5f;
+
+KeyCode MapKey(SDL_Keycode k) {
+    // SDL's key codes of printable keys are their ASCII values (letters lower case), as ours are.
+    if (k >= 32 && k < 127) return static_cast<KeyCode>(k);
+    switch (k) {
+        case SDLK_BACKSPACE:
+            return KeyCode::Backspace;
+        case SDLK_TAB:
+            return KeyCode::Tab;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER:
+            return KeyCode::Return;
+        case SDLK_ESCAPE:
+            return KeyCode::Escape;
+        case SDLK_UP:
+            return KeyCode::UpArrow;
+        case SDLK_DOWN:
+            return KeyCode::DownArrow;
+        case SDLK_LEFT:
+            return KeyCode::LeftArrow;
+        case SDLK_RIGHT:
+            return KeyCode::RightArrow;
+        case SDLK_RSHIFT:
+            return KeyCode::RightShift;
+        case SDLK_LSHIFT:
+            return KeyCode::LeftShift;
+        case SDLK_RCTRL:
+            return KeyCode::RightControl;
+        case SDLK_LCTRL:
+            return KeyCode::LeftControl;
+        case SDLK_KP_DIVIDE:
+            return KeyCode::Slash;
+        default:
+            return KeyCode::None;
+    }
+}
+
+// Controller buttons and the game keys they press.
+KeyCode ButtonKey(int button) {
+    switch (button) {
+        case SDL_CONTROLLER_BUTTON_A:
+            return KeyCode::Space;  // bunny hop
+        case SDL_CONTROLLER_BUTTON_B:
+            return KeyCode::N;  // back flip
+        case SDL_CONTROLLER_BUTTON_X:
+            return KeyCode::B;  // hop and shift right
+        case SDL_CONTROLLER_BUTTON_Y:
+            return KeyCode::M;  // half turn
+        case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
+            return KeyCode::Slash;  // crash protection
+        case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
+            return KeyCode::C;  // reverse
+        case SDL_CONTROLLER_BUTTON_BACK:
+            return KeyCode::L;  // camera view
+        case SDL_CONTROLLER_BUTTON_START:
+            return KeyCode::P;  // pause
+        case SDL_CONTROLLER_BUTTON_LEFTSTICK:
+            return KeyCode::H;  // horn
+        case SDL_CONTROLLER_BUTTON_RIGHTSTICK:
+            return KeyCode::R;  // restart
+        case SDL_CONTROLLER_BUTTON_GUIDE:
+            return KeyCode::RightShift;  // full restart
+        case SDL_CONTROLLER_BUTTON_DPAD_UP:
+            return KeyCode::F;  // weight forward
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+            return KeyCode::V;  // weight back
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+            return KeyCode::Q;  // weight left
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+            return KeyCode::E;  // weight right
+        default:
+            return KeyCode::None;
+    }
+}
+
+float AxisValue(Sint16 raw) {
+    return std::clamp(static_cast<float>(raw) / 32767.0f, -1.0f, 1.0f);
+}
+
+class SdlBackend final : public Backend {
+public:
+    ~SdlBackend() override {
+        SetSleepTimeoutListener({});
+        AudioSystem::SetDevice(nullptr);
+        renderer_.reset();
+        for (auto& [id, c] : controllers_) SDL_GameControllerClose(c.handle);
+        if (context_) SDL_GL_DeleteContext(context_);
+        if (window_) SDL_DestroyWindow(window_);
+        SDL_Quit();
+    }
+
+    bool Open(const BackendDesc& desc) {
+        // Touches are read as fingers; SDL must not also turn them into mouse clicks.
+        SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+        SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+        if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0) {
+            Log::Error(std::string("No window: SDL couldn't start: ") + SDL_GetError());
+            return false;
+        }
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+        SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+        SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+        SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+        window_ = SDL_CreateWindow(desc.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                   desc.width, desc.height,
+                                   SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+        if (!window_) {
+            Log::Error(std::string("No window could be created: ") + SDL_GetError());
+            return false;
+        }
+        context_ = SDL_GL_CreateContext(window_);
+        if (!context_) {
+            Log::Error(std::string("No OpenGL ES 3.0 context could be made: ") + SDL_GetError());
+            return false;
+        }
+        SDL_GL_MakeCurrent(window_, context_);
+        vsync_ = desc.vsync && SDL_GL_SetSwapInterval(1) == 0;
+        renderer_ = MakeGlRenderer();
+        if (!renderer_) return false;
+        Log::Info(std::string("Window open: ") + reinterpret_cast<const char*>(glGetString(GL_VERSION)) +
+                  " on " + reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+        UpdateSize();
+        if (auto device = AudioSystem::OpenSdlDevice()) AudioSystem::SetDevice(std::move(device));
+        SetSleepTimeoutListener([](int value) {
+            if (value == kSleepNever)
+                SDL_DisableScreenSaver();
+            else
+                SDL_EnableScreenSaver();
+        });
+        lastTicks_ = SDL_GetPerformanceCounter();
+        return true;
+    }
+
+    bool PollEvents() override {
+        SDL_Event e;
+        bool open = true;
+        while (SDL_PollEvent(&e)) {
+            switch (e.type) {
+                case SDL_QUIT:
+                    open = false;
+                    break;
+                case SDL_WINDOWEVENT:
+                    if (e.window.event == SDL_WINDOWEVENT_CLOSE) open = false;
+                    if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) UpdateSize();
+                    // Keys held while the window loses focus would never see their release.
+                    if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) ReleaseAll();
+                    break;
+                case SDL_KEYDOWN:
+                case SDL_KEYUP:
+                    OnKey(e.key);
+                    break;
+                case SDL_MOUSEBUTTONDOWN:
+                case SDL_MOUSEBUTTONUP:
+                    if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+                    mouseDown_ = e.type == SDL_MOUSEBUTTONDOWN;
+                    Input::FeedKey(KeyCode::Mouse0, mouseDown_, Input::kKeyboard);
+                    Input::FeedPointer(
+                        {mouseDown_ ? PointerPhase::Down : PointerPhase::Up, kMousePointer,
+                         FromWindow(static_cast<float>(e.button.x), static_cast<float>(e.button.y))});
+                    break;
+                case SDL_MOUSEMOTION:
+                    if (e.motion.which == SDL_TOUCH_MOUSEID || !mouseDown_) break;
+                    Input::FeedPointer(
+                        {PointerPhase::Drag, kMousePointer,
+                         FromWindow(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y))});
+                    break;
+                case SDL_FINGERDOWN:
+                case SDL_FINGERMOTION:
+                case SDL_FINGERUP:
+                    OnFinger(e.tfinger, e.type);
+                    break;
+                case SDL_CONTROLLERDEVICEADDED:
+                    OpenController(e.cdevice.which);
+                    break;
+                case SDL_CONTROLLERDEVICEREMOVED:
+                    CloseController(e.cdevice.which);
+                    break;
+                case SDL_CONTROLLERAXISMOTION:
+                    OnControllerAxis(e.caxis);
+                    break;
+                case SDL_CONTROLLERBUTTONDOWN:
+                case SDL_CONTROLLERBUTTONUP: {
+                    KeyCode k = ButtonKey(e.cbutton.button);
+                    if (k != KeyCode::None)
+                        Input::FeedKey(k, e.type == SDL_CONTROLLERBUTTONDOWN, Input::kController);
+                    break;
+                }
+                default:
+                    break;
+            }
+        }
+        return open;
+    }
+
+    float FrameSeconds() override {
+        const Uint64 now = SDL_GetPerformanceCounter();
+        double s = static_cast<double>(now - lastTicks_) / static_cast<double>(SDL_GetPerformanceFrequency());
+        lastTicks_ = now;
+        // The first frame, or one after a stall (window dragged, debugger), counts as a normal frame's
+        // length.
+        if (first_ || s <= 0.0 || s > 0.25) s = 1.0 / 60.0;
+        first_ = false;
+        frameSeconds_ = static_cast<float>(s);
+        return frameSeconds_;
+    }
+
+    void Present(World& world) override {
+        lastWorld_ = &world;
+        UpdateSize();
+        Draw(world, true);
+        if (showStats_) QueueStats();
+        SDL_GL_SwapWindow(window_);
+        // Without a working swap interval (virtual displays) keep the frame rate near 60 rather than
+        // spinning.
+        if (!vsync_) {
+            const double frame = 1.0 / 60.0;
+            const double spent =
+                static_cast<double>(SDL_GetPerformanceCounter() - lastTicks_) / SDL_GetPerformanceFrequency();
+            if (spent < frame - 0.001) SDL_Delay(static_cast<Uint32>((frame - spent) * 1000.0));
+        }
+    }
+
+    bool Screenshot(const std::string& path) override {
+        if (!lastWorld_) {
+            Log::Error("No screenshot " + path + ": no frame has been drawn yet");
+            return false;
+        }
+        // The presented frame is gone with the swap; draw it again into the back buffer and read that.
+        Draw(*lastWorld_, false);
+        if (!SaveScreenshot(*renderer_, path)) return false;
+        Log::Info("Screenshot written: " + path);
+        return true;
+    }
+
+    Vector2 ScreenSize() const override { return {static_cast<float>(width_), static_cast<float>(height_)}; }
+    bool rendering() const override { return true; }
+
+private:
+    // Present takes the frame's 2D list when no render system did; a screenshot redraws the same frame.
+    void Draw(World& world, bool newFrame) {
+        if (auto* rs = world.FindSystem<RenderSystem>()) {
+            renderer_->Render(rs->frame(), width_, height_);
+            return;
+        }
+        // A scene without cameras or renderers still shows its 2D layer.
+        if (newFrame) {
+            overlayOnly_.Reset();
+            overlayOnly_.overlay = Draw2D::Take();
+        }
+        renderer_->Render(overlayOnly_, width_, height_);
+    }
+
+    // The frame rate and frame time, shown from the next frame on (F3 toggles).
+    void QueueStats() {
+        statsSmoothed_ =
+            statsSmoothed_ <= 0 ? frameSeconds_ : statsSmoothed_ + (frameSeconds_ - statsSmoothed_) * 0.05f;
+        const RenderStats& st = renderer_->stats();
+        char line[160];
+        std::snprintf(line, sizeof line, "%.0f fps  %.2f ms  %d draws  %dk tris",
+                      1.0 / std::max(statsSmoothed_, 1e-4f), statsSmoothed_ * 1000.0f, st.drawCalls,
+                      st.triangles / 1000);
+        const float size = 18.0f;
+        Vector2 box = Draw2D::MeasureText(line, size);
+        Rect2D bg{8, static_cast<float>(height_) - box.y - 16, box.x + 16, box.y + 8};
+        Draw2D::Rect(bg, Color(0, 0, 0, 0.55f));
+        Draw2D::Text(line, {bg.x + 8, bg.y + 4}, size, Color::white());
+    }
+
+    void UpdateSize() {
+        SDL_GL_GetDrawableSize(window_, &width_, &height_);
+        SDL_GetWindowSize(window_, &windowW_, &windowH_);
+        RenderSystem::screenSize = ScreenSize();
+    }
+
+    // Window coordinates (y down, maybe scaled on high-density screens) to drawable pixels with y from the
+    // bottom.
+    Vector2 FromWindow(float x, float y) const {
+        const float sx = windowW_ > 0 ? static_cast<float>(width_) / windowW_ : 1.0f;
+        const float sy = windowH_ > 0 ? static_cast<float>(height_) / windowH_ : 1.0f;
+        return {x * sx, static_cast<float>(height_) - y * sy};
+    }
+
+    void OnKey(const SDL_KeyboardEvent& k) {
+        if (k.repeat) return;
+        const bool down = k.type == SDL_KEYDOWN;
+        if (down && k.keysym.sym == SDLK_F11) {
+            fullscreen_ = !fullscreen_;
+            SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+            return;
+        }
+        if (down && k.keysym.sym == SDLK_F3) {
+            showStats_ = !showStats_;
+            return;
+        }
+        KeyCode code = MapKey(k.keysym.sym);
+        if (code != KeyCode::None) Input::FeedKey(code, down, Input::kKeyboard);
+    }
+
+    void OnFinger(const SDL_TouchFingerEvent& f, Uint32 type) {
+        // Each finger gets the lowest free pointer id while it touches.
+        auto it = fingers_.find(f.fingerId);
+        int id;
+        if (it == fingers_.end()) {
+            if (type != SDL_FINGERDOWN) return;
+            id = 0;
+            while (std::any_of(fingers_.begin(), fingers_.end(),
+                               [&](const auto& kv) { return kv.second == id; }))
+                ++id;
+            fingers_[f.fingerId] = id;
+        } else {
+            id = it->second;
+        }
+        Vector2 p{f.x * static_cast<float>(width_), (1.0f - f.y) * static_cast<float>(height_)};
+        PointerPhase phase = type == SDL_FINGERDOWN ? PointerPhase::Down
+                             : type == SDL_FINGERUP ? PointerPhase::Up
+                                                    : PointerPhase::Drag;
+        Input::FeedPointer({phase, id, p});
+        if (type == SDL_FINGERUP) fingers_.erase(f.fingerId);
+    }
+
+    struct Controller {
+        SDL_GameController* handle = nullptr;
+        std::array<bool, 6> pressed{};  // stick/trigger keys currently held: RT, LT, RS up, down, left, right
+    };
+
+    void OpenController(int index) {
+        SDL_GameController* c = SDL_GameControllerOpen(index);
+        if (!c) {
+            Log::Error(std::string("Game controller couldn't be opened: ") + SDL_GetError());
+            return;
+        }
+        SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c));
+        if (controllers_.count(id)) {
+            SDL_GameControllerClose(c);
+            return;
+        }
+        controllers_[id].handle = c;
+        Log::Info(std::string("Game controller connected: ") +
+                  (SDL_GameControllerName(c) ? SDL_GameControllerName(c) : "?"));
+    }
+
+    void CloseController(SDL_JoystickID id) {
+        auto it = controllers_.find(id);
+        if (it == controllers_.end()) return;
+        SDL_GameControllerClose(it->second.handle);
+        controllers_.erase(it);
+        // Whatever that controller held is let go.
+        Input::FeedAxis("Horizontal", NAN, Input::kController);
+        Input::FeedAxis("Vertical", NAN, Input::kController);
+        for (int b = 0; b < SDL_CONTROLLER_BUTTON_MAX; ++b)
+            if (KeyCode k = ButtonKey(b); k != KeyCode::None) Input::FeedKey(k, false, Input::kController);
+        for (KeyCode k : {KeyCode::Alpha2, KeyCode::X, KeyCode::F, KeyCode::V, KeyCode::Q, KeyCode::E})
+            Input::FeedKey(k, false, Input::kController);
+    }
+
+    void Press(Controller& c, int slot, KeyCode k, bool on) {
+        if (c.pressed[static_cast<std::size_t>(slot)] == on) return;
+        c.pressed[static_cast<std::size_t>(slot)] = on;
+        Input::FeedKey(k, on, Input::kController);
+    }
+
+    void OnControllerAxis(const SDL_ControllerAxisEvent& a) {
+        auto it = controllers_.find(a.which);
+        if (it == controllers_.end()) return;
+        Controller& c = it->second;
+        const float v = AxisValue(a.value);
+        auto stick = [](float x) { return std::fabs(x) < kStickDeadZone ? NAN : x; };
+        switch (a.axis) {
+            case SDL_CONTROLLER_AXIS_LEFTX:
+                Input::FeedAxis("Horizontal", stick(v), Input::kController);
+                break;
+            // SDL's sticks read positive downwards; the game's Vertical is positive forwards (stick up).
+            case SDL_CONTROLLER_AXIS_LEFTY:
+                Input::FeedAxis("Vertical", stick(-v), Input::kController);
+                break;
+            case SDL_CONTROLLER_AXIS_TRIGGERRIGHT:
+                Press(c, 0, KeyCode::Alpha2, v > kPressThreshold);
+                break;
+            case SDL_CONTROLLER_AXIS_TRIGGERLEFT:
+                Press(c, 1, KeyCode::X, v > kPressThreshold);
+                break;
+            case SDL_CONTROLLER_AXIS_RIGHTY:
+                Press(c, 2, KeyCode::F, -v > kPressThreshold);
+                Press(c, 3, KeyCode::V, v > kPressThreshold);
+                break;
+            case SDL_CONTROLLER_AXIS_RIGHTX:
+                Press(c, 4, KeyCode::Q, -v > kPressThreshold);
+                Press(c, 5, KeyCode::E, v > kPressThreshold);
+                break;
+            default:
+                break;
+        }
+    }
+
+    void ReleaseAll() {
+        Input::Reset();
+        mouseDown_ = false;
+        fingers_.clear();
+        for (auto& [id, c] : controllers_) c.pressed.fill(false);
+    }
+
+    SDL_Window* window_ = nullptr;
+    SDL_GLContext context_ = nullptr;
+    std::unique_ptr<Renderer> renderer_;
+    int width_ = 0, height_ = 0, windowW_ = 0, windowH_ = 0;
+    bool vsync_ = false;
+    bool fullscreen_ = false;
+    bool mouseDown_ = false;
+    bool showStats_ = false;
+    bool first_ = true;
+    Uint64 lastTicks_ = 0;
+    float frameSeconds_ = 1.0f / 60.0f;
+    float statsSmoothed_ = 0;
+    std::map<SDL_FingerID, int> fingers_;
+    std::map<SDL_JoystickID, Controller> controllers_;
+    World* lastWorld_ = nullptr;
+    RenderList overlayOnly_;
+};
+
+}  // namespace
+
+std::unique_ptr<Backend> MakeSdlBackend(const BackendDesc& desc) {
+    auto backend = std::make_unique<SdlBackend>();
+    if (!backend->Open(desc)) return nullptr;
+    return backend;
+}
+
+}  // namespace fw

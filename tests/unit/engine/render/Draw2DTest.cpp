@@ -1,0 +1,99 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/Time.h"
+#include "engine/render/Draw2D.h"
+
+using fw::Draw2D;
+
+namespace {
+
+class Draw2DTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fw::Time::Reset();
+        Draw2D::Clear();
+    }
+    void TearDown() override { Draw2D::Clear(); }
+};
+
+}  // namespace
+
+TEST_F(Draw2DTest, TheSystemFontIsFoundAndMeasuresWithoutGl) {
+    ASSERT_TRUE(Draw2D::FontLoaded()) << "DejaVu Sans is expected at its system path or in FW_FONT";
+    EXPECT_EQ(Draw2D::MeasureText("", 20).x, 0.0f);
+    EXPECT_FLOAT_EQ(Draw2D::MeasureText("", 20).y, Draw2D::LineHeight(20));
+    // DejaVu's line is about 1.16 em.
+    EXPECT_NEAR(Draw2D::LineHeight(100) / 100.0f, 1.164f, 0.01f);
+}
+
+TEST_F(Draw2DTest, MeasuredWidthGrowsWithTextScalesWithSizeAndTakesTheWidestLine) {
+    const float i = Draw2D::MeasureText("i", 30).x;
+    const float w = Draw2D::MeasureText("W", 30).x;
+    EXPECT_GT(w, i * 1.5f) << "a proportional font";
+    const float word = Draw2D::MeasureText("Freewheel", 30).x;
+    EXPECT_NEAR(Draw2D::MeasureText("Freewheel", 60).x, 2 * word, 1e-3f);
+    EXPECT_GT(Draw2D::MeasureText("Freewheel 2", 30).x, word);
+
+    fw::Vector2 two = Draw2D::MeasureText("short\na longer line", 30);
+    EXPECT_FLOAT_EQ(two.x, Draw2D::MeasureText("a longer line", 30).x);
+    EXPECT_FLOAT_EQ(two.y, 2 * Draw2D::LineHeight(30));
+    std::vector<float> widths = Draw2D::LineWidths("short\na longer line", 30);
+    ASSERT_EQ(widths.size(), 2u);
+    EXPECT_FLOAT_EQ(widths[0], Draw2D::MeasureText("short", 30).x);
+    // Accented letters and symbols have glyphs of their own, not the '?' stand-in.
+    EXPECT_NE(Draw2D::MeasureText("\xC3\xA9", 30).x, Draw2D::MeasureText("?", 30).x);
+}
+
+TEST_F(Draw2DTest, TextGlyphsFitInsideTheMeasuredBoxAtTheOrigin) {
+    const fw::Vector2 origin{100, 50};
+    const char* text = "Level 3\nTime 2:15";
+    Draw2D::Text(text, origin, 24, fw::Color::white());
+    const auto& quads = Draw2D::Items().quads;
+    // One quad per visible glyph: spaces and line breaks draw nothing.
+    EXPECT_EQ(quads.size(), std::string("Level3Time2:15").size());
+    fw::Vector2 box = Draw2D::MeasureText(text, 24);
+    // The distance-field padding reaches a little past the outline.
+    const float pad = 6.0f * 24 / 40;
+    for (const fw::Quad2D& q : quads) {
+        EXPECT_TRUE(q.glyph);
+        EXPECT_GE(q.rect.x, origin.x - pad - 2);
+        EXPECT_LE(q.rect.xMax(), origin.x + box.x + pad + 2);
+        EXPECT_GE(q.rect.y, origin.y - pad);
+        EXPECT_LE(q.rect.yMax(), origin.y + box.y + pad);
+        EXPECT_GT(q.uv.width, 0);
+    }
+    // The first line sits above the second.
+    EXPECT_GT(quads.front().rect.y, quads.back().rect.y + 10);
+}
+
+TEST_F(Draw2DTest, QuadsKeepTheirOrderAndNestedClipsIntersect) {
+    Draw2D::Rect({0, 0, 10, 10}, fw::Color::red());
+    Draw2D::PushClip({0, 0, 100, 100});
+    Draw2D::PushClip({50, 80, 100, 100});
+    Draw2D::Sprite({1, 1, 2, 2}, fw::Texture::White());
+    Draw2D::PopClip();
+    Draw2D::Rect({5, 5, 1, 1}, fw::Color::blue());
+    Draw2D::PopClip();
+    Draw2D::Rect({6, 6, 1, 1}, fw::Color::green());
+    const auto& l = Draw2D::Items();
+    ASSERT_EQ(l.quads.size(), 4u);
+    EXPECT_EQ(l.quads[0].clip, -1);
+    EXPECT_EQ(l.quads[0].color, fw::Color::red());
+    EXPECT_EQ(l.clips[static_cast<std::size_t>(l.quads[1].clip)], (fw::Rect2D{50, 80, 50, 20}));
+    EXPECT_EQ(l.clips[static_cast<std::size_t>(l.quads[2].clip)], (fw::Rect2D{0, 0, 100, 100}));
+    EXPECT_EQ(l.quads[3].clip, -1);
+}
+
+TEST_F(Draw2DTest, AListIsDrawnOnceTakenOrDroppedWhenTheNextFrameAdds) {
+    Draw2D::Rect({0, 0, 1, 1}, fw::Color::white());
+    fw::Draw2DList taken = Draw2D::Take();
+    EXPECT_EQ(taken.quads.size(), 1u);
+    EXPECT_TRUE(Draw2D::Items().quads.empty());
+
+    // Nobody takes this frame's list (a headless run without renderer): the next frame starts afresh.
+    Draw2D::Rect({0, 0, 1, 1}, fw::Color::white());
+    Draw2D::Rect({0, 0, 1, 1}, fw::Color::white());
+    ++fw::Time::frameCount;
+    Draw2D::Rect({0, 0, 1, 1}, fw::Color::white());
+    EXPECT_EQ(Draw2D::Items().quads.size(), 1u);
+}

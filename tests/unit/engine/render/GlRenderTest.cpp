@@ -1,0 +1,230 @@
+// Draws real frames with the GL renderer into an off-screen surface of the X display (Xvfb in CI).
+
+#include <epoxy/egl.h>
+#include <epoxy/gl.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "engine/core/Time.h"
+#include "engine/core/World.h"
+#include "engine/render/Light.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/Renderer.h"
+
+using fw::Color;
+
+namespace {
+
+constexpr int kW = 320, kH = 180;
+
+// An EGL pbuffer with a GL ES 3.0 context, current for the test's lifetime.
+class OffscreenContext {
+public:
+    bool Open(std::string& why) {
+        display_ = eglGetDisplay(EGL_DEFAULT_DISPLAY);
+        if (display_ == EGL_NO_DISPLAY || !eglInitialize(display_, nullptr, nullptr)) {
+            why = "no EGL display";
+            return false;
+        }
+        eglBindAPI(EGL_OPENGL_ES_API);
+        const EGLint cfg[] = {EGL_SURFACE_TYPE,
+                              EGL_PBUFFER_BIT,
+                              EGL_RENDERABLE_TYPE,
+                              EGL_OPENGL_ES3_BIT,
+                              EGL_RED_SIZE,
+                              8,
+                              EGL_GREEN_SIZE,
+                              8,
+                              EGL_BLUE_SIZE,
+                              8,
+                              EGL_DEPTH_SIZE,
+                              24,
+                              EGL_NONE};
+        EGLConfig config;
+        EGLint n = 0;
+        if (!eglChooseConfig(display_, cfg, &config, 1, &n) || n < 1) {
+            why = "no GL ES 3 pbuffer configuration";
+            return false;
+        }
+        const EGLint pb[] = {EGL_WIDTH, kW, EGL_HEIGHT, kH, EGL_NONE};
+        surface_ = eglCreatePbufferSurface(display_, config, pb);
+        const EGLint ctx[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_CONTEXT_MINOR_VERSION, 0, EGL_NONE};
+        context_ = eglCreateContext(display_, config, EGL_NO_CONTEXT, ctx);
+        if (surface_ == EGL_NO_SURFACE || context_ == EGL_NO_CONTEXT ||
+            !eglMakeCurrent(display_, surface_, surface_, context_)) {
+            why = "no GL ES 3 context";
+            return false;
+        }
+        return true;
+    }
+    ~OffscreenContext() {
+        if (display_ == EGL_NO_DISPLAY) return;
+        eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+        if (context_ != EGL_NO_CONTEXT) eglDestroyContext(display_, context_);
+        if (surface_ != EGL_NO_SURFACE) eglDestroySurface(display_, surface_);
+        eglTerminate(display_);
+    }
+
+private:
+    EGLDisplay display_ = EGL_NO_DISPLAY;
+    EGLSurface surface_ = EGL_NO_SURFACE;
+    EGLContext context_ = EGL_NO_CONTEXT;
+};
+
+struct Px {
+    int r, g, b;
+};
+
+class GlRenderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const char* display = std::getenv("DISPLAY");
+        if (!display || !*display) GTEST_SKIP() << "DISPLAY is not set: run under Xvfb to draw real frames";
+        std::string why;
+        if (!ctx.Open(why)) GTEST_SKIP() << "no off-screen GL: " << why;
+        renderer = fw::MakeGlRenderer();
+        ASSERT_NE(renderer, nullptr);
+        fw::Time::Reset();
+        fw::Draw2D::Clear();
+        fw::RenderSystem::screenSize = {kW, kH};
+        w.MakeCurrent();
+    }
+    void TearDown() override { fw::RenderSystem::screenSize = {1280, 720}; }
+
+    fw::MeshRenderer& Add(std::shared_ptr<fw::Mesh> mesh, Color c, fw::Vector3 pos) {
+        auto& go = w.CreateObject("Thing");
+        go.transform().SetPosition(pos);
+        auto& r = go.AddComponent<fw::MeshRenderer>();
+        r.mesh = std::move(mesh);
+        r.sharedMaterial = std::make_shared<fw::Material>(fw::Material{.color = c});
+        return r;
+    }
+
+    // A red box ahead, a blue one to its right, on green ground under a sun, seen from behind and above.
+    void BuildScene() {
+        auto& cam = w.CreateObject("Camera");
+        cam.transform().SetPosition({0, 1.5f, -6});
+        cam.transform().SetEulerAngles({8, 0, 0});
+        cam.AddComponent<fw::Camera>().farClipPlane = 200;
+        auto& sun = w.CreateObject("Sun");
+        sun.transform().SetEulerAngles({60, -40, 0});
+        sun.AddComponent<fw::Light>();
+        Add(fw::Mesh::Plane(60, 60), Color(0.2f, 0.7f, 0.2f), {0, 0, 0}).castShadows = false;
+        Add(fw::Mesh::Box({1, 1, 1}), Color(0.9f, 0.1f, 0.1f), {0, 0.5f, 0});
+        Add(fw::Mesh::Box({1, 1, 1}), Color(0.1f, 0.2f, 0.9f), {2.5f, 0.5f, 0});
+    }
+
+    void Draw() {
+        w.Step(1.0f / 60.0f);
+        renderer->Render(w.GetSystem<fw::RenderSystem>().frame(), kW, kH);
+        ASSERT_TRUE(renderer->ReadPixels(width, height, pixels));
+        ASSERT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    }
+    Px At(int x, int y) const {
+        const uint8_t* p = &pixels[(static_cast<std::size_t>(y) * width + x) * 4];
+        return {p[0], p[1], p[2]};
+    }
+    // Screen pixel of a world point, y from the bottom.
+    Px AtWorld(fw::Vector3 p) {
+        fw::Camera* cam = w.GetSystem<fw::RenderSystem>().ActiveCamera();
+        fw::Vector3 s = cam->WorldToScreenPoint(p, {kW, kH});
+        return At(static_cast<int>(s.x), static_cast<int>(s.y));
+    }
+
+    OffscreenContext ctx;
+    std::unique_ptr<fw::Renderer> renderer;
+    fw::World w;
+    int width = 0, height = 0;
+    std::vector<uint8_t> pixels;
+};
+
+}  // namespace
+
+TEST_F(GlRenderTest, TheSceneShowsTheRightWayRoundWithSkyGroundAndOverlay) {
+    BuildScene();
+    fw::Draw2D::Rect({4, 4, 30, 20}, Color(1, 1, 0));
+    ASSERT_NO_FATAL_FAILURE(Draw());
+    ASSERT_EQ(width, kW);
+
+    Px red = AtWorld({0, 0.5f, -0.5f});
+    EXPECT_GT(red.r, 2 * red.g) << "the red box ahead";
+    // The blue box is to the right (+x) of the red one on screen: the z mirror keeps left and right.
+    Px blue = AtWorld({2.5f, 0.5f, -0.5f});
+    EXPECT_GT(blue.b, 2 * blue.r);
+    fw::Vector3 bs =
+        w.GetSystem<fw::RenderSystem>().ActiveCamera()->WorldToScreenPoint({2.5f, 0.5f, -0.5f}, {kW, kH});
+    EXPECT_GT(bs.x, kW / 2.0f);
+    Px mirrored = At(kW - static_cast<int>(bs.x), static_cast<int>(bs.y));
+    EXPECT_LT(mirrored.b, blue.b / 2);
+
+    Px sky = At(kW / 2, kH - 2);
+    EXPECT_GT(sky.b, sky.r) << "a blue sky at the top";
+    Px ground = At(kW / 2, 2);
+    EXPECT_GT(ground.g, ground.r + 20) << "green ground at the bottom";
+    // The 2D layer sits over everything, y up from the bottom.
+    Px overlay = At(10, 10);
+    EXPECT_GT(overlay.r, 240);
+    EXPECT_GT(overlay.g, 240);
+    EXPECT_LT(overlay.b, 20);
+
+    EXPECT_EQ(renderer->stats().drawCalls, w.GetSystem<fw::RenderSystem>().frame().ExpectedDrawCalls());
+}
+
+TEST_F(GlRenderTest, TheSunCastsAShadowAndFogHidesTheFarPlane) {
+    BuildScene();
+    ASSERT_NO_FATAL_FAILURE(Draw());
+    // The sun shines along its forward axis: the box's shadow falls on the ground beyond it that way.
+    fw::RenderList const& f = w.GetSystem<fw::RenderSystem>().frame();
+    fw::Vector3 d = f.sunDirection;
+    fw::Vector3 top{0, 1.0f, 0};
+    fw::Vector3 shadowPoint = top + d * (-top.y / d.y);
+    fw::Vector3 litPoint = shadowPoint + fw::Vector3{-2.5f, 0, 0};
+    Px shade = AtWorld(shadowPoint), lit = AtWorld(litPoint);
+    EXPECT_LT(shade.g, lit.g * 0.8f) << "shadow " << shade.g << " lit " << lit.g;
+
+    // Past the fog's end the ground takes the sky's horizon colour.
+    fw::Camera* cam = w.GetSystem<fw::RenderSystem>().ActiveCamera();
+    cam->farClipPlane = 25;
+    cam->transform().SetEulerAngles({2, 0, 0});
+    ASSERT_NO_FATAL_FAILURE(Draw());
+    fw::Vector3 s = cam->WorldToScreenPoint({0, 0, 18.5f}, {kW, kH});
+    Px fogged = At(kW / 2 + 40, static_cast<int>(s.y));
+    Color h = cam->skyHorizonColor;
+    EXPECT_NEAR(fogged.r, h.r * 255, 12);
+    EXPECT_NEAR(fogged.g, h.g * 255, 12);
+    EXPECT_NEAR(fogged.b, h.b * 255, 12);
+}
+
+TEST_F(GlRenderTest, TextAndDecalsDrawAndAScreenshotIsWrittenAsPng) {
+    BuildScene();
+    auto& decal = Add(fw::Mesh::Plane(2, 2), Color(0, 0, 0, 0.5f), {-2.5f, 0.0f, 0});
+    decal.sharedMaterial->alphaBlend = true;
+    fw::Draw2D::Rect({0, kH - 60, kW, 60}, Color(0, 0, 0, 1));
+    fw::Draw2D::Text("Freewheel", {10, kH - 50}, 36, Color::white());
+    ASSERT_NO_FATAL_FAILURE(Draw());
+
+    int bright = 0;
+    for (int y = kH - 60; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) bright += At(x, y).r > 200;
+    EXPECT_GT(bright, 200) << "the letters show white on the black band";
+    EXPECT_LT(bright, 60 * kW / 2) << "but do not fill it";
+
+    // Half-transparent black over green ground: darker green, not black.
+    Px under = AtWorld({-2.5f, 0, 0});
+    Px beside = AtWorld({-2.5f, 0, 2.5f});
+    EXPECT_LT(under.g, beside.g * 0.75f);
+    EXPECT_GT(under.g, 10);
+
+    const std::string path = std::string(FW_BINARY_DIR) + "/render_test_shot.png";
+    std::filesystem::remove(path);
+    ASSERT_TRUE(fw::SaveScreenshot(*renderer, path));
+    fw::TextureLoad back = fw::Texture::LoadFile(path);
+    ASSERT_TRUE(back.ok()) << back.error;
+    EXPECT_EQ(back.texture->width(), kW);
+    EXPECT_EQ(back.texture->height(), kH);
+    // Same rows, same order: the file's bottom row is the frame's bottom row.
+    EXPECT_EQ(back.texture->pixels(), pixels);
+}

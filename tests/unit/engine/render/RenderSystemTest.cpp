@@ -1,0 +1,181 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/Time.h"
+#include "engine/core/World.h"
+#include "engine/render/Light.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/Renderer.h"
+
+using fw::Color;
+using fw::Vector3;
+
+namespace {
+
+class RenderSystemTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fw::Time::Reset();
+        fw::Draw2D::Clear();
+        w.MakeCurrent();
+        auto& camObj = w.CreateObject("Camera");
+        camObj.transform().SetPosition({0, 1, -10});
+        cam = &camObj.AddComponent<fw::Camera>();
+        red = std::make_shared<fw::Material>(fw::Material{.color = Color::red()});
+    }
+
+    fw::MeshRenderer& Add(const std::string& name, Vector3 pos, std::shared_ptr<fw::Material> mat,
+                          std::shared_ptr<fw::Mesh> mesh = nullptr) {
+        auto& go = w.CreateObject(name);
+        go.transform().SetPosition(pos);
+        auto& r = go.AddComponent<fw::MeshRenderer>();
+        r.mesh = mesh ? mesh : box;
+        r.sharedMaterial = std::move(mat);
+        return r;
+    }
+
+    const fw::RenderList& Frame() {
+        w.Step(1.0f / 60.0f);
+        return w.GetSystem<fw::RenderSystem>().frame();
+    }
+
+    int Instances(const fw::RenderList& f) {
+        int n = 0;
+        for (const auto& b : f.batches) n += static_cast<int>(b.instances.size());
+        return n;
+    }
+
+    fw::World w;
+    fw::Camera* cam = nullptr;
+    std::shared_ptr<fw::Mesh> box = fw::Mesh::Box({1, 1, 1});
+    std::shared_ptr<fw::Material> red;
+};
+
+}  // namespace
+
+TEST_F(RenderSystemTest, ASharedMaterialColourShowsOnEveryRendererThatUsesIt) {
+    Add("A", {-1, 0, 0}, red);
+    Add("B", {1, 0, 0}, red);
+    red->color = Color(0.2f, 0.4f, 0.6f);
+    const fw::RenderList& f = Frame();
+    ASSERT_EQ(f.batches.size(), 1u) << "same mesh and material: one instanced draw";
+    ASSERT_EQ(f.batches[0].instances.size(), 2u);
+    for (const auto& inst : f.batches[0].instances) EXPECT_EQ(inst.color, Color(0.2f, 0.4f, 0.6f));
+    EXPECT_FLOAT_EQ(f.batches[0].instances[0].model.m[3][0], -1.0f);
+}
+
+TEST_F(RenderSystemTest, OwnMaterialCopiesChangeOnlyTheirRendererAndTemplateCopiesGetTheirOwn) {
+    auto& a = Add("A", {-1, 0, 0}, red);
+    auto& b = Add("B", {1, 0, 0}, red);
+    a.material().color = Color::blue();
+    EXPECT_TRUE(a.hasOwnMaterial());
+    EXPECT_EQ(red->color, Color::red());
+    EXPECT_EQ(b.sharedMaterial, red);
+
+    // A fading decal: every copy of the template fades on its own.
+    auto decalMat =
+        std::make_shared<fw::Material>(fw::Material{.color = Color(0, 0, 0, 1), .alphaBlend = true});
+    auto& tmpl = w.CreateTemplate("skidMark");
+    auto& tr = tmpl.AddComponent<fw::MeshRenderer>();
+    tr.mesh = fw::Mesh::Plane(1, 1);
+    tr.sharedMaterial = decalMat;
+    auto& c1 = w.Instantiate(tmpl, {0, 0, 0}, fw::Quaternion::identity());
+    auto& c2 = w.Instantiate(tmpl, {0, 0, 1}, fw::Quaternion::identity());
+    auto* r1 = c1.GetComponent<fw::MeshRenderer>();
+    auto* r2 = c2.GetComponent<fw::MeshRenderer>();
+    EXPECT_FALSE(r1->hasOwnMaterial());
+    r1->material().color.a -= 0.5f;
+    r2->material().color.a -= 0.25f;
+    EXPECT_EQ(decalMat->color.a, 1.0f);
+
+    const fw::RenderList& f = Frame();
+    // Copies that differ only in colour still share one draw; blended batches come last.
+    ASSERT_EQ(f.batches.size(), 2u);
+    EXPECT_FALSE(f.batches[0].alphaBlend);
+    ASSERT_TRUE(f.batches[1].alphaBlend);
+    ASSERT_EQ(f.batches[1].instances.size(), 2u);
+    EXPECT_FLOAT_EQ(f.batches[1].instances[0].color.a, 0.5f);
+    EXPECT_FLOAT_EQ(f.batches[1].instances[1].color.a, 0.75f);
+    EXPECT_EQ(f.batches[0].instances.size(), 2u);
+}
+
+TEST_F(RenderSystemTest, OnlyActiveEnabledRenderersInsideTheViewAreDrawn) {
+    Add("Ahead", {0, 0, 10}, red);
+    Add("Behind", {0, 0, -30}, red);
+    Add("Beyond far plane", {0, 0, 2000}, red);
+    auto& off = Add("Disabled", {1, 0, 5}, red);
+    off.SetEnabled(false);
+    auto& hidden = Add("Inactive", {-1, 0, 5}, red);
+    hidden.gameObject().SetActive(false);
+    const fw::RenderList& f = Frame();
+    EXPECT_EQ(Instances(f), 1);
+    EXPECT_EQ(f.visibleRenderers, 1);
+
+    hidden.gameObject().SetActive(true);
+    off.SetEnabled(true);
+    EXPECT_EQ(Instances(Frame()), 3);
+    w.Destroy(hidden.gameObject());
+    Frame();
+    EXPECT_EQ(Instances(Frame()), 2);
+}
+
+TEST_F(RenderSystemTest, TheActiveCameraWithTheHighestDepthDraws) {
+    auto& second = w.CreateObject("Second").AddComponent<fw::Camera>();
+    second.depth = 5;
+    second.fieldOfView = 35;
+    second.farClipPlane = 450;
+    EXPECT_EQ(Frame().fieldOfView, 35);
+    EXPECT_EQ(Frame().farClip, 450);
+    second.gameObject().SetActive(false);
+    EXPECT_EQ(Frame().fieldOfView, 60);
+    cam->SetEnabled(false);
+    EXPECT_FALSE(Frame().hasCamera);
+}
+
+TEST_F(RenderSystemTest, StaticRenderersMergeByMaterialAndCastersBehindTheCameraStillShadow) {
+    auto green = std::make_shared<fw::Material>(fw::Material{.color = Color::green()});
+    for (int i = 0; i < 10; ++i) {
+        Add("Tree" + std::to_string(i), {static_cast<float>(i), 0, 20}, i % 2 ? red : green).isStatic = true;
+    }
+    auto& sun = w.CreateObject("Sun");
+    sun.transform().SetEulerAngles({50, 30, 0});
+    sun.AddComponent<fw::Light>();
+    // Just behind the camera: out of view, but its shadow may fall into it.
+    Add("Post", {0, 1, -12}, red);
+    const fw::RenderList& f = Frame();
+    ASSERT_TRUE(f.hasSun);
+    EXPECT_NEAR(f.sunDirection.magnitude(), 1, 1e-5);
+    ASSERT_EQ(f.batches.size(), 3u);
+    int merged = 0;
+    for (const auto& b : f.batches) {
+        if (b.mesh->vertexCount() == 5 * 24) {
+            ++merged;
+            EXPECT_EQ(b.instances.size(), 1u);
+        } else {
+            EXPECT_TRUE(b.instances.empty());
+            EXPECT_EQ(b.shadowInstances.size(), 1u);
+        }
+    }
+    EXPECT_EQ(merged, 2);
+    // Two scene draws, three shadow draws, the sky.
+    EXPECT_EQ(f.ExpectedDrawCalls(), 2 + 3 + 1);
+}
+
+TEST_F(RenderSystemTest, TheNullRendererCountsWhatTheFrameWouldDraw) {
+    Add("A", {0, 0, 0}, red);
+    Add("B", {0, 0, 3}, red, fw::Mesh::Sphere(0.5f));
+    fw::Draw2D::Rect({0, 0, 50, 50}, Color::black());
+    fw::Draw2D::Text("12 km/h", {10, 10}, 20, Color::white());
+    fw::Draw2D::Sprite({0, 0, 8, 8}, fw::Texture::White());
+    const fw::RenderList& f = Frame();
+    EXPECT_EQ(f.overlay.quads.size(), 1u + 6u + 1u);
+    auto null = fw::MakeNullRenderer();
+    null->Render(f, 1280, 720);
+    // Two meshes, the sky, text with the rect before it, the sprite (another picture).
+    EXPECT_EQ(null->stats().drawCalls, 2 + 1 + 2);
+    EXPECT_EQ(null->stats().instances, 2);
+    EXPECT_FALSE(null->drawsPixels());
+    int w = 0, h = 0;
+    std::vector<uint8_t> px;
+    EXPECT_FALSE(null->ReadPixels(w, h, px));
+}
