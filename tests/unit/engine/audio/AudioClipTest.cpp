@@ -1,0 +1,58 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+
+#include "engine/audio/AudioClip.h"
+
+using fw::AudioClip;
+
+namespace {
+
+std::string TempPath(const std::string& name) {
+    return (std::filesystem::path(FW_BINARY_DIR) / ("audio_test_" + name)).string();
+}
+
+}  // namespace
+
+TEST(AudioClipTest, AGeneratedWavLoadsBackWithItsRateChannelsAndSamples) {
+    struct Case {
+        int channels, rate;
+    };
+    for (const Case c : {Case{1, 22050}, Case{2, 44100}}) {
+        SCOPED_TRACE(testing::Message() << c.channels << " channels at " << c.rate);
+        std::vector<float> samples;
+        for (int i = 0; i < 441 * c.channels; ++i)
+            samples.push_back(0.8f * std::sin(0.05f * static_cast<float>(i)));
+        auto clip = AudioClip::FromSamples("tone", samples, c.channels, c.rate);
+        const std::string path = TempPath("tone.wav");
+        ASSERT_TRUE(clip->SaveWav(path));
+        fw::AudioClipLoad back = AudioClip::LoadWav(path);
+        ASSERT_TRUE(back.ok()) << back.error;
+        EXPECT_EQ(back.clip->channels(), c.channels);
+        EXPECT_EQ(back.clip->frequency(), c.rate);
+        EXPECT_EQ(back.clip->name(), "audio_test_tone.wav");
+        ASSERT_EQ(back.clip->samples().size(), samples.size());
+        for (std::size_t i = 0; i < samples.size(); ++i)
+            ASSERT_NEAR(back.clip->samples()[i], samples[i], 1.0f / 16000) << "sample " << i;
+        EXPECT_NEAR(back.clip->length(), 441.0f / c.rate, 1e-6);
+    }
+}
+
+TEST(AudioClipTest, BadFilesGiveAClearErrorNamingTheFile) {
+    const std::string garbage = TempPath("garbage.wav");
+    {
+        std::ofstream out(garbage, std::ios::binary);
+        out << "RIFF this is not a sound file at all";
+    }
+    const std::string missing = TempPath("missing.wav");
+    std::filesystem::remove(missing);
+    for (const std::string& path : {garbage, missing}) {
+        fw::AudioClipLoad r = AudioClip::LoadWav(path);
+        EXPECT_FALSE(r.ok());
+        EXPECT_EQ(r.clip, nullptr);
+        EXPECT_NE(r.error.find(path), std::string::npos) << r.error;
+    }
+    EXPECT_NE(AudioClip::LoadWav(missing).error.find("no such file"), std::string::npos);
+}
