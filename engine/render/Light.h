@@ -13,7 +13,7 @@ public:
     /// Colour of the sunlight.
     Color color = Color::FromHex(0xFFF4E0);
     /// Brightness multiplier (0..8).
-    float intensity = 1.0f;
+    float intensity = 0.9f;
     /// Casts shadows from renderers with castShadows.
     bool shadows = true;
     /// How dark the shadow is, 0 (none) .. 1 (no sunlight at all).

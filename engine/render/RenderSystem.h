@@ -30,7 +30,7 @@ struct RenderSettings {
     /// Ambient light from below (surfaces facing down get this).
     Color ambientGround = Color::FromHex(0x5C5346);
     /// Multiplies both ambient colours (0..2).
-    float ambientIntensity = 0.85f;
+    float ambientIntensity = 0.6f;
     /// Distance fog on.
     bool fog = true;
     /// Fog starts at this fraction of the camera's far clipping distance (0..1).
