@@ -149,7 +149,8 @@ public:
             return false;
         }
         SDL_GL_MakeCurrent(window_, context_);
-        vsync_ = desc.vsync && SDL_GL_SetSwapInterval(1) == 0;
+        const bool vsync = desc.vsync && SDL_GL_SetSwapInterval(1) == 0;
+        capFrames_ = desc.vsync && !vsync;
         renderer_ = MakeGlRenderer();
         if (!renderer_) return false;
         Log::Info(std::string("Window open: ") + reinterpret_cast<const char*>(glGetString(GL_VERSION)) +
@@ -162,7 +163,10 @@ public:
             else
                 SDL_EnableScreenSaver();
         });
-        lastTicks_ = SDL_GetPerformanceCounter();
+        lastTicks_ = lastPresent_ = SDL_GetPerformanceCounter();
+        Log::Info(std::string("Swap interval: ") + (vsync        ? "vsync"
+                                                    : capFrames_ ? "none, frames held at 60 a second"
+                                                                 : "off"));
         return true;
     }
 
@@ -245,13 +249,18 @@ public:
         Draw(world, true);
         if (showStats_) QueueStats();
         SDL_GL_SwapWindow(window_);
-        // Without a working swap interval (virtual displays) keep the frame rate near 60 rather than
-        // spinning.
-        if (!vsync_) {
-            const double frame = 1.0 / 60.0;
-            const double spent =
-                static_cast<double>(SDL_GetPerformanceCounter() - lastTicks_) / SDL_GetPerformanceFrequency();
-            if (spent < frame - 0.001) SDL_Delay(static_cast<Uint32>((frame - spent) * 1000.0));
+        // Asked for vsync on a display that ignores the swap interval (virtual displays): hold about 60
+        // frames a second rather than spinning.
+        if (capFrames_) {
+            const Uint64 freq = SDL_GetPerformanceFrequency();
+            const Uint64 due = lastPresent_ + freq / 60;
+            Uint64 now = SDL_GetPerformanceCounter();
+            if (now < due && due - now > freq / 500)
+                SDL_Delay(static_cast<Uint32>((due - now) * 1000 / freq) - 1);
+            while (SDL_GetPerformanceCounter() < due) SDL_Delay(0);
+            // A late frame starts the next interval from now instead of trying to catch up.
+            now = SDL_GetPerformanceCounter();
+            lastPresent_ = now > due + freq / 60 ? now : due;
         }
     }
 
@@ -438,7 +447,8 @@ private:
     SDL_GLContext context_ = nullptr;
     std::unique_ptr<Renderer> renderer_;
     int width_ = 0, height_ = 0, windowW_ = 0, windowH_ = 0;
-    bool vsync_ = false;
+    bool capFrames_ = false;
+    Uint64 lastPresent_ = 0;
     bool fullscreen_ = false;
     bool mouseDown_ = false;
     bool showStats_ = false;
