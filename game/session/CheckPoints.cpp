@@ -1,0 +1,35 @@
+#include "game/session/CheckPoints.h"
+
+#include "engine/core/World.h"
+#include "engine/physics/Collider.h"
+#include "engine/prefs/PrefsStore.h"
+#include "game/session/MyCanvasMannager.h"
+#include "game/session/MyMusicMannager.h"
+#include "game/session/SessionHelpers.h"
+#include "game/state/PrefKeys.h"
+
+namespace PlayerPrefs = fw::PlayerPrefs;
+
+void CheckPoints::Start() {
+    MyMusicMannager = session::FindMusicMannager(gameObject().world());
+    MyCanvasMannager* c = MyCanvasMannager::Instance;
+    if (!c) return;
+    const int mode = PlayerPrefs::GetInt(keys::LevelMode);
+    fw::GameObject* marker = nullptr;
+    if (mode == 1)
+        marker = PlayerPrefs::GetInt(keys::checkpointMode) != 0 ? c->MyCheckPointCityPerfeb
+                                                                : c->MyCheckPointsPrefeb;
+    else if (mode == 2)
+        marker = c->MyCheckPointStuntPerfeb;
+    if (marker) session::SpawnMarker(*marker, gameObject());
+}
+
+void CheckPoints::OnTriggerEnter(fw::Collider& other) {
+    if (!other.gameObject().CompareTag("Player")) return;
+    session::DestroyChildren(gameObject());
+    if (MyMusicMannager) MyMusicMannager->CheckPointSoundFunction();
+    if (NextPoint) NextPoint->SetActive(true);
+    PlayerPrefs::SetInt(keys::TotalCoins, PlayerPrefs::GetInt(keys::TotalCoins) + 10);
+    PlayerPrefs::SetInt(keys::CheckPointRemaining, PlayerPrefs::GetInt(keys::CheckPointRemaining) - 1);
+    gameObject().SetActive(false);
+}

@@ -1,0 +1,51 @@
+#include "game/session/FinsihPoint.h"
+
+#include "engine/core/World.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/prefs/PrefsStore.h"
+#include "game/session/MyCanvasMannager.h"
+#include "game/session/MyMusicMannager.h"
+#include "game/session/SessionHelpers.h"
+#include "game/state/MyStaticMannager.h"
+#include "game/state/PrefKeys.h"
+
+namespace PlayerPrefs = fw::PlayerPrefs;
+
+void FinsihPoint::Start() {
+    MyMusicMannager = session::FindMusicMannager(gameObject().world());
+    MyCanvasMannager* c = MyCanvasMannager::Instance;
+    if (c && c->MyFinalPointPerfeb) session::SpawnMarker(*c->MyFinalPointPerfeb, gameObject());
+}
+
+void FinsihPoint::OnTriggerEnter(fw::Collider& other) {
+    fw::GameObject& rider = other.gameObject();
+    if (!rider.CompareTag("Player")) return;
+    session::DestroyChildren(gameObject());
+    MyStaticMannager::Timmer = false;
+    if (MyMusicMannager) {
+        MyMusicMannager->FinalPointSoundFunction();
+        if (MyMusicMannager->MyAudioSource) MyMusicMannager->MyAudioSource->volume = 0.15f;
+    }
+    if (auto* rb = rider.GetComponent<fw::Rigidbody>()) rb->isKinematic = true;
+    if (auto* box = gameObject().GetComponent<fw::BoxCollider>()) box->SetEnabled(false);
+
+    MyCanvasMannager* c = MyCanvasMannager::Instance;
+    if (!c) return;
+    if (c->CurrentArrow) c->CurrentArrow->SetActive(false);
+    if (c->GamePlayPannel) c->GamePlayPannel->SetActive(false);
+    if (c->CompeleteCamera) {
+        fw::World& w = gameObject().world();
+        fw::GameObject& cam =
+            w.Instantiate(*c->CompeleteCamera, transform().position(), transform().rotation());
+        cam.transform().SetParent(&rider.transform(), true);
+        cam.transform().SetPosition(rider.transform().position());
+        cam.transform().SetRotation(rider.transform().rotation());
+    }
+    const int b = c->BikeIndex();
+    if (c->MainCamera) c->MainCamera->SetActive(false);
+    if (auto* fc = session::At(c->FrontCamera, b)) fc->SetActive(false);
+    if (auto* fh = session::At(c->FrontHands, b)) fh->SetActive(false);
+    PlayerPrefs::SetInt(keys::TotalCoins, PlayerPrefs::GetInt(keys::TotalCoins) + 100);
+    c->Invoke("CompleteLevelFunction", 5.0f);
+}

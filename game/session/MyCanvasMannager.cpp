@@ -1,0 +1,195 @@
+#include "game/session/MyCanvasMannager.h"
+
+#include <cmath>
+#include <string>
+
+#include "engine/anim/Animator.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/core/World.h"
+#include "engine/input/Input.h"
+#include "engine/prefs/PrefsStore.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/PanelController.h"
+#include "engine/ui/Text.h"
+#include "game/session/SessionHelpers.h"
+#include "game/state/MyStaticMannager.h"
+#include "game/state/PrefKeys.h"
+
+namespace PlayerPrefs = fw::PlayerPrefs;
+
+MyCanvasMannager::MyCanvasMannager() {
+    // The checkpoints and the finish read the marker templates through Instance when they start.
+    SetExecutionOrder(-100);
+    RegisterMethod("CameraChangeBtnFunction", &MyCanvasMannager::CameraChangeBtnFunction);
+}
+
+bool MyCanvasMannager::CheckpointLevelRow(int level, LevelRow& row) {
+    static constexpr LevelRow kRows[10] = {{0, 60, 5}, {0, 60, 5},  {1, 15, 7},  {2, 15, 10}, {3, 15, 11},
+                                           {4, 0, 13}, {4, 15, 13}, {2, 30, 10}, {4, 0, 13},  {5, 15, 19}};
+    if (level < 0 || level > 9) return false;
+    row = kRows[level];
+    return true;
+}
+
+MyCanvasMannager::LevelRow MyCanvasMannager::StuntLevelRow(int level) {
+    static constexpr LevelRow kRows[10] = {{0, 45, 4},  {1, 30, 6},  {2, 30, 11}, {2, 30, 11}, {2, 30, 17},
+                                           {3, 15, 22}, {5, 15, 26}, {2, 30, 11}, {3, 15, 22}, {4, 45, 26}};
+    if (level < 0 || level > 9) return {5, 15, 5};
+    return kRows[level];
+}
+
+int MyCanvasMannager::Checked(std::string_view key, int value, std::size_t size) {
+    if (value >= 0 && static_cast<std::size_t>(value) < size) return value;
+    fw::Log::Error("MyCanvasMannager: the stored " + std::string(key) + " " + std::to_string(value) +
+                   " has no entry in this scene (" + std::to_string(size) + " entries); using 0");
+    return 0;
+}
+
+void MyCanvasMannager::Awake() {
+    LevelSetUp();
+}
+
+void MyCanvasMannager::LevelSetUp() {
+    // An edited store or an older save may hold an index this scene does not have: use entry 0 instead.
+    bike_ = Checked(keys::BikeNumber, PlayerPrefs::GetInt(keys::BikeNumber), MyPlayerCycle.size());
+    const int b = bike_;
+    const int c = Checked(keys::MyCharcter, PlayerPrefs::GetInt(keys::MyCharcter), MyHumanPerfebs.size());
+    const int m = PlayerPrefs::GetInt(keys::LevelMode);
+
+    // 1. Rig.
+    if (auto* animator = session::At(MyPlayerAnimator, b);
+        animator && static_cast<std::size_t>(c) < MyPlayerAvatars.size())
+        animator->SetAvatar(MyPlayerAvatars[static_cast<std::size_t>(c)]);
+    // 2. Rider model, seated where the bicycle's rider object is.
+    fw::GameObject* hips = session::At(MyPlayerHips, b);
+    fw::GameObject* human = session::At(MyHumanPerfebs, c);
+    if (hips && human) {
+        CurrentHuman = &gameObject().world().Instantiate(*human, hips->transform().position(),
+                                                         hips->transform().rotation());
+        CurrentHuman->transform().SetParent(&hips->transform(), true);
+    }
+    fw::GameObject* bike = session::At(MyPlayerCycle, b);
+    if (!bike) {
+        fw::Log::Error("MyCanvasMannager: the scene has no bicycles");
+        return;
+    }
+
+    // 3. By mode.
+    if (m == 0) {
+        if (PlayerPrefs::GetInt(keys::FreeMode) != 0) {
+            if (CityEnvironment) CityEnvironment->SetActive(true);
+            PlaceBicycle(*bike, session::At(CityLevelStartingPos, 0));
+            SetFarClip(50);
+        } else {
+            if (VillageEnvironment) VillageEnvironment->SetActive(true);
+            PlaceBicycle(*bike, session::At(CheckPointStartingPos, 0));
+            SetFarClip(100);
+        }
+    } else if (m == 1) {
+        const bool city = PlayerPrefs::GetInt(keys::checkpointMode) != 0;
+        const std::string_view key = city ? keys::CityLevels : keys::PointLevels;
+        const int stored = PlayerPrefs::GetInt(key);
+        const auto& levels = city ? CheckPointCityLevels : CheckPointsLevel;
+        const auto& starts = city ? CityLevelStartingPos : CheckPointStartingPos;
+        const int l = Checked(key, stored, std::min(levels.size(), starts.size()));
+        if (fw::GameObject* env = city ? CityEnvironment : VillageEnvironment) env->SetActive(true);
+        if (auto* layout = session::At(levels, l)) layout->SetActive(true);
+        PlaceBicycle(*bike, session::At(starts, l));
+        SetFarClip(city ? 50.0f : 100.0f);
+        SpawnArrow(*bike);
+        // The table speaks of the stored value: one outside 0..9 leaves the previous run's countdown and
+        // count.
+        LevelRow row{};
+        if (CheckpointLevelRow(stored, row)) ApplyRow(row);
+        ShowTimedGroups();
+        MyStaticMannager::Timmer = true;
+    } else if (m == 2) {
+        const int stored = PlayerPrefs::GetInt(keys::StuntLevels);
+        const int l =
+            Checked(keys::StuntLevels, stored, std::min(StuntLevels.size(), StuntLevelStartingPos.size()));
+        if (StuntEnvironment) StuntEnvironment->SetActive(true);
+        if (auto* layout = session::At(StuntLevels, l)) layout->SetActive(true);
+        PlaceBicycle(*bike, session::At(StuntLevelStartingPos, l));
+        SetFarClip(250);
+        SpawnArrow(*bike);
+        ApplyRow(StuntLevelRow(stored));
+        ShowTimedGroups();
+        MyStaticMannager::Timmer = true;
+    }
+    // 4. The bicycle wakes up at its start marker.
+    bike->SetActive(true);
+}
+
+void MyCanvasMannager::PlaceBicycle(fw::GameObject& bike, fw::GameObject* marker) {
+    if (!marker) return;
+    bike.transform().SetPosition(marker->transform().position());
+    bike.transform().SetRotation(marker->transform().rotation());
+}
+
+void MyCanvasMannager::SpawnArrow(fw::GameObject& bike) {
+    if (!MyArrow) return;
+    CurrentArrow =
+        &gameObject().world().Instantiate(*MyArrow, bike.transform().position(), bike.transform().rotation());
+    CurrentArrow->transform().SetParent(&bike.transform(), true);
+}
+
+void MyCanvasMannager::ApplyRow(const LevelRow& row) {
+    MyStaticMannager::seconds = row.seconds;
+    MyStaticMannager::minutes = row.minutes;
+    PlayerPrefs::SetInt(keys::CheckPointRemaining, row.checkpoints);
+}
+
+void MyCanvasMannager::ShowTimedGroups() {
+    for (fw::GameObject* g : {MyTimeImage, MyRemaingCheckPointImage, MyDistanceImage})
+        if (g) g->SetActive(true);
+}
+
+void MyCanvasMannager::SetFarClip(float distance) {
+    if (!MyMainCamera) return;
+    if (auto* cam = MyMainCamera->GetComponent<fw::Camera>()) cam->farClipPlane = distance;
+}
+
+void MyCanvasMannager::Start() {
+    fw::Time::timeScale = 1.0f;
+    MyStaticMannager::GameStart = true;
+    Instance = this;
+    if (MyCanvasAnimator) {
+        MyCanvasAnimator->SetBool("GamePlayPannel", true);
+        MyCanvasAnimator->SetBool("PausePannel", false);
+        MyCanvasAnimator->SetBool("GameOverPannel", false);
+        MyCanvasAnimator->SetBool("CompletePannel", false);
+    }
+}
+
+void MyCanvasMannager::Update() {
+    using fw::Input;
+    using fw::KeyCode;
+    // Key step. (P, the pause, joins with the pause panel's operations.)
+    if (MyHornAudioSource) {
+        if (Input::GetKeyDown(KeyCode::H) && !MyHornAudioSource->isPlaying()) {
+            MyHornAudioSource->Play();
+            MyHornAudioSource->loop = true;
+        }
+        // Releasing H lets the current cycle of the horn finish.
+        if (Input::GetKeyUp(KeyCode::H) && MyHornAudioSource->loop) MyHornAudioSource->loop = false;
+    }
+    if (Input::GetKeyDown(KeyCode::L)) CameraChangeBtnFunction();
+
+    // Text step.
+    if (MyDistance)
+        MyDistance->text = std::to_string(static_cast<long long>(std::floor(MyStaticMannager::MyDistance)));
+    if (MyCheckPointRemaing)
+        MyCheckPointRemaing->text = std::to_string(PlayerPrefs::GetInt(keys::CheckPointRemaining));
+    if (MyTotalCoins) MyTotalCoins->text = std::to_string(PlayerPrefs::GetInt(keys::TotalCoins));
+}
+
+void MyCanvasMannager::CameraChangeBtnFunction() {
+    fw::GameObject* front = session::At(FrontCamera, bike_);
+    fw::GameObject* hands = session::At(FrontHands, bike_);
+    const bool thirdPerson = MainCamera && MainCamera->activeInHierarchy();
+    if (MainCamera) MainCamera->SetActive(!thirdPerson);
+    if (front) front->SetActive(thirdPerson);
+    if (hands) hands->SetActive(thirdPerson);
+}

@@ -1,0 +1,128 @@
+#pragma once
+// The session controller of the gameplay scene. When the scene loads it sets up the ride the menu chose
+// (bicycle, rider, map, level, countdown, heads-up groups); when it starts it publishes itself; every frame
+// it reads the P, H and L keys and refreshes the heads-up texts.
+
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Object.h"
+
+namespace fw {
+class Animator;
+class AudioSource;
+class Button;
+class PanelController;
+class Text;
+struct Avatar;
+}  // namespace fw
+
+class MyCanvasMannager : public fw::Behaviour<MyCanvasMannager> {
+public:
+    MyCanvasMannager();
+
+    /// The single session controller; set when it starts, never cleared.
+    static inline MyCanvasMannager* Instance = nullptr;
+
+    fw::GameObject* GamePlayPannel = nullptr;
+    fw::GameObject* PausePannel = nullptr;
+    fw::GameObject* GameOverPannel = nullptr;
+    fw::GameObject* CompletePannel = nullptr;
+    fw::GameObject* LoadingPannel = nullptr;
+    fw::GameObject* ExteraTimePannel = nullptr;
+    fw::GameObject* SkipLevelPannel = nullptr;
+    fw::GameObject* DoubleCoinsPannel = nullptr;
+    /// By bicycle: the bicycles; the chosen one is activated last.
+    std::vector<fw::GameObject*> MyPlayerCycle;
+    /// By rider: the skeleton mapping of each rider model.
+    std::vector<std::shared_ptr<const fw::Avatar>> MyPlayerAvatars;
+    /// By bicycle: the rider animation controller of each bicycle.
+    std::vector<fw::Animator*> MyPlayerAnimator;
+    /// By bicycle: the rider object under which the chosen rider model is placed.
+    std::vector<fw::GameObject*> MyPlayerHips;
+    /// By rider: rider model templates, each named "character".
+    std::vector<fw::GameObject*> MyHumanPerfebs;
+    /// By level: layouts of the mountain map, the stunt map and the city map.
+    std::vector<fw::GameObject*> CheckPointsLevel;
+    std::vector<fw::GameObject*> StuntLevels;
+    std::vector<fw::GameObject*> CheckPointCityLevels;
+    /// By level: start markers; entry 0 of the mountain and city lists is also the free-ride start.
+    std::vector<fw::GameObject*> CheckPointStartingPos;
+    std::vector<fw::GameObject*> StuntLevelStartingPos;
+    std::vector<fw::GameObject*> CityLevelStartingPos;
+    /// Checkpoint marker templates (mountain, stunt, city) and the finish marker template.
+    fw::GameObject* MyCheckPointsPrefeb = nullptr;
+    fw::GameObject* MyCheckPointStuntPerfeb = nullptr;
+    fw::GameObject* MyFinalPointPerfeb = nullptr;
+    fw::GameObject* MyCheckPointCityPerfeb = nullptr;
+    /// The rider model spawned for this run.
+    fw::GameObject* CurrentHuman = nullptr;
+    /// The third-person camera object.
+    fw::GameObject* MainCamera = nullptr;
+    /// Template of the camera that films the finish, tagged "CompleteCam".
+    fw::GameObject* CompeleteCamera = nullptr;
+    /// The object whose camera gets the map's far clipping distance.
+    fw::GameObject* MyMainCamera = nullptr;
+    /// Direction arrow template, and the arrow spawned for this run.
+    fw::GameObject* MyArrow = nullptr;
+    fw::GameObject* CurrentArrow = nullptr;
+    fw::GameObject* VillageEnvironment = nullptr;
+    fw::GameObject* StuntEnvironment = nullptr;
+    fw::GameObject* CityEnvironment = nullptr;
+    /// Heads-up groups: distance, countdown, checkpoints remaining.
+    fw::GameObject* MyDistanceImage = nullptr;
+    fw::GameObject* MyTimeImage = nullptr;
+    fw::GameObject* MyRemaingCheckPointImage = nullptr;
+    fw::Text* MyDistance = nullptr;
+    fw::Text* MyTotalCoins = nullptr;
+    fw::Text* MyCheckPointRemaing = nullptr;
+    fw::AudioSource* MyHornAudioSource = nullptr;
+    /// By bicycle: first-person camera and hands.
+    std::vector<fw::GameObject*> FrontCamera;
+    std::vector<fw::GameObject*> FrontHands;
+    fw::GameObject* ExteraTimmerBtn = nullptr;
+    fw::GameObject* SkipLevelBtn = nullptr;
+    fw::GameObject* DoubleYourCoinBtn = nullptr;
+    fw::Button* SkipLevelWatchVideoBtn = nullptr;
+    fw::Button* ExteraTimeWatchVideoBtn = nullptr;
+    fw::Button* DoubleCoinsWatchVideoBtn = nullptr;
+    /// The panel animation controller ("GamePlayPannel", "PausePannel", "GameOverPannel", "CompletePannel").
+    fw::PanelController* MyCanvasAnimator = nullptr;
+    /// The game-over message.
+    fw::Text* failText = nullptr;
+
+    /// The level set-up: runs when the scene is built, before any component of the scene starts.
+    void Awake() override;
+    /// The start-up step.
+    void Start() override;
+    /// The key step, then the text step.
+    void Update() override;
+
+    /// The view toggle: third-person camera or the chosen bicycle's first-person view.
+    void CameraChangeBtnFunction();
+
+    /// "BikeNumber" as the set-up used it (an index outside MyPlayerCycle falls back to 0).
+    int BikeIndex() const { return bike_; }
+
+    /// The level tables: countdown start and checkpoints to pass for a level value; false for a value the
+    /// table leaves unchanged.
+    struct LevelRow {
+        float minutes, seconds;
+        int checkpoints;
+    };
+    static bool CheckpointLevelRow(int level, LevelRow& row);
+    static LevelRow StuntLevelRow(int level);
+
+private:
+    void LevelSetUp();
+    void PlaceBicycle(fw::GameObject& bike, fw::GameObject* marker);
+    void SpawnArrow(fw::GameObject& bike);
+    void ApplyRow(const LevelRow& row);
+    void ShowTimedGroups();
+    void SetFarClip(float distance);
+    /// A stored index valid for a list of `size` entries; outside it, 0 with one error line naming the key.
+    static int Checked(std::string_view key, int value, std::size_t size);
+
+    int bike_ = 0;
+};

@@ -1,0 +1,28 @@
+#pragma once
+// The gameplay sound-effect player: checkpoint, finish and button click sounds on one source.
+
+#include <memory>
+#include <vector>
+
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Object.h"
+
+class MyMusicMannager : public fw::Behaviour<MyMusicMannager> {
+public:
+    MyMusicMannager();
+    /// The source that plays the effects.
+    fw::AudioSource* MyAudioSource = nullptr;
+    /// Entry 0 the checkpoint sound, entry 1 the finish sound, entry 2 the button click.
+    std::vector<std::shared_ptr<fw::AudioClip>> CheckPointSound;
+
+    void CheckPointSoundFunction() { PlayEntry(0); }
+    void FinalPointSoundFunction() { PlayEntry(1); }
+    void ClickSoundBtnFunction() { PlayEntry(2); }
+
+    void RemapReferences(const fw::CloneMap& map) override { map.Remap(MyAudioSource); }
+
+private:
+    // A one-shot, so it may overlap other effects of the same source.
+    void PlayEntry(std::size_t i);
+};

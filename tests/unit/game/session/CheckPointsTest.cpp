@@ -1,0 +1,94 @@
+#include "SessionFixture.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/Rigidbody.h"
+#include "game/session/CheckPoints.h"
+#include "game/session/FinsihPoint.h"
+#include "game/session/MyMusicMannager.h"
+#include "game/state/PrefKeys.h"
+
+namespace PlayerPrefs = fw::PlayerPrefs;
+
+namespace {
+
+// A two-checkpoint chain and a finish, entered by calling the trigger entry points directly.
+class CheckPointsTest : public SessionFixture {
+protected:
+    void SetUp() override {
+        SessionFixture::SetUp();
+        PlayerPrefs::SetInt(keys::LevelMode, 1);
+        PlayerPrefs::SetInt(keys::TotalCoins, 100);
+        c = &Build();
+        c->MyCheckPointsPrefeb = &w.CreateTemplate("marker");
+        c->MyFinalPointPerfeb = &w.CreateTemplate("finishMarker");
+        c->CompeleteCamera = &w.CreateTemplate("CompeleteCamera");
+        c->CompeleteCamera->tag = "CompleteCam";
+        c->CurrentArrow = w.Find("MyArrow(Clone)");
+        PlayerPrefs::SetInt(keys::CheckPointRemaining, 2);
+
+        finish = &Obj("finish", false);
+        finish->AddComponent<fw::BoxCollider>().isTrigger = true;
+        finish->AddComponent<FinsihPoint>();
+        second = &Obj("cp2", false);
+        second->AddComponent<CheckPoints>().NextPoint = finish;
+        first = &Obj("cp1", false);
+        first->AddComponent<CheckPoints>().NextPoint = second;
+        first->SetActive(true);
+
+        player = &Obj("rigid_bike");
+        player->tag = "Player";
+        rb = &player->AddComponent<fw::Rigidbody>();
+        playerCollider = &player->AddComponent<fw::BoxCollider>();
+        stranger = &Obj("ball").AddComponent<fw::BoxCollider>();
+        w.Step(0.02f);
+    }
+    MyCanvasMannager* c = nullptr;
+    fw::GameObject *first = nullptr, *second = nullptr, *finish = nullptr, *player = nullptr;
+    fw::Rigidbody* rb = nullptr;
+    fw::BoxCollider *playerCollider = nullptr, *stranger = nullptr;
+};
+
+}  // namespace
+
+TEST_F(CheckPointsTest, OnlyThePlayerPassesAndEachCheckpointPaysOnce) {
+    ASSERT_NE(first->transform().Find("marker(Clone)"), nullptr);  // the current link shows its marker
+    first->GetComponent<CheckPoints>()->OnTriggerEnter(*stranger);
+    EXPECT_EQ(PlayerPrefs::GetInt(keys::TotalCoins), 100);
+    EXPECT_TRUE(first->activeSelf());
+
+    first->GetComponent<CheckPoints>()->OnTriggerEnter(*playerCollider);
+    w.Step(0.02f);
+    EXPECT_EQ(PlayerPrefs::GetInt(keys::TotalCoins), 110);
+    EXPECT_EQ(PlayerPrefs::GetInt(keys::CheckPointRemaining), 1);
+    EXPECT_FALSE(first->activeSelf());
+    EXPECT_EQ(first->transform().childCount(), 0);
+    EXPECT_TRUE(second->activeSelf());
+    EXPECT_NE(second->transform().Find("marker(Clone)"), nullptr);
+
+    second->GetComponent<CheckPoints>()->OnTriggerEnter(*playerCollider);
+    w.Step(0.02f);
+    EXPECT_EQ(PlayerPrefs::GetInt(keys::CheckPointRemaining), 0);
+    EXPECT_TRUE(finish->activeSelf());
+    EXPECT_NE(finish->transform().Find("finishMarker(Clone)"), nullptr);
+}
+
+TEST_F(CheckPointsTest, FinishPaysOnceFreezesTheBicycleAndCompletesFiveSecondsLater) {
+    finish->SetActive(true);
+    w.Step(0.02f);
+    auto* fp = finish->GetComponent<FinsihPoint>();
+    fp->OnTriggerEnter(*stranger);
+    EXPECT_TRUE(MyStaticMannager::Timmer);
+    fp->OnTriggerEnter(*playerCollider);
+    EXPECT_FALSE(MyStaticMannager::Timmer);
+    EXPECT_TRUE(rb->isKinematic);
+    EXPECT_FALSE(finish->GetComponent<fw::BoxCollider>()->enabled());
+    EXPECT_EQ(PlayerPrefs::GetInt(keys::TotalCoins), 200);
+    EXPECT_EQ(w.Find("GamePlayPannel"), nullptr);
+    EXPECT_EQ(w.Find("MyArrow(Clone)"), nullptr);
+    EXPECT_EQ(w.Find("MyMainCamera"), nullptr);
+    fw::Transform* cam = player->transform().Find("CompeleteCamera(Clone)");
+    ASSERT_NE(cam, nullptr);
+    EXPECT_NEAR((cam->position() - player->transform().position()).magnitude(), 0.0f, 1e-4f);
+    EXPECT_TRUE(c->IsInvoking("CompleteLevelFunction"));
+    w.Step(0.02f);
+    EXPECT_EQ(finish->transform().Find("finishMarker(Clone)"), nullptr);
+}
