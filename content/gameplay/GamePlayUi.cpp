@@ -1,0 +1,194 @@
+#include "content/gameplay/GamePlayUi.h"
+
+#include <string>
+
+#include "engine/input/Input.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/PanelController.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiFactory.h"
+#include "game/session/MyCanvasMannager.h"
+#include "game/session/Timer.h"
+
+namespace content {
+namespace {
+
+using fw::Color;
+using fw::UiRect;
+using fw::Vector2;
+
+constexpr Color kPanelColour = Color::FromHex(0x101820);
+constexpr Color kBadgeColour{0.06f, 0.09f, 0.13f, 0.72f};
+constexpr Color kAccent = Color::FromHex(0xF2A541);
+constexpr Color kGreen = Color::FromHex(0x3BB273);
+constexpr Color kBlue = Color::FromHex(0x2E6FD8);
+constexpr Color kRed = Color::FromHex(0xD1495B);
+
+// A button that taps a key, as the on-screen controls of the heads-up display do.
+fw::Button& KeyButton(fw::World& w, const std::string& name, fw::Transform& parent, const UiRect& rect,
+                      const std::string& label, fw::KeyCode key, Color colour) {
+    return fw::CreateButton(
+        w, name, parent, rect, label,
+        [key] {
+            fw::Input::FeedKey(key, true, fw::Input::kOnScreen);
+            fw::Input::FeedKey(key, false, fw::Input::kOnScreen);
+        },
+        colour);
+}
+
+// A rounded badge of the heads-up display: a dark plate with a caption and a value text.
+fw::GameObject& Badge(fw::World& w, const std::string& name, fw::Transform& parent, Vector2 anchor,
+                      Vector2 pos, const std::string& caption, fw::Text*& value,
+                      const std::string& valueName) {
+    auto& plate = fw::CreateImage(w, name, parent, UiRect::At(anchor, pos, {190, 78}), kBadgeColour);
+    auto& cap =
+        fw::CreateText(w, name + "Caption", plate.transform(), UiRect::At({0.5f, 1}, {0, -16}, {180, 24}),
+                       caption, 17, Color{0.8f, 0.85f, 0.9f, 1});
+    (void)cap;
+    value = &fw::CreateText(w, valueName, plate.transform(), UiRect::At({0.5f, 0}, {0, 26}, {180, 44}), "0",
+                            34, Color::white());
+    return plate.gameObject();
+}
+
+fw::GameObject& Panel(fw::World& w, const std::string& name, fw::Transform& canvas, const std::string& title,
+                      Vector2 size = {620, 440}) {
+    auto& dim = fw::CreateImage(w, name, canvas, UiRect::Stretch(), Color{0, 0, 0, 0.55f});
+    auto& box = fw::CreateImage(w, name + "Box", dim.transform(), UiRect::At({0.5f, 0.5f}, {0, 0}, size),
+                                kPanelColour);
+    fw::CreateText(w, name + "Title", box.transform(), UiRect::At({0.5f, 1}, {0, -50}, {size.x - 40, 60}),
+                   title, 42, kAccent);
+    dim.gameObject().SetActive(false);
+    return dim.gameObject();
+}
+
+fw::Transform& BoxOf(fw::GameObject& panel) {
+    return *panel.transform().Find(panel.name + "Box");
+}
+
+}  // namespace
+
+MyCanvasMannager& BuildGamePlayUi(fw::World& w) {
+    fw::Canvas& canvas = fw::CreateCanvas(w, "GamePlayCanvas");
+    fw::Transform& root = canvas.transform();
+    auto& c = canvas.gameObject().AddComponent<MyCanvasMannager>();
+    auto& panels = canvas.gameObject().AddComponent<fw::PanelController>();
+    c.MyCanvasAnimator = &panels;
+
+    // ---- heads-up display ----
+    auto& hud = fw::CreateUiObject(w, "GamePlayPannel", root, UiRect::Stretch());
+    c.GamePlayPannel = &hud.gameObject();
+    fw::Transform& h = hud.transform();
+
+    fw::Text* timeText = nullptr;
+    c.MyTimeImage = &Badge(w, "MyTimeImage", h, {0.5f, 1}, {0, -52}, "TIME", timeText, "timertext");
+    auto& timer = c.MyTimeImage->AddComponent<Timer>();
+    timer.timertext = timeText;
+    c.MyRemaingCheckPointImage = &Badge(w, "MyRemaingCheckPointImage", h, {0, 1}, {115, -52}, "CHECKPOINTS",
+                                        c.MyCheckPointRemaing, "MyCheckPointRemaing");
+    c.MyDistanceImage =
+        &Badge(w, "MyDistanceImage", h, {0, 1}, {315, -52}, "DISTANCE  m", c.MyDistance, "MyDistance");
+    for (fw::GameObject* g : {c.MyTimeImage, c.MyRemaingCheckPointImage, c.MyDistanceImage})
+        g->SetActive(false);
+    fw::Text* coins = nullptr;
+    Badge(w, "MyCoinsImage", h, {1, 1}, {-215, -52}, "COINS", coins, "MyTotalCoins");
+    c.MyTotalCoins = coins;
+    c.MyTotalCoins->color = kAccent;
+
+    // Buttons that send the keys the session, the bicycle and the stunts read.
+    KeyButton(w, "PauseKeyBtn", h, UiRect::At({1, 1}, {-58, -52}, {76, 76}), "II", fw::KeyCode::P, kBlue);
+    struct KeyDesc {
+        const char* name;
+        const char* label;
+        fw::KeyCode key;
+        Color colour;
+    };
+    const KeyDesc side[] = {
+        {"HornKeyBtn", "Horn", fw::KeyCode::H, kBlue},
+        {"CameraKeyBtn", "View", fw::KeyCode::L, kBlue},
+        {"RestartKeyBtn", "Reset", fw::KeyCode::R, kRed},
+        {"ReverseKeyBtn", "Rev", fw::KeyCode::C, kBlue},
+    };
+    for (int i = 0; i < 4; ++i)
+        KeyButton(w, side[i].name, h, UiRect::At({1, 1}, {-58, -150.0f - 88.0f * i}, {76, 76}), side[i].label,
+                  side[i].key, side[i].colour);
+    const KeyDesc stunts[] = {
+        {"HopKeyBtn", "Hop", fw::KeyCode::Space, kGreen},
+        {"FlipKeyBtn", "Flip", fw::KeyCode::N, kGreen},
+        {"TurnKeyBtn", "180", fw::KeyCode::M, kGreen},
+        {"ShiftKeyBtn", "Shift", fw::KeyCode::B, kGreen},
+        {"HoldKeyBtn", "Safe", fw::KeyCode::Slash, kGreen},
+        {"ManualKeyBtn", "Manual", fw::KeyCode::Alpha2, kGreen},
+    };
+    for (int i = 0; i < 6; ++i)
+        KeyButton(w, stunts[i].name, h, UiRect::At({0.5f, 0}, {-275.0f + 110.0f * i, 52}, {96, 64}),
+                  stunts[i].label, stunts[i].key, stunts[i].colour);
+
+    // ---- panels ----
+    c.PausePannel = &Panel(w, "PausePannel", root, "Paused");
+    fw::Transform& pause = BoxOf(*c.PausePannel);
+    fw::CreateButton(w, "ResumeBtnFunction", pause, UiRect::At({0.5f, 0.5f}, {0, 40}, {320, 70}), "Resume",
+                     {}, kGreen);
+    fw::CreateButton(w, "RestartBtnFunction.pause", pause, UiRect::At({0.5f, 0.5f}, {0, -45}, {320, 70}),
+                     "Restart");
+    fw::CreateButton(w, "MainMenuBtnFunction.pause", pause, UiRect::At({0.5f, 0.5f}, {0, -130}, {320, 70}),
+                     "Main Menu", {}, kRed);
+
+    c.GameOverPannel = &Panel(w, "GameOverPannel", root, "Game Over", {700, 480});
+    fw::Transform& over = BoxOf(*c.GameOverPannel);
+    c.failText = &fw::CreateText(w, "failText", over, UiRect::At({0.5f, 0.5f}, {0, 95}, {620, 90}), "", 26);
+    auto& extra = fw::CreateUiObject(w, "ExteraTimmerBtn", over, UiRect::At({0.5f, 0.5f}, {0, 0}, {620, 80}));
+    c.ExteraTimmerBtn = &extra.gameObject();
+    c.ExteraTimeWatchVideoBtn = &fw::CreateButton(w, "ExteraTimeBtnFunction", extra.transform(),
+                                                  UiRect::At({0.5f, 0.5f}, {0, 0}, {440, 70}),
+                                                  "Watch a video: +40 seconds", {}, kAccent);
+    auto& skip = fw::CreateUiObject(w, "SkipLevelBtn", over, UiRect::At({0.5f, 0.5f}, {0, 0}, {620, 80}));
+    c.SkipLevelBtn = &skip.gameObject();
+    c.SkipLevelWatchVideoBtn = &fw::CreateButton(w, "SkipLevelBtnFunction", skip.transform(),
+                                                 UiRect::At({0.5f, 0.5f}, {0, 0}, {440, 70}),
+                                                 "Watch a video: skip level", {}, kAccent);
+    fw::CreateButton(w, "RestartBtnFunction.gameover", over,
+                     UiRect::At({0.5f, 0.5f}, {-165, -130}, {300, 70}), "Restart");
+    fw::CreateButton(w, "MainMenuBtnFunction.gameover", over,
+                     UiRect::At({0.5f, 0.5f}, {165, -130}, {300, 70}), "Main Menu", {}, kRed);
+
+    c.CompletePannel = &Panel(w, "CompletePannel", root, "Level Complete!", {700, 480});
+    fw::Transform& done = BoxOf(*c.CompletePannel);
+    auto& dbl =
+        fw::CreateUiObject(w, "DoubleYourCoinBtn", done, UiRect::At({0.5f, 0.5f}, {0, 50}, {620, 80}));
+    c.DoubleYourCoinBtn = &dbl.gameObject();
+    c.DoubleCoinsWatchVideoBtn = &fw::CreateButton(w, "DoubleYourCoinsBtnFunction", dbl.transform(),
+                                                   UiRect::At({0.5f, 0.5f}, {0, 0}, {440, 70}),
+                                                   "Watch a video: double coins", {}, kAccent);
+    fw::CreateButton(w, "NextBtnFunction", done, UiRect::At({0.5f, 0.5f}, {0, -45}, {320, 70}), "Next Level",
+                     {}, kGreen);
+    fw::CreateButton(w, "RestartBtnFunction.complete", done,
+                     UiRect::At({0.5f, 0.5f}, {-165, -135}, {300, 70}), "Restart");
+    fw::CreateButton(w, "MainMenuBtnFunction.complete", done,
+                     UiRect::At({0.5f, 0.5f}, {165, -135}, {300, 70}), "Main Menu", {}, kRed);
+
+    c.ExteraTimePannel = &Panel(w, "ExteraTimePannel", root, "Extra Time", {560, 300});
+    fw::CreateText(w, "ExteraTimeText", BoxOf(*c.ExteraTimePannel),
+                   UiRect::At({0.5f, 0.5f}, {0, -20}, {500, 80}), "40 more seconds to reach the finish.", 26);
+    c.SkipLevelPannel = &Panel(w, "SkipLevelPannel", root, "Skip Level", {560, 300});
+    fw::CreateText(w, "SkipLevelText", BoxOf(*c.SkipLevelPannel),
+                   UiRect::At({0.5f, 0.5f}, {0, -20}, {500, 80}), "Watch a video to go on to the next level.",
+                   26);
+    c.DoubleCoinsPannel = &Panel(w, "DoubleCoinsPannel", root, "Double Coins", {560, 300});
+    fw::CreateText(w, "DoubleCoinsText", BoxOf(*c.DoubleCoinsPannel),
+                   UiRect::At({0.5f, 0.5f}, {0, -20}, {500, 80}), "Watch a video to double your coins.", 26);
+
+    auto& loading = fw::CreateImage(w, "LoadingPannel", root, UiRect::Stretch(), kPanelColour);
+    fw::CreateText(w, "LoadingText", loading.transform(), UiRect::At({0.5f, 0.5f}, {0, 0}, {600, 80}),
+                   "Loading...", 48, kAccent);
+    loading.gameObject().SetActive(false);
+    c.LoadingPannel = &loading.gameObject();
+
+    for (const char* p : {"GamePlayPannel", "PausePannel", "GameOverPannel", "CompletePannel"})
+        panels.AddPanel(fw::PanelDesc{.parameter = p, .motion = fw::PanelMotion::Fade});
+    return c;
+}
+
+}  // namespace content
