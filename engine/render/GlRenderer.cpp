@@ -291,6 +291,8 @@ void SetMat(GLint loc, const Matrix4x4& m) {
 
 class GlRenderer final : public Renderer {
 public:
+    GlRenderer() { TrackGpuCopies(+1); }
+
     bool Init() {
         if (!BuildProgram(lit_, "lit", kLitVs, kLitFs) ||
             !BuildProgram(depth_, "shadow", kDepthVs, kDepthFs) ||
@@ -351,6 +353,7 @@ public:
         glDeleteTextures(1, &shadowTex_);
         glDeleteFramebuffers(1, &shadowFbo_);
         for (GLuint p : {lit_.id, depth_.id, sky_.id, ui_.id}) glDeleteProgram(p);
+        TrackGpuCopies(-1);
     }
 
     void Render(const RenderList& list, int width, int height) override {
@@ -624,12 +627,14 @@ private:
         for (std::size_t i = 0; i < list.batches.size(); ++i) {
             const DrawBatch& b = list.batches[i];
             if (b.alphaBlend != blended || b.instances.empty()) continue;
-            int wantCull = b.doubleSided ? 0 : 1;
+            // 0: both sides, 1: clockwise fronts, 2: mirrored copies, whose fronts wind the other way.
+            const int wantCull = b.doubleSided ? 0 : (b.mirrored ? 2 : 1);
             if (wantCull != cull) {
                 if (wantCull)
                     glEnable(GL_CULL_FACE);
                 else
                     glDisable(GL_CULL_FACE);
+                glFrontFace(wantCull == 2 ? GL_CCW : GL_CW);
                 cull = wantCull;
             }
             glBindTexture(GL_TEXTURE_2D, TextureFor(b.texture.get()));
@@ -641,6 +646,7 @@ private:
             stats_.instances += static_cast<int>(b.instances.size());
         }
         glDisable(GL_CULL_FACE);
+        glFrontFace(GL_CW);
         glDisable(GL_POLYGON_OFFSET_FILL);
         glDepthMask(GL_TRUE);
     }

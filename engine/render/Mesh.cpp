@@ -14,6 +14,7 @@ namespace {
 std::atomic<uint64_t> gNextGpuId{1};
 std::mutex gReleasedMutex;
 std::vector<uint64_t> gReleased;
+int gGpuHolders = 0;  // guarded by gReleasedMutex
 
 // Column-major element access: m[col][row].
 float At(const Matrix4x4& m, int row, int col) {
@@ -68,7 +69,16 @@ uint64_t NewGpuId() {
 
 void ReleaseGpuId(uint64_t id) {
     std::lock_guard<std::mutex> lock(gReleasedMutex);
-    gReleased.push_back(id);
+    if (gGpuHolders > 0) gReleased.push_back(id);
+}
+
+void TrackGpuCopies(int delta) {
+    std::lock_guard<std::mutex> lock(gReleasedMutex);
+    gGpuHolders += delta;
+    if (gGpuHolders <= 0) {
+        gGpuHolders = 0;
+        gReleased.clear();
+    }
 }
 
 std::vector<uint64_t> TakeReleasedGpuIds() {

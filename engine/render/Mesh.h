@@ -113,8 +113,11 @@ private:
 
 /// Ids of meshes and textures destroyed since the last call (the renderer frees their GPU copies).
 std::vector<uint64_t> TakeReleasedGpuIds();
-/// Records a destroyed resource id (called by Mesh and Texture destructors).
+/// Records a destroyed resource id (called by Mesh and Texture destructors); kept only while a GPU renderer
+/// exists, so headless runs do not collect them.
 void ReleaseGpuId(uint64_t id);
+/// A GPU renderer starts (+1) or stops (-1) holding copies of meshes and textures.
+void TrackGpuCopies(int delta);
 /// A new process-unique resource id.
 uint64_t NewGpuId();
 

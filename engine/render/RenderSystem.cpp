@@ -67,9 +67,16 @@ uint64_t HashKey(const BatchKey& k) {
     return h;
 }
 
-uint32_t Flags(const Material& m, bool receiveShadows) {
+uint32_t Flags(const Material& m, bool receiveShadows, bool mirrored) {
     return (m.alphaBlend ? 1u : 0u) | (m.unlit ? 2u : 0u) | (m.doubleSided ? 4u : 0u) |
-           (receiveShadows ? 8u : 0u);
+           (receiveShadows ? 8u : 0u) | (mirrored ? 16u : 0u);
+}
+
+// A pose with a negative determinant (an odd number of negative scales) turns faces inside out.
+bool Mirrors(const Matrix4x4& m) {
+    Vector3 c0{m.m[0][0], m.m[0][1], m.m[0][2]}, c1{m.m[1][0], m.m[1][1], m.m[1][2]};
+    Vector3 c2{m.m[2][0], m.m[2][1], m.m[2][2]};
+    return Vector3::Dot(Vector3::Cross(c0, c1), c2) < 0;
 }
 
 }  // namespace
@@ -301,10 +308,11 @@ void RenderSystem::Submit() {
         }
         return into.back();
     };
-    auto batchFor = [&](const std::shared_ptr<Mesh>& mesh, const Material& m, bool receive) -> DrawBatch& {
+    auto batchFor = [&](const std::shared_ptr<Mesh>& mesh, const Material& m, bool receive,
+                        bool mirrored) -> DrawBatch& {
         BatchKey key{mesh->id(),       m.mainTexture ? m.mainTexture->id() : 0,
                      m.textureScale.x, m.textureScale.y,
-                     m.specular,       Flags(m, receive)};
+                     m.specular,       Flags(m, receive, mirrored)};
         auto& bucket = index[HashKey(key)];
         auto& list = m.alphaBlend ? blended : opaque;
         for (auto& [k, i] : bucket)
@@ -319,6 +327,7 @@ void RenderSystem::Submit() {
         b.doubleSided = m.doubleSided;
         b.receiveShadows = receive;
         b.specular = m.specular;
+        b.mirrored = mirrored;
         return b;
     };
 
@@ -330,7 +339,7 @@ void RenderSystem::Submit() {
         bool inShadow = shadowPass && sb->castShadows && !m.alphaBlend && castsIntoShadowMap(sb->bounds);
         if (!inView && !inShadow) continue;
         // A merged batch is its own key: static meshes are unique.
-        DrawBatch& b = batchFor(sb->mesh, m, sb->receiveShadows);
+        DrawBatch& b = batchFor(sb->mesh, m, sb->receiveShadows, false);
         if (inView) b.instances.push_back({Matrix4x4{}, m.color});
         if (inShadow) b.shadowInstances.push_back({Matrix4x4{}, m.color});
     }
@@ -343,7 +352,7 @@ void RenderSystem::Submit() {
         bool inShadow = shadowPass && r->castShadows && !m.alphaBlend && castsIntoShadowMap(wb);
         if (!inView && !inShadow) continue;
         if (inView) ++f.visibleRenderers;
-        DrawBatch& b = batchFor(r->mesh, m, r->receiveShadows);
+        DrawBatch& b = batchFor(r->mesh, m, r->receiveShadows, Mirrors(model));
         if (inView) b.instances.push_back({model, m.color});
         if (inShadow) b.shadowInstances.push_back({model, m.color});
     }

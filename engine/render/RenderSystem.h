@@ -59,6 +59,8 @@ struct DrawBatch {
     bool doubleSided = false;
     bool receiveShadows = true;
     float specular = 0.0f;
+    /// The copies' poses mirror (negative scale): their front faces wind the other way.
+    bool mirrored = false;
     /// Copies inside the camera's view.
     std::vector<DrawInstance> instances;
     /// Copies that cast into the sun's shadow map (near the camera).

@@ -171,6 +171,16 @@ TEST_F(GlRenderTest, TheSceneShowsTheRightWayRoundWithSkyGroundAndOverlay) {
     EXPECT_LT(overlay.b, 20);
 
     EXPECT_EQ(renderer->stats().drawCalls, w.GetSystem<fw::RenderSystem>().frame().ExpectedDrawCalls());
+
+    // A mirrored copy (negative scale) winds its faces the other way and must not be culled as seen from
+    // behind.
+    auto& flipped = Add(fw::Mesh::Plane(1.5f, 1.5f), Color(1, 1, 0), {-2.5f, 0.01f, 2});
+    flipped.transform().SetLocalScale({-1, 1, 1});
+    ASSERT_NO_FATAL_FAILURE(Draw());
+    Px yellow = AtWorld({-2.5f, 0.01f, 2});
+    EXPECT_GT(yellow.r, 150);
+    EXPECT_GT(yellow.g, 150);
+    EXPECT_LT(yellow.b, 80);
 }
 
 TEST_F(GlRenderTest, TheSunCastsAShadowAndFogHidesTheFarPlane) {

@@ -119,6 +119,15 @@ TEST_F(RenderSystemTest, OnlyActiveEnabledRenderersInsideTheViewAreDrawn) {
     EXPECT_EQ(Instances(Frame()), 2);
 }
 
+TEST_F(RenderSystemTest, MirroredCopiesGetABatchOfTheirOwn) {
+    Add("Left pedal", {-1, 0, 0}, red);
+    Add("Right pedal", {1, 0, 0}, red).transform().SetLocalScale({-1, 1, 1});
+    Add("Squashed", {0, 0, 2}, red).transform().SetLocalScale({-1, -1, 1});
+    const fw::RenderList& f = Frame();
+    ASSERT_EQ(f.batches.size(), 2u);
+    for (const auto& b : f.batches) EXPECT_EQ(b.instances.size(), b.mirrored ? 1u : 2u);
+}
+
 TEST_F(RenderSystemTest, TheActiveCameraWithTheHighestDepthDraws) {
     auto& second = w.CreateObject("Second").AddComponent<fw::Camera>();
     second.depth = 5;
