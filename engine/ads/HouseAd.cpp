@@ -51,22 +51,28 @@ std::shared_ptr<Texture> PaintHouseAd(const HouseAd& ad, int width, int height) 
     height = std::max(height, 8);
     const Rgb skyTop = FromHex(ad.skyTop), horizon = FromHex(ad.skyHorizon), ground = FromHex(ad.ground);
     const Rgb accent = FromHex(ad.accent), white{1, 1, 1};
-    const Rgb farHills = Mix(ground, horizon, 0.45f), road = Mix(ground, Rgb{0.15f, 0.15f, 0.17f}, 0.7f);
+    const Rgb farHills = Mix(ground, horizon, 0.45f);
     const float w = static_cast<float>(width), h = static_cast<float>(height);
 
-    // The bicycle stands on the near hill, left of the middle: two wheels, a frame, a seat and a bar.
+    // The bicycle stands on the near hill, left of the middle, above the headline band: two wheels, a
+    // frame, a saddle and a handlebar.
     const float wheelR = h * 0.075f, tyre = std::max(1.5f, h * 0.012f);
-    const float groundAt = h * 0.22f;
+    const float groundAt = h * 0.34f;
     const float rearX = w * 0.30f, frontX = rearX + wheelR * 2.6f, axleY = groundAt + wheelR;
-    const float crankX = (rearX + frontX) * 0.5f - wheelR * 0.2f, crankY = axleY;
-    const float seatX = crankX - wheelR * 0.35f, seatY = axleY + wheelR * 1.25f;
-    const float barX = frontX - wheelR * 0.35f, barY = axleY + wheelR * 1.35f;
-    const float frame[][4] = {{rearX, axleY, crankX, crankY},
-                              {crankX, crankY, seatX, seatY},
-                              {seatX, seatY, rearX, axleY},
-                              {seatX, seatY - wheelR * 0.1f, barX, barY - wheelR * 0.15f},
-                              {crankX, crankY, barX, barY - wheelR * 0.15f},
-                              {barX, barY, frontX, axleY}};
+    const float bikeMid = (rearX + frontX) * 0.5f;
+    const float cx = rearX + wheelR * 1.2f, cy = axleY;                     // bottom bracket
+    const float sx = cx - wheelR * 0.3f, sy = axleY + wheelR * 1.3f;        // top of the seat tube
+    const float hx = frontX - wheelR * 0.45f, hy = axleY + wheelR * 1.25f;  // top of the head tube
+    const float frame[][4] = {
+        {rearX, axleY, cx, cy},
+        {cx, cy, sx, sy},
+        {sx, sy, rearX, axleY},
+        {sx, sy, hx, hy},
+        {cx, cy, hx, hy},
+        {hx, hy, frontX, axleY},
+        {sx - wheelR * 0.3f, sy + wheelR * 0.12f, sx + wheelR * 0.2f, sy + wheelR * 0.12f},
+        {hx, hy, hx + wheelR * 0.1f, hy + wheelR * 0.35f},
+        {hx + wheelR * 0.1f, hy + wheelR * 0.35f, hx + wheelR * 0.4f, hy + wheelR * 0.35f}};
 
     std::vector<uint8_t> px(static_cast<std::size_t>(width) * height * 4);
     for (int y = 0; y < height; ++y) {
@@ -77,27 +83,24 @@ std::shared_ptr<Texture> PaintHouseAd(const HouseAd& ad, int width, int height) 
             // Sky: horizon colour low, top colour high.
             Rgb c = Mix(horizon, skyTop, (fy / h - 0.35f) / 0.65f);
             // Sun low over the far hills.
-            const float sx = fx - w * 0.72f, sy = fy - h * 0.52f;
-            const float sun = std::sqrt(sx * sx + sy * sy) / (h * 0.085f);
+            const float sunX = fx - w * 0.72f, sunY = fy - h * 0.56f;
+            const float sun = std::sqrt(sunX * sunX + sunY * sunY) / (h * 0.085f);
             if (sun < 1.0f)
                 c = Mix(horizon, white, 0.8f);
             else if (sun < 1.6f)
                 c = Mix(c, Mix(horizon, white, 0.5f), (1.6f - sun) / 0.6f * 0.5f);
             // Far and near hills.
-            const float far = h * (0.42f + 0.06f * std::sin(u * 9.0f + 1.3f) + 0.03f * std::sin(u * 23.0f));
+            const float far = h * (0.47f + 0.06f * std::sin(u * 9.0f + 1.3f) + 0.03f * std::sin(u * 23.0f));
             if (fy < far) c = farHills;
-            const float nearH =
-                groundAt + h * (0.05f * std::sin(u * 5.0f + 0.4f) + 0.02f * std::sin(u * 13.0f));
-            const float near =
-                std::min(nearH, fx > rearX - wheelR * 2 && fx < frontX + wheelR * 2 ? groundAt : nearH);
+            // The near hill levels out under the bicycle and rolls away from it.
+            const float away = std::clamp((std::abs(fx - bikeMid) - wheelR * 2.2f) / (w * 0.12f), 0.0f, 1.0f);
+            const float roll = h * (0.05f * std::sin(u * 5.0f + 0.4f) + 0.025f * std::sin(u * 13.0f) + 0.03f);
+            const float near = groundAt + roll * away * away * (3 - 2 * away);
             if (fy < near) c = Mix(ground, Rgb{0, 0, 0}, (near - fy) / h * 0.8f);
-            // A road along the bottom.
-            const float roadTop = h * 0.1f + h * 0.02f * std::sin(u * 4.0f);
-            if (fy < roadTop && fy > roadTop - h * 0.06f) c = road;
             // The bicycle.
             float d = 1e9f;
-            for (float cx : {rearX, frontX}) {
-                const float dx = fx - cx, dy = fy - axleY;
+            for (float wheelX : {rearX, frontX}) {
+                const float dx = fx - wheelX, dy = fy - axleY;
                 d = std::min(d, std::abs(std::sqrt(dx * dx + dy * dy) - wheelR));
             }
             for (const auto& s : frame) d = std::min(d, SegmentDistance(fx, fy, s[0], s[1], s[2], s[3]));
