@@ -1,0 +1,46 @@
+#pragma once
+// Text: a UI label in the game's TrueType font, aligned inside the object's rectangle and wrapped at blanks
+// to its width.
+
+#include <string>
+#include <vector>
+
+#include "engine/core/Object.h"
+#include "engine/ui/Graphic.h"
+
+namespace fw {
+
+/// Where text sits in its rectangle.
+enum class TextAnchor {
+    UpperLeft,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight,
+};
+
+class Text : public Behaviour<Text>, public Graphic {
+public:
+    Text() { raycastTarget = false; }
+
+    /// The text shown (UTF-8; '\n' starts a new line).
+    std::string text;
+    /// Font size in canvas units (scaled with the canvas).
+    float fontSize = 24.0f;
+    TextAnchor alignment = TextAnchor::MiddleCenter;
+    /// Break lines at blanks so they fit the rectangle's width.
+    bool wrap = true;
+
+    /// The lines drawn for a text at a font size in pixels within a width in pixels (no limit when maxWidth
+    /// <= 0). Lines break at '\n' and, when a line is too wide, at the last blank that fits; a word wider
+    /// than the width stays whole on its own line. Blanks inside a line are kept as written.
+    static std::vector<std::string> Layout(const std::string& text, float sizePx, float maxWidthPx);
+
+    void DrawGraphic(const RectFrame& frame, float groupAlpha) const override;
+};
+
+}  // namespace fw

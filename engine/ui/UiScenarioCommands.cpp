@@ -1,0 +1,139 @@
+#include "engine/ui/UiScenarioCommands.h"
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "engine/core/World.h"
+#include "engine/input/Input.h"
+#include "engine/scenario/Scenario.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/Toggle.h"
+#include "engine/ui/UiSystem.h"
+
+namespace fw {
+namespace {
+
+bool NameMatches(const std::string& objectName, const std::string& name) {
+    return objectName == name ||
+           (objectName.size() > name.size() + 1 && objectName.compare(0, name.size(), name) == 0 &&
+            objectName[name.size()] == '.');
+}
+
+// The first object named NAME or NAME.suffix: an active one if there is one, else (when allowed) any.
+GameObject* FindUiObject(World& world, const std::string& name, bool allowInactive) {
+    GameObject* inactive = nullptr;
+    for (GameObject* g : world.AllObjects()) {
+        if (!NameMatches(g->name, name)) continue;
+        if (g->activeInHierarchy()) return g;
+        if (!inactive) inactive = g;
+    }
+    return allowInactive ? inactive : nullptr;
+}
+
+bool Related(const GameObject& a, const GameObject& b) {
+    return &a == &b || a.transform().IsChildOf(b.transform()) || b.transform().IsChildOf(a.transform());
+}
+
+std::string Quote(const std::string& s) {
+    return "\"" + s + "\"";
+}
+
+void RegisterPointer(const char* word, PointerPhase phase) {
+    Scenario::RegisterCommand(
+        {{"pointer", word},
+         2,
+         3,
+         std::string("pointer ") + word + " X Y [ID]",
+         [phase](ScenarioContext& ctx, const std::vector<std::string>& a) {
+             auto x = ParseNumber(a[0]);
+             auto y = ParseNumber(a[1]);
+             if (!x || !y || !std::isfinite(*x) || !std::isfinite(*y)) {
+                 ctx.Fail("pointer position '" + a[0] + " " + a[1] + "' is not a pair of numbers");
+                 return;
+             }
+             int id = 0;
+             if (a.size() > 2) {
+                 auto v = ParseNumber(a[2]);
+                 if (!v || *v != std::floor(*v) || std::fabs(*v) > 1e6) {
+                     ctx.Fail("pointer id '" + a[2] + "' is not a whole number");
+                     return;
+                 }
+                 id = static_cast<int>(*v);
+             }
+             Input::FeedPointer({phase, id, {static_cast<float>(*x), static_cast<float>(*y)}});
+         }});
+}
+
+}  // namespace
+
+void RegisterUiScenarioCommands() {
+    RegisterPointer("down", PointerPhase::Down);
+    RegisterPointer("drag", PointerPhase::Drag);
+    RegisterPointer("up", PointerPhase::Up);
+
+    Scenario::RegisterCommand(
+        {{"click"}, 1, 1, "click NAME", [](ScenarioContext& ctx, const std::vector<std::string>& a) {
+             GameObject* obj = FindUiObject(ctx.world, a[0], false);
+             auto frame = obj ? UiFrameOf(*obj) : std::nullopt;
+             if (!frame) {
+                 ctx.Fail(obj ? a[0] + " is not on a canvas" : "no active UI object " + a[0]);
+                 return;
+             }
+             Rect2D r = frame->screenRect();
+             Vector2 centre{r.x + r.width * 0.5f, r.y + r.height * 0.5f};
+             auto* ui = ctx.world.FindSystem<UiSystem>();
+             GameObject* top = ui ? ui->Raycast(centre).object : nullptr;
+             std::string at = "(" + FormatNumber(centre.x) + ", " + FormatNumber(centre.y) + ")";
+             if (!top) {
+                 ctx.Fail("click " + a[0] + ": nothing at its centre " + at + " takes the pointer");
+                 return;
+             }
+             if (!Related(*top, *obj)) {
+                 ctx.Fail("click " + a[0] + ": its centre " + at + " is covered by " + top->name);
+                 return;
+             }
+             Input::FeedPointer({PointerPhase::Down, kMousePointer, centre});
+             Input::FeedPointer({PointerPhase::Up, kMousePointer, centre});
+         }});
+
+    Scenario::RegisterCommand(
+        {{"expect", "text"},
+         2,
+         2,
+         "expect text NAME \"TEXT\"",
+         [](ScenarioContext& ctx, const std::vector<std::string>& a) {
+             GameObject* obj = FindUiObject(ctx.world, a[0], true);
+             Text* t = obj ? obj->GetComponent<Text>() : nullptr;
+             if (obj && !t) t = obj->GetComponentInChildren<Text>(true);
+             std::string found = !obj ? "no object " + a[0] : (!t ? a[0] + " has no text" : Quote(t->text));
+             ctx.Expect(t && t->text == a[1], "text " + a[0] + " " + Quote(a[1]), found);
+         }});
+
+    auto state = [](bool wanted) {
+        return [wanted](ScenarioContext& ctx, const std::vector<std::string>& a) {
+            GameObject* obj = FindUiObject(ctx.world, a[0], true);
+            std::string found;
+            bool ok = false;
+            if (!obj) {
+                found = "no object " + a[0];
+            } else if (auto* b = obj->GetComponent<Button>()) {
+                ok = b->IsInteractable() == wanted;
+                found = a[0] + (b->IsInteractable() ? " interactable" : " noninteractable");
+            } else if (auto* tg = obj->GetComponent<Toggle>()) {
+                ok = tg->IsInteractable() == wanted;
+                found = a[0] + (tg->IsInteractable() ? " interactable" : " noninteractable");
+            } else {
+                found = a[0] + " has no button";
+            }
+            ctx.Expect(ok, a[0] + (wanted ? " interactable" : " noninteractable"), found);
+        };
+    };
+    Scenario::RegisterCommand({{"expect", "interactable"}, 1, 1, "expect interactable NAME", state(true)});
+    Scenario::RegisterCommand(
+        {{"expect", "noninteractable"}, 1, 1, "expect noninteractable NAME", state(false)});
+}
+
+}  // namespace fw

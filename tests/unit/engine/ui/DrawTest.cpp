@@ -1,0 +1,91 @@
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "UiFixture.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiSystem.h"
+
+namespace {
+
+using DrawTest = UiFixture;
+
+std::vector<fw::Quad2D> DrawnQuads(fw::World& world) {
+    fw::Draw2D::Clear();
+    world.GetSystem<fw::UiSystem>().Draw();
+    return fw::Draw2D::Items().quads;
+}
+
+}  // namespace
+
+// Parents draw before their children, siblings in order, later canvases on top; canvas groups fade what is
+// below them and hidden objects draw nothing.
+TEST_F(DrawTest, DrawOrderColoursAndFades) {
+    auto& back = Box("Back", 0, 0, 100, 100);
+    back.color = fw::Color::red();
+    auto& child = Box("Child", 10, 10, 20, 20, &back.gameObject().transform());
+    child.color = fw::Color::green();
+    auto& later = Box("Later", 200, 0, 50, 50);
+    later.color = fw::Color::blue();
+    auto& top = fw::CreateCanvas(world, "Top", 1);
+    fw::CreateImage(world, "Over", top.gameObject().transform(), fw::UiRect::At({0, 0}, {0, 0}, {10, 10}),
+                    fw::Color::white());
+    auto& under = fw::CreateCanvas(world, "Under", -1);
+    fw::CreateImage(world, "Below", under.gameObject().transform(), fw::UiRect::At({0, 0}, {0, 0}, {10, 10}),
+                    fw::Color::black());
+    Box("Off", 0, 0, 10, 10).gameObject().SetActive(false);
+
+    auto quads = DrawnQuads(world);
+    ASSERT_EQ(quads.size(), 5u);
+    EXPECT_EQ(quads[0].color, fw::Color::black());
+    EXPECT_EQ(quads[1].color, fw::Color::red());
+    EXPECT_EQ(quads[2].color, fw::Color::green());
+    EXPECT_EQ(quads[2].rect, (fw::Rect2D{10, 10, 20, 20}));
+    EXPECT_EQ(quads[3].color, fw::Color::blue());
+    EXPECT_EQ(quads[4].color, fw::Color::white());
+
+    back.gameObject().AddComponent<fw::CanvasGroup>().alpha = 0.5f;
+    child.tint = fw::Color(0.5f, 0.5f, 0.5f, 1.0f);
+    quads = DrawnQuads(world);
+    ASSERT_EQ(quads.size(), 5u);
+    EXPECT_FLOAT_EQ(quads[1].color.a, 0.5f);
+    EXPECT_EQ(quads[2].color, fw::Color(0, 0.5f, 0, 0.5f));
+    EXPECT_FLOAT_EQ(quads[3].color.a, 1.0f);
+}
+
+TEST_F(DrawTest, TextWrapsAtBlanksKeepingTheirSpacing) {
+    const float size = 20;
+    auto width = [&](const char* s) { return fw::Draw2D::MeasureText(s, size).x; };
+    using Lines = std::vector<std::string>;
+    EXPECT_EQ(fw::Text::Layout("aa bb cc", size, width("aa bb") + 0.5f), (Lines{"aa bb", "cc"}));
+    EXPECT_EQ(fw::Text::Layout("aa bb cc", size, 0), (Lines{"aa bb cc"}));
+    EXPECT_EQ(fw::Text::Layout("one\ntwo", size, 1000), (Lines{"one", "two"}));
+    EXPECT_EQ(fw::Text::Layout("Or  Watch", size, 1000), (Lines{"Or  Watch"}));
+    EXPECT_EQ(fw::Text::Layout("Or  Watch", size, width("Or  ")), (Lines{"Or ", "Watch"}));
+    EXPECT_EQ(fw::Text::Layout("unbreakable x", size, width("unb")), (Lines{"unbreakable", "x"}));
+}
+
+// Alignment moves the text inside its rectangle by exactly the room that is left.
+TEST_F(DrawTest, TextAlignment) {
+    if (!fw::Draw2D::FontLoaded())
+        GTEST_SKIP() << "no font file on this machine: text is measured, not drawn";
+    auto& t = fw::CreateText(world, "MyTotalCoins", root(), fw::UiRect::At({0, 0}, {100, 100}, {400, 200}),
+                             "1234", 40);
+    auto box = [&](fw::TextAnchor a) {
+        t.alignment = a;
+        auto quads = DrawnQuads(world);
+        EXPECT_FALSE(quads.empty());
+        float x = 1e9f, y = 1e9f;
+        for (const auto& q : quads) x = std::min(x, q.rect.x), y = std::min(y, q.rect.y);
+        return fw::Vector2{x, y};
+    };
+    fw::Vector2 text = fw::Draw2D::MeasureText("1234", 40);
+    fw::Vector2 lowerLeft = box(fw::TextAnchor::LowerLeft);
+    fw::Vector2 upperRight = box(fw::TextAnchor::UpperRight);
+    fw::Vector2 middle = box(fw::TextAnchor::MiddleCenter);
+    EXPECT_NEAR(upperRight.x - lowerLeft.x, 400 - text.x, 0.01f);
+    EXPECT_NEAR(upperRight.y - lowerLeft.y, 200 - text.y, 0.01f);
+    EXPECT_NEAR(middle.x - lowerLeft.x, (400 - text.x) / 2, 0.01f);
+    EXPECT_NEAR(middle.y - lowerLeft.y, (200 - text.y) / 2, 0.01f);
+}
