@@ -205,6 +205,27 @@ TEST_F(LocalTest, SettingsReachEveryPathOfALoadAndAShow) {
     }
 }
 
+TEST_F(LocalTest, ALoadedAdPastItsLifetimeCannotBeShown) {
+    LocalAdSettings s;
+    s.loadSeconds = 0;
+    s.adLifetimeSeconds = 1;
+    Use(s);
+    auto ad = LoadNow<AppOpenAd>();
+    ASSERT_TRUE(ad);
+    EXPECT_EQ(ad->orientation(), ScreenOrientation::LandscapeLeft);
+    Frames(9);
+    EXPECT_TRUE(ad->CanShowAd());
+    Frames(2);
+    EXPECT_FALSE(ad->CanShowAd());
+    std::optional<AdError> error;
+    ad->OnAdFullScreenContentFailed += [&](const AdError& e) { error = e; };
+    ad->Show();
+    Frames(1);
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->code, AdErrorCode::kNotReady);
+    EXPECT_FALSE(local->CoversScreen());
+}
+
 TEST_F(LocalTest, InitialisationTakesItsTimeAndCanBeMadeToFail) {
     for (bool fails : {false, true}) {
         LocalAdSettings s;
