@@ -54,7 +54,7 @@ public:
     };
     /// Every load that reached the network (connected, valid ad unit), in order.
     const std::vector<LoadRecord>& loads() const { return loadLog_; }
-    /// Kinds of the advertisements that were opened or failed to open, in order.
+    /// Kinds of the advertisements whose show reached the script (opened, or failed as scripted), in order.
     const std::vector<AdKind>& shows() const { return showLog_; }
     /// Number of initialisations asked for.
     int initializations() const { return initializations_; }
