@@ -1,0 +1,51 @@
+#pragma once
+// The on-screen joystick source of the control hub: two virtual sticks drawn as UI images (the right one
+// pedals and steers, the left one shifts the rider's weight) and four on-screen buttons (rear brake, restart,
+// full restart, reverse). It writes the hub only when pointer events arrive: a stick held still keeps its
+// last values until any finger goes up, which centres both sticks and clears the whole hub.
+//
+// The component sits on a UI object above the sticks and buttons; the event system hands it the pointer
+// events of that object and of everything below it.
+
+#include "engine/core/Object.h"
+#include "engine/ui/PointerEventData.h"
+
+namespace fw {
+class Image;
+}
+class controlHub;
+
+class mobileControls : public fw::Behaviour<mobileControls>,
+                       public fw::IDragHandler,
+                       public fw::IPointerDownHandler,
+                       public fw::IPointerUpHandler {
+public:
+    /// Background of the pedal-and-steer stick (its pivot is its bottom-right corner), set in the scene.
+    fw::Image* bgImgJoyRight = nullptr;
+    /// Background of the weight-shift stick, set in the scene.
+    fw::Image* bgImgJoyLeft = nullptr;
+    /// Knob of the pedal-and-steer stick: the image on the first child of bgImgJoyRight, found at start.
+    fw::Image* joystickImg = nullptr;
+    /// Knob of the weight-shift stick: the image on the first child of bgImgJoyLeft, found at start.
+    fw::Image* joystickImgLeft = nullptr;
+    /// Deflection of the pedal-and-steer stick: x sideways, z up/down, y always 0 (length at most 1).
+    fw::Vector3 inputVector;
+    /// Deflection of the weight-shift stick, same layout.
+    fw::Vector3 inputVectorLeft;
+    /// The scene object "gameScenario", found at start.
+    fw::GameObject* ctrlHub = nullptr;
+    /// Its hub, found at start; nullptr in a scene without one (then the sticks move but write nothing).
+    controlHub* outsideControls = nullptr;
+
+    void Start() override;
+    /// Drives the pedal-and-steer stick, then the weight-shift stick, from the pointer's position.
+    void OnDrag(fw::PointerEventData& e) override;
+    /// Acts on the name of the object under the pointer: "Stick", "Button_X", "Button_R", "Button_Rf",
+    /// "Button_rev".
+    void OnPointerDown(fw::PointerEventData& e) override;
+    /// Whichever pointer went up: both sticks centred, every hub field cleared.
+    void OnPointerUp(fw::PointerEventData& e) override;
+
+private:
+    void RemapReferences(const fw::CloneMap& map) override;
+};
