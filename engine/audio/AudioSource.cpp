@@ -26,7 +26,9 @@ AudioSource::AudioSource(const AudioSource& o)
 AudioSource::~AudioSource() = default;
 
 void AudioSource::Play() {
-    if (!clip || clip->frames() == 0) return;
+    // As with any engine call on a switched-off source: nothing plays.
+    if (!clip || clip->frames() == 0 || !isActiveAndEnabled()) return;
+    Join();
     std::erase_if(voices_, [](const Voice& v) { return v.main; });
     voices_.push_back({clip, 0.0, 1.0f, true, gNextSerial++, true});
 }
@@ -36,7 +38,8 @@ void AudioSource::Stop() {
 }
 
 void AudioSource::PlayOneShot(std::shared_ptr<AudioClip> oneShot, float volumeScale) {
-    if (!oneShot || oneShot->frames() == 0) return;
+    if (!oneShot || oneShot->frames() == 0 || !isActiveAndEnabled()) return;
+    Join();
     voices_.push_back({std::move(oneShot), 0.0, volumeScale, false, gNextSerial++, true});
 }
 
@@ -64,6 +67,11 @@ void AudioSource::Advance(double seconds) {
     }
     std::erase_if(voices_,
                   [](const Voice& v) { return v.position >= static_cast<double>(v.clip->frames()); });
+}
+
+// A source kept across a scene load lost the system it was registered with; playing joins the current one.
+void AudioSource::Join() {
+    gameObject().world().GetSystem<AudioSystem>().Register(this);
 }
 
 void AudioSource::OnEnable() {

@@ -32,11 +32,13 @@ public:
     /// Silences the source without stopping it.
     bool mute = false;
 
-    /// Plays clip from its start (restarts the main voice if it was playing). No clip: nothing happens.
+    /// Plays clip from its start (restarts the main voice if it was playing). No clip, or the source switched
+    /// off (component disabled or object inactive): nothing happens.
     void Play();
     /// Stops the main voice and every one-shot.
     void Stop();
-    /// Plays a clip once on top of whatever is playing, at volumeScale x volume (several may overlap).
+    /// Plays a clip once on top of whatever is playing, at volumeScale x volume (several may overlap); not on
+    /// a switched-off source.
     void PlayOneShot(std::shared_ptr<AudioClip> oneShot, float volumeScale = 1.0f);
     /// True while the main voice or a one-shot plays.
     bool isPlaying() const;
@@ -63,6 +65,7 @@ public:
     const std::vector<Voice>& voices() const { return voices_; }
 
 private:
+    void Join();
     std::vector<Voice> voices_;
 };
 

@@ -156,7 +156,11 @@ AudioSystem::AudioSystem(World& world) : world_(world) {
                 if (s->enabled()) Register(s);
 }
 
-AudioSystem::~AudioSystem() = default;
+// The scene's sources are gone with it: nothing of theirs may go on sounding (a looping voice would loop
+// forever). Sources kept across the load are handed to the next scene's system and sound again from there.
+AudioSystem::~AudioSystem() {
+    Device().Submit({}, Mathf::Clamp01(AudioListener::volume));
+}
 
 void AudioSystem::Register(AudioSource* s) {
     if (std::find(sources_.begin(), sources_.end(), s) == sources_.end()) sources_.push_back(s);

@@ -245,6 +245,10 @@ public:
 
     void Present(World& world) override {
         lastWorld_ = &world;
+        // Every scene gets both systems, so objects kept across a load are drawn and heard in the new scene
+        // too (each system takes over the live components it finds when it is made).
+        world.GetSystem<RenderSystem>();
+        world.GetSystem<AudioSystem>();
         UpdateSize();
         Draw(world, true);
         if (showStats_) QueueStats();

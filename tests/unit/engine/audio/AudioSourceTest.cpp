@@ -134,6 +134,30 @@ TEST_F(AudioSourceTest, PlayOnAwakeStartsWhenEnabledAndDisablingStops) {
     EXPECT_FALSE(added.isPlaying());
 }
 
+TEST_F(AudioSourceTest, ASceneLoadSilencesItsSoundsWhileAKeptSourcePlaysOn) {
+    fw::World::RegisterScene("AudioTestQuiet", [](fw::World&) {});
+    AudioSource& music = Source(Tone(1.0f));
+    music.loop = true;
+    w.DontDestroyOnLoad(music.gameObject());
+    AudioSource& engine = Source(Tone(1.0f));
+    engine.loop = true;
+    music.Play();
+    engine.Play();
+    w.Step(kDt);
+    EXPECT_EQ(device->voices.size(), 2u);
+    w.LoadSceneNow("AudioTestQuiet");
+    EXPECT_TRUE(device->voices.empty()) << "the scene's looping sound must not go on forever";
+    // The kept source joins the new scene when it plays again.
+    music.Play();
+    w.Step(kDt);
+    ASSERT_EQ(device->voices.size(), 1u);
+    EXPECT_TRUE(music.isPlaying());
+    // A switched-off source does not start.
+    music.SetEnabled(false);
+    music.Play();
+    EXPECT_FALSE(music.isPlaying());
+}
+
 TEST_F(AudioSourceTest, VolumeMuteListenerVolumeAndPauseReachTheDevice) {
     AudioSource& s = Source(Tone(5.0f));
     s.volume = 0.4f;
