@@ -16,6 +16,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
+#include "engine/input/OnScreenControls.h"
 #include "engine/platform/Screen.h"
 #include "engine/platform/backend/Backend.h"
 #include "engine/render/Draw2D.h"
@@ -163,6 +164,9 @@ public:
             else
                 SDL_EnableScreenSaver();
         });
+        // The on-screen sticks and buttons show on touch screens, or everywhere with --touch-controls.
+        OnScreenControls::SetForceVisible(desc.touchControls);
+        OnScreenControls::SetTouchScreen(SDL_GetNumTouchDevices() > 0);
         lastTicks_ = lastPresent_ = SDL_GetPerformanceCounter();
         Log::Info(std::string("Swap interval: ") + (vsync        ? "vsync"
                                                     : capFrames_ ? "none, frames held at 60 a second"
@@ -345,6 +349,8 @@ private:
     }
 
     void OnFinger(const SDL_TouchFingerEvent& f, Uint32 type) {
+        // A touch screen plugged in after start shows itself with its first touch.
+        OnScreenControls::SetTouchScreen(true);
         // Each finger gets the lowest free pointer id while it touches.
         auto it = fingers_.find(f.fingerId);
         int id;
