@@ -39,7 +39,8 @@ struct Glyph {
     int x0 = 0, y0 = 0;  // box relative to the pen on the baseline, y down (stb's convention), padded
     int w = 0, h = 0;    // padded box size, atlas pixels (0 for blank glyphs)
     int slotX = 0, slotY = 0;
-    int index = 0;  // glyph index in the font
+    int index = 0;        // glyph index in the font
+    bool queued = false;  // asked for by a text: its distance field is or will be in the atlas
 };
 
 // Decodes one UTF-8 code point; malformed bytes give U+FFFD and advance by one.
@@ -102,10 +103,22 @@ public:
         return glyph(cp).advance;
     }
 
+    // The atlas with every glyph drawn so far: glyphs get their distance field when text first uses them, so
+    // the first frame does not wait for the whole character set.
     std::shared_ptr<Texture> atlas() {
         if (!loaded_) return nullptr;
-        if (!atlas_) Render();
+        if (!atlas_ || !pending_.empty()) Render();
         return atlas_;
+    }
+
+    // Text about to be drawn asks for its glyphs.
+    void Use(uint32_t cp) {
+        auto it = glyphs_.find(cp);
+        Glyph& g = it != glyphs_.end() ? it->second : glyphs_.at('?');
+        if (!g.queued && g.w) {
+            g.queued = true;
+            pending_.push_back(&g);
+        }
     }
 
 private:
@@ -168,27 +181,30 @@ private:
     }
 
     void Render() {
-        std::vector<uint8_t> rgba(static_cast<std::size_t>(kAtlasSize) * kAtlasSize * 4, 0);
-        for (auto& [cp, g] : glyphs_) {
-            if (!g.w) continue;
+        if (pixels_.empty()) pixels_.assign(static_cast<std::size_t>(kAtlasSize) * kAtlasSize * 4, 0);
+        for (Glyph* g : pending_) {
             int w = 0, h = 0, xo = 0, yo = 0;
-            unsigned char* sdf = stbtt_GetGlyphSDF(&info_, scale_, g.index, kPadding, kOnEdge,
+            unsigned char* sdf = stbtt_GetGlyphSDF(&info_, scale_, g->index, kPadding, kOnEdge,
                                                    static_cast<float>(kOnEdge) / kPadding, &w, &h, &xo, &yo);
             if (!sdf) continue;
             // Shifts between the predicted and the rendered box (rounding) are absorbed by the box origin.
-            for (int r = 0; r < std::min(h, g.h); ++r) {
+            for (int r = 0; r < std::min(h, g->h); ++r) {
                 // Rows are stored bottom first: the glyph's top row goes to the slot's top.
-                const std::size_t row = static_cast<std::size_t>(g.slotY + g.h - 1 - r);
-                for (int c = 0; c < std::min(w, g.w); ++c) {
-                    uint8_t* px = &rgba[(row * kAtlasSize + static_cast<std::size_t>(g.slotX + c)) * 4];
+                const std::size_t row = static_cast<std::size_t>(g->slotY + g->h - 1 - r);
+                for (int c = 0; c < std::min(w, g->w); ++c) {
+                    uint8_t* px = &pixels_[(row * kAtlasSize + static_cast<std::size_t>(g->slotX + c)) * 4];
                     px[0] = px[1] = px[2] = 255;
                     px[3] = sdf[r * w + c];
                 }
             }
             stbtt_FreeSDF(sdf, nullptr);
         }
-        atlas_ = Texture::FromPixels(kAtlasSize, kAtlasSize, std::move(rgba),
-                                     TextureDesc{.linear = true, .mipmaps = false, .repeat = false});
+        pending_.clear();
+        if (!atlas_)
+            atlas_ = Texture::FromPixels(kAtlasSize, kAtlasSize, pixels_,
+                                         TextureDesc{.linear = true, .mipmaps = false, .repeat = false});
+        else
+            atlas_->SetPixels(pixels_);
     }
 
     std::vector<unsigned char> data_;
@@ -198,6 +214,8 @@ private:
     float lineGapEm_ = kFallbackLine;
     float descentEm_ = 0.25f;
     std::unordered_map<uint32_t, Glyph> glyphs_;
+    std::vector<Glyph*> pending_;  // used, distance field not drawn yet
+    std::vector<uint8_t> pixels_;
     std::shared_ptr<Texture> atlas_;
 };
 
@@ -290,6 +308,7 @@ void Draw2D::Text(std::string_view text, Vector2 origin, float size, Color color
             pen += font.kern(prev, cp) * k;
             const Glyph& g = font.glyph(cp);
             if (g.w) {
+                font.Use(cp);
                 Quad2D q;
                 q.rect = {pen + static_cast<float>(g.x0) * k, baseline - static_cast<float>(g.y0 + g.h) * k,
                           static_cast<float>(g.w) * k, static_cast<float>(g.h) * k};
