@@ -10,12 +10,14 @@
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
+#include "engine/input/OnScreenControls.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Network.h"
 #include "engine/platform/Paths.h"
 #include "engine/platform/backend/Backend.h"
 #include "engine/prefs/PrefsStore.h"
 #include "engine/scenario/Scenario.h"
+#include "engine/ui/UiScenarioCommands.h"
 #include "game/state/SceneNames.h"
 
 namespace app {
@@ -46,9 +48,11 @@ int Run(const Options& o) {
     fw::SetHeadless(o.headless);
     if (fw::EnsureDir(fw::DataDir())) fw::Log::OpenFile(fw::DefaultLogPath());
     fw::SetNetworkForcedOffline(o.offline);
+    fw::OnScreenControls::SetForceVisible(o.touchControls);
 
     content::RegisterScenes();
     fw::Scenario::RegisterCoreCommands();
+    fw::RegisterUiScenarioCommands();
     content::RegisterScenarioCommands();
 
     const std::string startScene = o.scene.empty() ? std::string(scenes::kBoot) : o.scene;

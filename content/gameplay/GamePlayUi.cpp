@@ -6,6 +6,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/OnScreenButton.h"
 #include "engine/ui/PanelController.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
@@ -27,16 +28,13 @@ constexpr Color kGreen = Color::FromHex(0x3BB273);
 constexpr Color kBlue = Color::FromHex(0x2E6FD8);
 constexpr Color kRed = Color::FromHex(0xD1495B);
 
-// A button that taps a key, as the on-screen controls of the heads-up display do.
-fw::Button& KeyButton(fw::World& w, const std::string& name, fw::Transform& parent, const UiRect& rect,
-                      const std::string& label, fw::KeyCode key, Color colour) {
-    return fw::CreateButton(
-        w, name, parent, rect, label,
-        [key] {
-            fw::Input::FeedKey(key, true, fw::Input::kOnScreen);
-            fw::Input::FeedKey(key, false, fw::Input::kOnScreen);
-        },
-        colour);
+// A button of the heads-up display that holds its key while a finger or the mouse presses it.
+fw::GameObject& KeyButton(fw::World& w, const std::string& name, fw::Transform& parent, const UiRect& rect,
+                          const std::string& label, fw::KeyCode key, Color colour) {
+    auto& image = fw::CreateImage(w, name, parent, rect, colour);
+    fw::CreateText(w, "Text", image.transform(), UiRect::Stretch(), label, 22);
+    image.gameObject().AddComponent<fw::OnScreenButton>().key = key;
+    return image.gameObject();
 }
 
 // A rounded badge of the heads-up display: a dark plate with a caption and a value text.
