@@ -34,9 +34,9 @@ struct RenderSettings {
     /// Distance fog on.
     bool fog = true;
     /// Fog starts at this fraction of the camera's far clipping distance (0..1).
-    float fogStartFraction = 0.35f;
+    float fogStartFraction = 0.4f;
     /// Fog is complete at this fraction of the far clipping distance (<= 1, so the far plane is hidden).
-    float fogEndFraction = 0.92f;
+    float fogEndFraction = 0.95f;
     /// Use the camera's sky horizon colour as fog colour (so the far edge melts into the sky).
     bool fogUsesSkyColor = true;
     /// Fog colour when fogUsesSkyColor is off.
