@@ -71,6 +71,7 @@ void Weights1D(const std::vector<float>& thresholds, float x, std::vector<float>
     const std::size_t n = thresholds.size();
     w.assign(n, 0.0f);
     if (n == 0) return;
+    if (!std::isfinite(x)) x = 0.0f;
     // Thresholds are kept in the order given; find the nearest below and above.
     int lo = -1, hi = -1;
     for (std::size_t i = 0; i < n; ++i) {
@@ -78,6 +79,10 @@ void Weights1D(const std::vector<float>& thresholds, float x, std::vector<float>
             lo = static_cast<int>(i);
         if (thresholds[i] >= x && (hi < 0 || thresholds[i] < thresholds[static_cast<std::size_t>(hi)]))
             hi = static_cast<int>(i);
+    }
+    if (lo < 0 && hi < 0) {
+        w[0] = 1.0f;  // thresholds that are not numbers
+        return;
     }
     if (lo < 0) {
         w[static_cast<std::size_t>(hi)] = 1.0f;
@@ -102,6 +107,8 @@ void Weights2D(const std::vector<Vector2>& pts, Vector2 p, std::vector<float>& w
         w[0] = 1.0f;
         return;
     }
+    if (!std::isfinite(p.x)) p.x = 0.0f;
+    if (!std::isfinite(p.y)) p.y = 0.0f;
     float total = 0.0f;
     for (std::size_t i = 0; i < n; ++i) {
         float wi = 1.0f;
@@ -415,6 +422,8 @@ void Animator::SetLookAtWeight(float weight, float bodyWeight, float headWeight,
 }
 
 Transform* Animator::GetBoneTransform(HumanBone bone) const {
+    // Asked before the first frame (a component's Start): bind now rather than answer nothing.
+    if (bind_.dirty) const_cast<Animator*>(this)->Bind();
     if (!bind_.human || BoneIndex(bone) >= kHumanBoneCount) return nullptr;
     return bind_.avatar.bone(bone);
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -177,6 +178,44 @@ TEST_F(AnimatorTest, RidingBlendFollowsLeanAndMoveAlong) {
         Quaternion want = Quaternion::Euler(c.expected);
         EXPECT_LT(Quaternion::Angle(Local(HumanBone::Spine), want), 0.05f) << c.lean << "," << c.move;
     }
+}
+
+TEST_F(AnimatorTest, OneDimensionalBlendFollowsItsParameterAndSurvivesNaN) {
+    auto c = std::make_shared<AnimatorController>();
+    c->AddFloat("pedal");
+    fw::AnimatorStateDesc st;
+    st.name = "Pedal";
+    st.tree.type = fw::BlendTreeType::Simple1D;
+    st.tree.parameterX = "pedal";
+    // Thresholds given out of order on purpose.
+    st.tree.children = {{AnimationClip::Pose("fast", {{HumanBone::Chest, {30, 0, 0}}}), 2.0f, {}},
+                        {AnimationClip::Pose("still", {{HumanBone::Chest, {0, 0, 0}}}), 0.0f, {}},
+                        {AnimationClip::Pose("slow", {{HumanBone::Chest, {10, 0, 0}}}), 1.0f, {}}};
+    c->AddLayer("Base").states.push_back(st);
+    animator->SetController(c);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        float pedal, chestDeg;
+    };
+    for (Case k : {Case{0, 0}, Case{0.5f, 5}, Case{1, 10}, Case{1.5f, 20}, Case{2, 30}, Case{7, 30},
+                   Case{-3, 0}, Case{nan, 0}, Case{std::numeric_limits<float>::infinity(), 0}}) {
+        animator->SetFloat("pedal", k.pedal);
+        Frames(1);
+        Quaternion q = Local(HumanBone::Chest);
+        ASSERT_TRUE(q.finite()) << k.pedal;
+        EXPECT_NEAR(fw::Mathf::DeltaAngle(0.0f, q.eulerAngles().x), k.chestDeg, 0.05f) << k.pedal;
+    }
+    // The 2D riding blend of the other controller gets the same treatment.
+    animator->SetController(RiderController());
+    animator->SetFloat("lean", nan);
+    animator->SetFloat("moveAlong", -std::numeric_limits<float>::infinity());
+    Frames(1);
+    for (HumanBone b : fw::AllHumanBones()) ASSERT_TRUE(Bone(b).localRotation().finite());
+}
+
+TEST_F(AnimatorTest, BonesCanBeAskedForBeforeTheFirstFrame) {
+    EXPECT_EQ(animator->GetBoneTransform(HumanBone::LeftFoot), &Bone(HumanBone::LeftFoot));
+    EXPECT_EQ(animator->GetBoneTransform(HumanBone::Count), nullptr);
 }
 
 TEST_F(AnimatorTest, SpeedScalesPlaybackAndZeroFreezesIt) {
