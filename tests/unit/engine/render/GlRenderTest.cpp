@@ -4,8 +4,10 @@
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <thread>
 
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
@@ -25,7 +27,13 @@ class OffscreenContext {
 public:
     bool Open(std::string& why) {
         display_ = eglGetDisplay(EGL_DEFAULT_DISPLAY);
-        if (display_ == EGL_NO_DISPLAY || !eglInitialize(display_, nullptr, nullptr)) {
+        // A display busy with other test programs may refuse a first connection; give it a moment.
+        bool up = display_ != EGL_NO_DISPLAY && eglInitialize(display_, nullptr, nullptr);
+        for (int attempt = 0; !up && display_ != EGL_NO_DISPLAY && attempt < 3; ++attempt) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            up = eglInitialize(display_, nullptr, nullptr);
+        }
+        if (!up) {
             why = "no EGL display";
             return false;
         }
