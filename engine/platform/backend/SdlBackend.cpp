@@ -251,10 +251,13 @@ public:
         lastWorld_ = &world;
         // Every scene gets both systems, so objects kept across a load are drawn and heard in the new scene
         // too (each system takes over the live components it finds when it is made).
-        world.GetSystem<RenderSystem>();
+        const bool fresh = world.FindSystem<RenderSystem>() == nullptr;
+        RenderSystem& rs = world.GetSystem<RenderSystem>();
         world.GetSystem<AudioSystem>();
         UpdateSize();
-        Draw(world, true);
+        // A system made just now (first frame after a scene load without renderers) has no frame yet.
+        if (fresh) rs.Submit();
+        renderer_->Render(rs.frame(), width_, height_);
         if (showStats_) QueueStats();
         SDL_GL_SwapWindow(window_);
         // Asked for vsync on a display that ignores the swap interval (virtual displays): hold about 60
@@ -278,7 +281,7 @@ public:
             return false;
         }
         // The presented frame is gone with the swap; draw it again into the back buffer and read that.
-        Draw(*lastWorld_, false);
+        renderer_->Render(lastWorld_->GetSystem<RenderSystem>().frame(), width_, height_);
         if (!SaveScreenshot(*renderer_, path)) return false;
         Log::Info("Screenshot written: " + path);
         return true;
@@ -288,20 +291,6 @@ public:
     bool rendering() const override { return true; }
 
 private:
-    // Present takes the frame's 2D list when no render system did; a screenshot redraws the same frame.
-    void Draw(World& world, bool newFrame) {
-        if (auto* rs = world.FindSystem<RenderSystem>()) {
-            renderer_->Render(rs->frame(), width_, height_);
-            return;
-        }
-        // A scene without cameras or renderers still shows its 2D layer.
-        if (newFrame) {
-            overlayOnly_.Reset();
-            overlayOnly_.overlay = Draw2D::Take();
-        }
-        renderer_->Render(overlayOnly_, width_, height_);
-    }
-
     // The frame rate and frame time, shown from the next frame on (F3 toggles).
     void QueueStats() {
         statsSmoothed_ =
@@ -469,7 +458,6 @@ private:
     std::map<SDL_FingerID, int> fingers_;
     std::map<SDL_JoystickID, Controller> controllers_;
     World* lastWorld_ = nullptr;
-    RenderList overlayOnly_;
 };
 
 }  // namespace
