@@ -34,11 +34,16 @@ protected:
         first->AddComponent<CheckPoints>().NextPoint = second;
         first->SetActive(true);
 
+        // Both bodies float far from the chain, so only the calls below enter the triggers.
         player = &Obj("rigid_bike");
         player->tag = "Player";
+        player->transform().SetPosition({500, 0, 0});
         rb = &player->AddComponent<fw::Rigidbody>();
+        rb->useGravity = false;
         playerCollider = &player->AddComponent<fw::BoxCollider>();
-        stranger = &Obj("ball").AddComponent<fw::BoxCollider>();
+        auto& ball = Obj("ball");
+        ball.transform().SetPosition({-500, 0, 0});
+        stranger = &ball.AddComponent<fw::BoxCollider>();
         w.Step(0.02f);
     }
     MyCanvasMannager* c = nullptr;
@@ -91,4 +96,15 @@ TEST_F(CheckPointsTest, FinishPaysOnceFreezesTheBicycleAndCompletesFiveSecondsLa
     EXPECT_TRUE(c->IsInvoking("CompleteLevelFunction"));
     w.Step(0.02f);
     EXPECT_EQ(finish->transform().Find("finishMarker(Clone)"), nullptr);
+}
+
+TEST_F(CheckPointsTest, RidingIntoTheTriggerPassesTheCheckpoint) {
+    // The checkpoint's own trigger, entered by the physics step rather than by hand.
+    first->AddComponent<fw::BoxCollider>().isTrigger = true;
+    w.Step(0.02f);
+    player->transform().SetPosition(first->transform().position());
+    for (int i = 0; i < 3; ++i) w.Step(0.02f);
+    EXPECT_EQ(PlayerPrefs::GetInt(keys::TotalCoins), 110);
+    EXPECT_FALSE(first->activeSelf());
+    EXPECT_TRUE(second->activeSelf());
 }
