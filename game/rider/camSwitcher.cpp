@@ -1,0 +1,100 @@
+#include "game/rider/camSwitcher.h"
+
+#include <cmath>
+#include <string>
+
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/core/World.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/prefs/PrefsStore.h"
+#include "engine/render/Camera.h"
+#include "game/input/controlHub.h"
+#include "game/state/PrefKeys.h"
+
+using fw::Vector3;
+
+void camSwitcher::Start() {
+    fw::World& world = gameObject().world();
+    outsideControls = controlHub::FindInScene(world, "camSwitcher");
+    ctrlHub = outsideControls ? &outsideControls->gameObject() : nullptr;
+
+    // A stored bicycle this scene has no follow target for would leave the camera without a target: follow
+    // bicycle 0 instead, as the level set-up does.
+    const int stored = fw::PlayerPrefs::GetInt(keys::BikeNumber);
+    std::size_t index = 0;
+    if (stored >= 0 && static_cast<std::size_t>(stored) < MyCameras.size()) {
+        index = static_cast<std::size_t>(stored);
+    } else {
+        fw::Log::Error("camSwitcher: no follow target for the stored BikeNumber " + std::to_string(stored) +
+                       " (" + std::to_string(MyCameras.size()) + " targets); following bicycle 0");
+    }
+    cameraTarget = index < MyCameras.size() ? MyCameras[index] : nullptr;
+
+    if (backCamera) backCamera->SetEnabled(true);
+    currentCamera = backCamera;
+
+    if (auto* body = gameObject().GetComponent<fw::Rigidbody>()) body->freezeRotation = true;
+
+    if (cameraTarget) currentTargetAngle = cameraTarget->eulerAngles().z;
+
+    fw::GameObject* stuntPos = world.Find("MyStuntCameraPos");
+    MyStuntCameraPos = stuntPos ? &stuntPos->transform() : nullptr;
+}
+
+void camSwitcher::LateUpdate() {
+    if (!backCamera) return;
+    const float dt = fw::Time::deltaTime;
+
+    // 1. The third-person camera is the one that draws while this component runs.
+    backCamera->SetEnabled(true);
+    backCamera->gameObject().SetActive(true);
+    currentCamera = backCamera;
+
+    // 2. Field of view: out-of-range scene values are cut, then it drifts toward 60 at 10 degrees a second.
+    float& fov = currentCamera->fieldOfView;
+    if (fov > 85.0f) fov = 85.0f;
+    if (fov < 50.0f) fov = 50.0f;
+    if (fov < 60.0f) fov += 10.0f * dt;
+    if (fov > 60.0f) fov -= 10.0f * dt;
+
+    if (!cameraTarget) return;
+    fw::Transform& cam = currentCamera->transform();
+
+    // 3-4. Where the camera wants to be, and where it is before it moves.
+    const float wantedYaw = cameraTarget->eulerAngles().y;
+    const float wantedHeight = cameraTarget->position().y + height;
+    float yaw = cam.eulerAngles().y;
+    const float camHeight = cam.position().y;
+
+    // 5. Turn the short way round, faster the farther it has to go.
+    float d = wantedYaw - yaw;
+    d = fw::Mathf::Clamp(d - std::floor(d / 360.0f) * 360.0f, 0.0f, 360.0f);
+    if (d > 180.0f) d -= 360.0f;
+    yaw += d * fw::Mathf::Clamp01(3.0f * dt);
+
+    // 6. dist metres behind the target on the horizontal plane.
+    const float rad = yaw * fw::kDeg2Rad;
+    Vector3 pos = cameraTarget->position() - Vector3{std::sin(rad), 0.0f, std::cos(rad)} * dist;
+
+    // 7. Height eases on its own.
+    pos.y = fw::Mathf::Lerp(camHeight, wantedHeight, 2.0f * dt);
+
+    // 8. Lean a tenth as far as the bicycle rolls; upright or upside down keeps the last lean.
+    const float z = cameraTarget->eulerAngles().z;
+    if (z > 0.0f && z < 180.0f) currentTargetAngle = z / 10.0f;
+    if (z > 180.0f) currentTargetAngle = -(360.0f - z) / 10.0f;
+
+    // 9. Look down by ten times the height.
+    cam.SetPositionAndRotation(pos, fw::Quaternion::Euler(10.0f * height, yaw, currentTargetAngle));
+}
+
+void camSwitcher::RemapReferences(const fw::CloneMap& map) {
+    map.Remap(backCamera);
+    map.Remap(MyCameras);
+    map.Remap(cameraTarget);
+    map.Remap(currentCamera);
+    map.Remap(MyStuntCameraPos);
+    map.Remap(ctrlHub);
+    map.Remap(outsideControls);
+}
