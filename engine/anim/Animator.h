@@ -15,6 +15,7 @@
 // index out of range writes one error line (once per name) and is otherwise ignored.
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>

@@ -77,7 +77,8 @@ bool ReadFileCapped(const fs::path& p, std::vector<unsigned char>* out, std::str
     return true;
 }
 
-// Says whether the file is there; reading it is where files outside the folder are refused, with a clear error.
+// Says whether the file is there; reading it is where files outside the folder are refused, with a clear
+// error.
 bool FsExists(const std::string& path, void*) {
     std::error_code ec;
     return fs::is_regular_file(fs::path(path), ec);

@@ -9,7 +9,6 @@ namespace {
 
 struct Parts {
     World& world;
-    const HumanoidDesc& d;
     std::shared_ptr<Material> skin, hair, shirt, trousers, shoes, helmet;
 
     void Add(Transform& bone, std::shared_ptr<Mesh> mesh, const std::shared_ptr<Material>& mat,
@@ -80,7 +79,6 @@ Humanoid BuildHumanoid(World& world, const HumanoidDesc& d, Transform* parent, b
 
     if (d.meshes) {
         Parts p{world,
-                d,
                 MakeMaterial(d.name + ".skin", d.skin),
                 MakeMaterial(d.name + ".hair", d.hair),
                 MakeMaterial(d.name + ".shirt", d.shirt),
