@@ -60,6 +60,15 @@ public:
                                        LayerMask layerMask = LayerMask::DefaultRaycast(),
                                        QueryTriggerInteraction triggers = QueryTriggerInteraction::Ignore);
 
+    /// Takes over colliders and bodies moved by hand now instead of at the next step (ray casts otherwise see
+    /// static colliders where the last step found them).
+    void SyncTransforms();
+
+    /// Stops (or restores) collisions between bodies and colliders on two layers (layer of the body's object
+    /// for a body, of the collider's object for a static collider); every pair collides by default.
+    void IgnoreLayerCollision(int layerA, int layerB, bool ignore = true);
+    bool GetIgnoreLayerCollision(int layerA, int layerB) const;
+
     /// Physics steps run so far.
     int64_t stepCount() const;
     /// Bodies currently simulated (enabled Rigidbodies on active objects).
