@@ -6,6 +6,10 @@
 
 #include "content/ScenarioCommands.h"
 #include "content/Scenes.h"
+#include "engine/ads/AdScenarioCommands.h"
+#include "engine/ads/AdSystem.h"
+#include "engine/ads/LocalAdNetwork.h"
+#include "engine/ads/ScriptedAdNetwork.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
@@ -19,6 +23,7 @@
 #include "engine/scenario/Scenario.h"
 #include "engine/ui/UiScenarioCommands.h"
 #include "game/state/SceneNames.h"
+#include "tools/bot/TestRider.h"
 
 namespace app {
 namespace {
@@ -53,6 +58,7 @@ int Run(const Options& o) {
     content::RegisterScenes();
     fw::Scenario::RegisterCoreCommands();
     fw::RegisterUiScenarioCommands();
+    bot::RegisterBotScenarioCommands();
     content::RegisterScenarioCommands();
 
     const std::string startScene = o.scene.empty() ? std::string(scenes::kBoot) : o.scene;
@@ -93,8 +99,17 @@ int Run(const Options& o) {
 
     fw::Time::Reset();
     fw::Input::Reset();
+    // Advertisements: a scenario scripts them; a headless run has no player to close one, so they close
+    // themselves; a window run serves the house advertisements and waits for the player.
+    if (scenario)
+        fw::SetCurrentAdNetwork(std::make_shared<fw::ScriptedAdNetwork>());
+    else if (o.headless)
+        fw::SetCurrentAdNetwork(
+            std::make_shared<fw::LocalAdNetwork>(fw::LocalAdSettings{.autoCloseSeconds = 0}));
+
     fw::World world;
     world.MakeCurrent();
+    fw::AdSystem::EnsureIn(world);
     world.LoadSceneNow(startScene);
 
     fw::ScenarioContext ctx(world, backend->FrameSeconds());
@@ -124,6 +139,7 @@ int Run(const Options& o) {
 
     int status = scenario ? scenario->Finish(ctx) : 0;
     world.Clear();
+    fw::SetCurrentAdNetwork(nullptr);
     fw::PlayerPrefs::SetStore(nullptr);
     return status;
 }
