@@ -294,6 +294,7 @@ struct PhysicsWorld::Impl {
 
     // ---- step ----
     void Step(float dt);
+    void LimitSpinUp(detail::BodyRecord& b, float dt);
     void StepWheels(detail::BodyRecord& b, float dt);
     bool GuardBody(detail::BodyRecord& b, bool checkForces);
     void SaveGood(detail::BodyRecord& b);

@@ -1097,6 +1097,31 @@ bool PhysicsWorld::Impl::GuardBody(BodyRecord& b, bool checkForces) {
     return false;
 }
 
+void PhysicsWorld::Impl::LimitSpinUp(BodyRecord& b, float dt) {
+    // A torque that would spin the body past its limit in this step is cut to what reaches the limit, before
+    // contacts and wheels are solved: they then see the spin the body will really have (a stunt's kick of
+    // millions of newton-metres on the ground turns the bicycle, it does not launch it).
+    btRigidBody& body = *b.body;
+    float limit = b.rb->maxAngularVelocity;
+    if (b.kinematic || !body.isActive() || !(limit >= 0)) return;
+    const btVector3 torque = body.getTotalTorque();
+    if (torque.isZero() || !Finite(torque)) return;
+    const btVector3 w = body.getAngularVelocity() * body.getAngularFactor();
+    btVector3 predicted = w + body.getInvInertiaTensorWorld() * torque * body.getAngularFactor() * dt;
+    btScalar len = predicted.length();
+    if (!(len > limit)) return;
+    btVector3 target = predicted * (limit / len);
+    // Torque that takes w to target: I_world (target - w) / dt.
+    const btMatrix3x3& r = body.getCenterOfMassTransform().getBasis();
+    btVector3 local = r.transpose() * ((target - w) / dt);
+    btVector3 inv = body.getInvInertiaDiagLocal();
+    for (int i = 0; i < 3; ++i) local[i] = inv[i] > 0 ? local[i] / inv[i] : 0;
+    btVector3 force = body.getTotalForce();
+    body.clearForces();
+    body.applyCentralForce(force);
+    body.applyTorque(r * local);
+}
+
 void PhysicsWorld::Impl::Step(float dt) {
     if (!(dt > 0) || !std::isfinite(dt)) return;
     lastDt = dt;
@@ -1107,6 +1132,7 @@ void PhysicsWorld::Impl::Step(float dt) {
     SyncJoints();
     for (auto& b : bodies)
         for (ColliderRecord* t : b->triggers) PlaceOwnObject(*t);
+    for (auto& b : bodies) LimitSpinUp(*b, dt);
     for (auto& b : bodies)
         if (!b->wheels.empty()) StepWheels(*b, dt);
     std::vector<char> badBefore(bodies.size(), 0);

@@ -324,15 +324,17 @@ void PhysicsWorld::Impl::StepWheels(BodyRecord& b, float dt) {
             float dP = 0, dL = 0;
             bool held = false;
             if (c.brakeLimit > 0 && c.mEffFwd > 0) {
-                // Try the wheel locked to the body and the tyre stuck to the ground.
-                dP = -vLong * c.mEffFwd;
+                // The wheel locked to the body: the tyre grips or slides at its limit, the brake takes the
+                // tread's reaction. That holds whenever the brake can.
+                float acc = std::clamp(c.fwdImpulse - vLong * c.mEffFwd, -maxFwd, maxFwd);
+                dP = acc - c.fwdImpulse;
                 float omegaAfter = c.omega - dP * c.radius / c.inertia;
                 dL = -omegaAfter * c.inertia;
-                held =
-                    std::fabs(c.brakeImpulse + dL) <= c.brakeLimit && std::fabs(c.fwdImpulse + dP) <= maxFwd;
+                held = std::fabs(c.brakeImpulse + dL) <= c.brakeLimit;
             }
             if (!held) {
-                // Brake at its limit (or none), tyre sticking as far as its grip allows.
+                // The brake at its limit (or none): the wheel turns, the tyre sticks as far as its grip
+                // allows.
                 dL = 0;
                 if (c.brakeLimit > 0) {
                     float want = c.brakeImpulse - c.omega * c.inertia;

@@ -165,6 +165,47 @@ TEST_F(WheelTest, BrakeTorqueStopsTheBody) {
     }
 }
 
+TEST_F(WheelTest, BrakeHoldsASlowWheelStill) {
+    Ground();
+    struct Case {
+        int braked;     // wheels braked, from the rear
+        float maxStop;  // metres: v^2 / (2 a) with the locked tyres' sliding grip (0.5 of their load)
+    };
+    for (Case c : {Case{4, 1.0f / (2 * 0.5f * kG)}, Case{1, 1.0f / (2 * 0.5f * kG / 4)}}) {
+        Cart cart = MakeCart(Wheels());
+        Seconds(1.0f);
+        cart.body->SetVelocity({0, 0, 1});
+        Steps(2);
+        float z0 = cart.body->position().z;
+        for (int i = 0; i < c.braked; ++i) cart.wheels[3 - static_cast<size_t>(i)]->brakeTorque = 180;
+        Seconds(1.0f);
+        EXPECT_LT(cart.Speed(), 0.01f) << c.braked;
+        EXPECT_NEAR(cart.wheels[3]->rpm(), 0, 0.1f) << c.braked;
+        float stop = cart.body->position().z - z0;
+        EXPECT_LT(stop, c.maxStop) << c.braked;
+        Seconds(2.0f);
+        EXPECT_NEAR(cart.body->position().z - z0, stop, 1e-3f) << c.braked;  // and it stays put
+        world.Destroy(cart.body->gameObject());
+        Steps(1);
+    }
+}
+
+TEST_F(WheelTest, HugeTorqueOnTheGroundTurnsWithoutLaunching) {
+    Ground();
+    Cart cart = MakeCart(Wheels());
+    cart.body->SetCenterOfMass({0, -0.3f, 0});
+    Seconds(1.0f);
+    cart.body->AddTorque({-2500000, 0, 0});  // a stunt's nose-up kick, far beyond the spin limit
+    Steps(1);
+    EXPECT_LE(cart.body->angularVelocity().magnitude(), 7.0f + 1e-3f);
+    EXPECT_GT(cart.body->angularVelocity().magnitude(), 2.0f);
+    // The body turns about its centre of mass at the limit; the wheels only see that spin.
+    float reach = 7.0f * (kRadius + kTravel + 0.3f + 0.2f);
+    EXPECT_LT(cart.body->velocity().magnitude(), reach);
+    Steps(10);
+    EXPECT_LT(cart.body->position().y, 3.0f);
+}
+
 TEST_F(WheelTest, SteeringTurnsTheBody) {
     Ground();
     for (float steer : {20.0f, -20.0f}) {
