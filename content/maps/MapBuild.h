@@ -1,0 +1,48 @@
+#pragma once
+// Helpers the three environment builders share: the inactive root with its sun and atmosphere, terrain tiles
+// from a height grid, and the static colliders (one terrain collider, one merged triangle mesh).
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "content/maps/HeightGrid.h"
+#include "content/maps/MapAtmosphere.h"
+#include "content/maps/MapPlan.h"
+#include "content/maps/TileSink.h"
+#include "engine/core/World.h"
+#include "engine/physics/MeshCollider.h"
+#include "engine/render/Color.h"
+
+namespace content::maps {
+
+/// The sun of a map: light colour and strength, and where it shines from.
+struct SunDesc {
+    /// Local Euler angles of the light (degrees); its forward axis is the way the light travels.
+    fw::Vector3 euler{50, -30, 0};
+    fw::Color color = fw::Color::FromHex(0xFFF4E0);
+    float intensity = 1.0f;
+    float shadowStrength = 0.7f;
+    float shadowDistance = 60.0f;
+};
+
+/// Makes the environment's root object, switched off, with the map's sun and atmosphere under it.
+fw::GameObject& MakeEnvironmentRoot(fw::World& world, const std::string& name, const SunDesc& sun,
+                                    const AtmosphereDesc& look);
+
+/// Writes the terrain into the sink's tiles: vertex colours from colorAt(sample index, position, normal).
+void AddTerrainTiles(TileSink& sink, const HeightGrid& grid,
+                     const std::function<fw::Color(int index, fw::Vector3 p, fw::Vector3 n)>& colorAt);
+
+/// Writes a ride piece into the visible tile and into the collision triangles.
+void AddRidePiece(MeshKit& kit, MeshKit& solid, const RidePiece& piece, fw::Color top, fw::Color side);
+
+/// A "Terrain" object under parent with a terrain collider over the grid.
+fw::GameObject& AddTerrainCollider(fw::World& world, fw::Transform& parent, const HeightGrid& grid);
+
+/// An object under parent with one static mesh collider made of the mesh's triangles (its colours and
+/// normals are ignored). Nothing is made for an empty mesh.
+fw::GameObject* AddMeshCollider(fw::World& world, fw::Transform& parent, const std::string& name,
+                                const fw::Mesh& triangles);
+
+}  // namespace content::maps

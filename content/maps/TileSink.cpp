@@ -1,0 +1,60 @@
+#include "content/maps/TileSink.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/render/MeshRenderer.h"
+
+namespace content::maps {
+
+TileSink::TileSink(float minX, float minZ, float maxX, float maxZ, float tileSize)
+    : minX_(minX), minZ_(minZ), tileSize_(tileSize) {
+    tilesX_ = std::max(1, static_cast<int>(std::ceil((maxX - minX) / tileSize)));
+    tilesZ_ = std::max(1, static_cast<int>(std::ceil((maxZ - minZ) / tileSize)));
+    tiles_.resize(static_cast<std::size_t>(tilesX_ * tilesZ_));
+    for (auto& t : tiles_) t = std::make_shared<fw::Mesh>();
+}
+
+fw::Mesh& TileSink::Tile(int tx, int tz) {
+    tx = std::clamp(tx, 0, tilesX_ - 1);
+    tz = std::clamp(tz, 0, tilesZ_ - 1);
+    return *tiles_[static_cast<std::size_t>(tz * tilesX_ + tx)];
+}
+
+MeshKit TileSink::At(float x, float z) {
+    return MeshKit(Tile(static_cast<int>(std::floor((x - minX_) / tileSize_)),
+                        static_cast<int>(std::floor((z - minZ_) / tileSize_))));
+}
+
+fw::Vector2 TileSink::TileMin(int tx, int tz) const {
+    return {minX_ + tileSize_ * static_cast<float>(tx), minZ_ + tileSize_ * static_cast<float>(tz)};
+}
+
+int TileSink::Emit(fw::World& world, fw::Transform& parent, const std::string& prefix,
+                   const fw::Material& look, bool castShadows) {
+    int made = 0;
+    for (int tz = 0; tz < tilesZ_; ++tz) {
+        for (int tx = 0; tx < tilesX_; ++tx) {
+            auto& mesh = tiles_[static_cast<std::size_t>(tz * tilesX_ + tx)];
+            if (mesh->indices.empty()) continue;
+            mesh->MarkChanged();
+            auto& go =
+                world.CreateObject(prefix + "_" + std::to_string(tx) + "_" + std::to_string(tz), &parent);
+            auto& mr = go.AddComponent<fw::MeshRenderer>();
+            mr.mesh = mesh;
+            mr.sharedMaterial = std::make_shared<fw::Material>(look);
+            mr.isStatic = true;
+            mr.castShadows = castShadows;
+            ++made;
+        }
+    }
+    return made;
+}
+
+std::size_t TileSink::vertexCount() const {
+    std::size_t n = 0;
+    for (const auto& t : tiles_) n += t->positions.size();
+    return n;
+}
+
+}  // namespace content::maps
