@@ -1,5 +1,5 @@
 // Animation: one rider's animator per frame: four layers (a 2D riding blend, a stunt one-shot, pedalling
-// backwards, the foot-down pose), the IK pass, four limb goals and the look-at.
+// backwards, the foot-down pose), the IK pass, four limb goals and the look-at; and a ragdoll's physics step.
 
 #include <benchmark/benchmark.h>
 
@@ -8,8 +8,10 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/anim/HumanoidBuilder.h"
+#include "engine/anim/Ragdoll.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/physics/Collider.h"
 
 namespace {
 
@@ -106,5 +108,30 @@ void BM_RiderAnimatorFrame(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_RiderAnimatorFrame)->Unit(benchmark::kMicrosecond);
+
+// A thrown rider's ragdoll: one frame with one physics step of its eleven bodies and ten joints tumbling on
+// the ground (thrown again every two seconds so it never comes to rest).
+void BM_RagdollPhysicsStep(benchmark::State& state) {
+    fw::Log::SetQuiet(true);
+    fw::World world;
+    world.MakeCurrent();
+    fw::GameObject& ground = world.CreateObject("ground");
+    ground.transform().SetPosition({0, -0.5f, 0});
+    ground.AddComponent<fw::BoxCollider>(fw::BoxColliderDesc{{200, 1, 200}});
+    fw::Humanoid model = fw::BuildHumanoid(world, fw::HumanoidDesc{}, nullptr, true);
+    fw::GameObject& tmpl = fw::BuildRagdoll(world, model.root->transform(), *model.avatar);
+    fw::GameObject& copy = world.Instantiate(tmpl, Vector3(0, 0.3f, 0), fw::Quaternion::identity());
+    auto* ragdoll = copy.GetComponent<fw::Ragdoll>();
+    ragdoll->sleepAfter = 1e9f;
+    // The built rest pose, taken from the template's own bodies.
+    auto restPose = [&](HumanBone b) { return tmpl.transform().Find(fw::HumanBoneName(b)); };
+    int frame = 0;
+    for (auto _ : state) {
+        if (frame++ % 100 == 0) ragdoll->MatchPose(restPose, Vector3(3, 3, 1));
+        world.Step(0.02f);
+        benchmark::DoNotOptimize(ragdoll->CenterOfMass());
+    }
+}
+BENCHMARK(BM_RagdollPhysicsStep)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
