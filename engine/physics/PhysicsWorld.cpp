@@ -159,6 +159,9 @@ bool Dispatcher::needsCollision(const btCollisionObject* a, const btCollisionObj
 PhysicsWorld::Impl::Impl(PhysicsWorld& o) : owner(o) {
     dyn = std::make_unique<DynamicsWorld>(&dispatcher, &broadphase, &solver, &config);
     dyn->setGravity(gravity);
+    // Ragdoll chains need more passes than the default to keep their joints tight.
+    dyn->getSolverInfo().m_numIterations = 20;
+    dyn->getSolverInfo().m_erp = 0.4f;
     gContactAddedCallback = &CombineMaterials;
 }
 
