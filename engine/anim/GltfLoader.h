@@ -7,11 +7,11 @@
 // x: positions and translations (x -> -x), rotations (x, y, z, w) -> (x, -y, -z, w), and triangle winding is
 // reversed so front faces stay front faces. Texture v runs up (v -> 1 - v).
 //
-// Every file is checked before it is used: indices, accessor and buffer ranges, types, counts, finite numbers,
-// the node tree (no cycles, one parent per node) and the required extensions (none is supported). A bad file
-// gives an error naming the file and what is wrong; parts the game cannot use (points and lines, morph targets,
-// scale and morph-weight channels, sparse storage) are left out with a warning. External files are read only
-// from the model's own folder.
+// Every file is checked before it is used: indices, accessor and buffer ranges, types, counts, finite
+// numbers, the node tree (no cycles, one parent per node), the asset version and the required extensions
+// (none is supported). A bad file, or one that uses sparse accessors, gives an error naming the file and what
+// is wrong; parts the game cannot use (points and lines, morph targets, scale and morph-weight channels) are
+// left out with a warning. External files are read only from the model's own folder.
 
 #include <array>
 #include <cstdint>
@@ -101,8 +101,8 @@ struct GltfLoad {
 /// Loads a .gltf or .glb file; never throws.
 GltfLoad LoadGltf(const std::string& path);
 
-/// Makes the model's default scene as objects under a new object named rootName (under parent): one object per
-/// node with its local pose and a MeshRenderer per primitive (skinned meshes drawn rigidly in their bind
+/// Makes the model's default scene as objects under a new object named rootName (under parent): one object
+/// per node with its local pose and a MeshRenderer per primitive (skinned meshes drawn rigidly in their bind
 /// pose). Returns the new root.
 GameObject& InstantiateGltf(World& world, const GltfModel& model, const std::string& rootName,
                             Transform* parent = nullptr);
