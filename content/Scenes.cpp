@@ -1,23 +1,21 @@
 #include "content/Scenes.h"
 
+#include "content/gameplay/GamePlayScene.h"
+
+#include "content/TestGround.h"
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiFactory.h"
+#include "game/ads/MyAdmobAds_Manager.h"
+#include "game/menu/MainMenuMannager.h"
+#include "game/state/LoadScene.h"
 #include "game/state/SceneNames.h"
 
 namespace content {
 namespace {
-
-// Until the advertising manager hands the boot over to the menu, a small splash component does it.
-class BootSplash : public fw::Behaviour<BootSplash> {
-public:
-    BootSplash() { RegisterMethod("LoadMainMenu", &BootSplash::LoadMainMenu); }
-    void Start() override { Invoke("LoadMainMenu", 3.0f); }
-    void LoadMainMenu() { gameObject().world().LoadScene(scenes::kMainMenu); }
-};
 
 // The splash picture: the game's name over an evening sky.
 void BuildSplash(fw::World& w) {
@@ -36,14 +34,38 @@ void BuildSplash(fw::World& w) {
                    fw::Color{0.7f, 0.75f, 0.8f, 1});
 }
 
+// A curtain: a full-screen canvas above everything else, put up while a full-screen advertisement is on its
+// way. It takes the pointer, so nothing under it can be pressed in the meantime.
+fw::GameObject& BuildCurtain(fw::World& w, const std::string& name, fw::Transform& owner,
+                             const std::string& title, const std::string& line) {
+    fw::GameObject& t = w.CreateTemplate(name);
+    t.transform().SetParent(&owner, false);
+    t.AddComponent<fw::Canvas>().sortingOrder = 500;
+    fw::Transform& root = t.transform();
+    fw::CreateImage(w, name + "Shade", root, fw::UiRect::Stretch(), fw::Color{0.04f, 0.06f, 0.09f, 0.92f});
+    fw::CreateImage(w, name + "Band", root, fw::UiRect::At({0.5f, 0.5f}, {0, 0}, {1280, 200}),
+                    fw::Color::FromHex(0x22344F));
+    fw::CreateText(w, name + "Title", root, fw::UiRect::At({0.5f, 0.5f}, {0, 35}, {1000, 90}), title, 64,
+                   fw::Color::FromHex(0xF2A541));
+    fw::CreateText(w, name + "Text", root, fw::UiRect::At({0.5f, 0.5f}, {0, -45}, {1000, 50}), line, 28,
+                   fw::Color{0.85f, 0.9f, 0.95f, 1});
+    return t;
+}
+
 void BuildBoot(fw::World& w) {
     BuildSplash(w);
-    auto& splash = w.CreateObject("Splash");
-    splash.AddComponent<BootSplash>();
+    // The advertising manager wakes first and takes its curtains along into every later scene.
+    auto& manager = w.CreateObject("MyAdmobAds_Manager");
+    auto& ads = manager.AddComponent<MyAdmobAds_Manager>();
+    ads.AdBreak = &BuildCurtain(w, "AdBreak", manager.transform(), "AD BREAK",
+                                "A short advertisement, then the ride goes on.");
+    ads.AdBreakOpenAd = &BuildCurtain(w, "AdBreakOpenAd", manager.transform(), "FREEWHEEL",
+                                      "A short advertisement, then the garage opens.");
+    w.CreateObject("LoadScene").AddComponent<LoadScene>();
 }
 
 void BuildMainMenu(fw::World& w) {
-    w.CreateObject("MainMenuMannager");
+    w.CreateObject("MainMenuMannager").AddComponent<MainMenuMannager>();
 }
 
 void BuildGamePlay(fw::World& w) {
@@ -55,7 +77,8 @@ void BuildGamePlay(fw::World& w) {
 void RegisterScenes() {
     fw::World::RegisterScene(scenes::kBoot, BuildBoot);
     fw::World::RegisterScene(scenes::kMainMenu, BuildMainMenu);
-    fw::World::RegisterScene(scenes::kGamePlay, BuildGamePlay);
+    fw::World::RegisterScene(scenes::kGamePlay, BuildGamePlayScene);
+    RegisterTestGround();
 }
 
 }  // namespace content
