@@ -57,6 +57,7 @@ int Run(const Options& o) {
 
     content::RegisterScenes();
     fw::Scenario::RegisterCoreCommands();
+    fw::RegisterAdScenarioCommands();
     fw::RegisterUiScenarioCommands();
     bot::RegisterBotScenarioCommands();
     content::RegisterScenarioCommands();
@@ -67,15 +68,6 @@ int Run(const Options& o) {
                      "freewheel: there is no scene '%s'\nTry 'freewheel --help' for more information.\n",
                      startScene.c_str());
         return 2;
-    }
-
-    std::unique_ptr<fw::Scenario> scenario;
-    if (!o.scenario.empty()) {
-        scenario = fw::Scenario::Load(o.scenario);
-        if (!scenario->ok()) {
-            std::printf("0 passed, %d failed\n", scenario->parseErrors());
-            return 1;
-        }
     }
 
     std::unique_ptr<fw::Backend> backend;
@@ -93,6 +85,16 @@ int Run(const Options& o) {
         }
     }
     RegisterBackendCommands(*backend);
+
+    // Parsed once every command is known, the back end's own included.
+    std::unique_ptr<fw::Scenario> scenario;
+    if (!o.scenario.empty()) {
+        scenario = fw::Scenario::Load(o.scenario);
+        if (!scenario->ok()) {
+            std::printf("0 passed, %d failed\n", scenario->parseErrors());
+            return 1;
+        }
+    }
 
     auto store = fw::PrefsStore::Open(PrefsPathFor(o));
     fw::PlayerPrefs::SetStore(store.get());

@@ -127,45 +127,52 @@ MyCanvasMannager& BuildGamePlayUi(fw::World& w) {
     // ---- panels ----
     c.PausePannel = &Panel(w, "PausePannel", root, "Paused");
     fw::Transform& pause = BoxOf(*c.PausePannel);
-    fw::CreateButton(w, "ResumeBtnFunction", pause, UiRect::At({0.5f, 0.5f}, {0, 40}, {320, 70}), "Resume",
-                     {}, kGreen);
+    fw::CreateButton(
+        w, "ResumeBtnFunction", pause, UiRect::At({0.5f, 0.5f}, {0, 40}, {320, 70}), "Resume",
+        [&c] { c.ResumeBtnFunction(); }, kGreen);
     fw::CreateButton(w, "RestartBtnFunction.pause", pause, UiRect::At({0.5f, 0.5f}, {0, -45}, {320, 70}),
-                     "Restart");
-    fw::CreateButton(w, "MainMenuBtnFunction.pause", pause, UiRect::At({0.5f, 0.5f}, {0, -130}, {320, 70}),
-                     "Main Menu", {}, kRed);
+                     "Restart", [&c] { c.RestartBtnFunction(); });
+    fw::CreateButton(
+        w, "MainMenuBtnFunction.pause", pause, UiRect::At({0.5f, 0.5f}, {0, -130}, {320, 70}), "Main Menu",
+        [&c] { c.MainMenuBtnFunction(); }, kRed);
 
     c.GameOverPannel = &Panel(w, "GameOverPannel", root, "Game Over", {700, 480});
     fw::Transform& over = BoxOf(*c.GameOverPannel);
     c.failText = &fw::CreateText(w, "failText", over, UiRect::At({0.5f, 0.5f}, {0, 95}, {620, 90}), "", 26);
     auto& extra = fw::CreateUiObject(w, "ExteraTimmerBtn", over, UiRect::At({0.5f, 0.5f}, {0, 0}, {620, 80}));
     c.ExteraTimmerBtn = &extra.gameObject();
-    c.ExteraTimeWatchVideoBtn = &fw::CreateButton(w, "ExteraTimeBtnFunction", extra.transform(),
-                                                  UiRect::At({0.5f, 0.5f}, {0, 0}, {440, 70}),
-                                                  "Watch a video: +40 seconds", {}, kAccent);
+    c.ExteraTimeWatchVideoBtn = &fw::CreateButton(
+        w, "ExteraTimeBtnFunction", extra.transform(), UiRect::At({0.5f, 0.5f}, {0, 0}, {440, 70}),
+        "Watch a video: +40 seconds", [&c] { c.ExteraTimeBtnFunction(); }, kAccent);
     auto& skip = fw::CreateUiObject(w, "SkipLevelBtn", over, UiRect::At({0.5f, 0.5f}, {0, 0}, {620, 80}));
     c.SkipLevelBtn = &skip.gameObject();
-    c.SkipLevelWatchVideoBtn = &fw::CreateButton(w, "SkipLevelBtnFunction", skip.transform(),
-                                                 UiRect::At({0.5f, 0.5f}, {0, 0}, {440, 70}),
-                                                 "Watch a video: skip level", {}, kAccent);
+    c.SkipLevelWatchVideoBtn = &fw::CreateButton(
+        w, "SkipLevelBtnFunction", skip.transform(), UiRect::At({0.5f, 0.5f}, {0, 0}, {440, 70}),
+        "Watch a video: skip level", [&c] { c.SkipLevelBtnFunction(); }, kAccent);
     fw::CreateButton(w, "RestartBtnFunction.gameover", over,
-                     UiRect::At({0.5f, 0.5f}, {-165, -130}, {300, 70}), "Restart");
-    fw::CreateButton(w, "MainMenuBtnFunction.gameover", over,
-                     UiRect::At({0.5f, 0.5f}, {165, -130}, {300, 70}), "Main Menu", {}, kRed);
+                     UiRect::At({0.5f, 0.5f}, {-165, -130}, {300, 70}), "Restart",
+                     [&c] { c.RestartBtnFunction(); });
+    fw::CreateButton(
+        w, "MainMenuBtnFunction.gameover", over, UiRect::At({0.5f, 0.5f}, {165, -130}, {300, 70}),
+        "Main Menu", [&c] { c.MainMenuBtnFunction(); }, kRed);
 
     c.CompletePannel = &Panel(w, "CompletePannel", root, "Level Complete!", {700, 480});
     fw::Transform& done = BoxOf(*c.CompletePannel);
     auto& dbl =
         fw::CreateUiObject(w, "DoubleYourCoinBtn", done, UiRect::At({0.5f, 0.5f}, {0, 50}, {620, 80}));
     c.DoubleYourCoinBtn = &dbl.gameObject();
-    c.DoubleCoinsWatchVideoBtn = &fw::CreateButton(w, "DoubleYourCoinsBtnFunction", dbl.transform(),
-                                                   UiRect::At({0.5f, 0.5f}, {0, 0}, {440, 70}),
-                                                   "Watch a video: double coins", {}, kAccent);
-    fw::CreateButton(w, "NextBtnFunction", done, UiRect::At({0.5f, 0.5f}, {0, -45}, {320, 70}), "Next Level",
-                     {}, kGreen);
+    c.DoubleCoinsWatchVideoBtn = &fw::CreateButton(
+        w, "DoubleYourCoinsBtnFunction", dbl.transform(), UiRect::At({0.5f, 0.5f}, {0, 0}, {440, 70}),
+        "Watch a video: double coins", [&c] { c.DoubleYourCoinsBtnFunction(); }, kAccent);
+    fw::CreateButton(
+        w, "NextBtnFunction", done, UiRect::At({0.5f, 0.5f}, {0, -45}, {320, 70}), "Next Level",
+        [&c] { c.NextBtnFunction(); }, kGreen);
     fw::CreateButton(w, "RestartBtnFunction.complete", done,
-                     UiRect::At({0.5f, 0.5f}, {-165, -135}, {300, 70}), "Restart");
-    fw::CreateButton(w, "MainMenuBtnFunction.complete", done,
-                     UiRect::At({0.5f, 0.5f}, {165, -135}, {300, 70}), "Main Menu", {}, kRed);
+                     UiRect::At({0.5f, 0.5f}, {-165, -135}, {300, 70}), "Restart",
+                     [&c] { c.RestartBtnFunction(); });
+    fw::CreateButton(
+        w, "MainMenuBtnFunction.complete", done, UiRect::At({0.5f, 0.5f}, {165, -135}, {300, 70}),
+        "Main Menu", [&c] { c.MainMenuBtnFunction(); }, kRed);
 
     c.ExteraTimePannel = &Panel(w, "ExteraTimePannel", root, "Extra Time", {560, 300});
     fw::CreateText(w, "ExteraTimeText", BoxOf(*c.ExteraTimePannel),

@@ -9,20 +9,81 @@
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/prefs/PrefsStore.h"
 #include "engine/render/Camera.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/PanelController.h"
 #include "engine/ui/Text.h"
+#include "game/ads/MyAdmobAds_Manager.h"
 #include "game/session/SessionHelpers.h"
 #include "game/state/MyStaticMannager.h"
 #include "game/state/PrefKeys.h"
+#include "game/state/SceneNames.h"
 
 namespace PlayerPrefs = fw::PlayerPrefs;
+
+namespace {
+
+MyAdmobAds_Manager* Ads() {
+    return MyAdmobAds_Manager::Instance;
+}
+
+// The caller never continues by itself: the manager runs the continuation. A scene started without the boot
+// scene has no manager, and goes on as it would without a connection.
+void RequestInterstitial(int code) {
+    PlayerPrefs::SetInt(keys::InterstialAdType, code);
+    if (MyAdmobAds_Manager* ads = Ads())
+        ads->RequestInterstitial();
+    else
+        MyAdmobAds_Manager::RunInterstitialContinuation();
+}
+
+void RequestRewardedVideo(fw::Button* watchButton, int code) {
+    if (watchButton) watchButton->interactable = false;
+    PlayerPrefs::SetInt(keys::RewardedVideoType, code);
+    if (MyAdmobAds_Manager* ads = Ads()) ads->RequestRewardedVideo();
+}
+
+void SetActive(fw::GameObject* obj, bool on) {
+    if (obj) obj->SetActive(on);
+}
+
+void ShowGamePlayBanner() {
+    if (MyAdmobAds_Manager* ads = Ads()) ads->ShowGamePlayAdmobBanner();
+}
+void HideGamePlayBanner() {
+    if (MyAdmobAds_Manager* ads = Ads()) ads->HideGamePlayAdmobBanner();
+}
+void ShowLargeBanner() {
+    if (MyAdmobAds_Manager* ads = Ads()) ads->ShowLargeAdmobBanner();
+}
+void HideLargeBanner() {
+    if (MyAdmobAds_Manager* ads = Ads()) ads->HideLargeAdmobBanner();
+}
+
+}  // namespace
 
 MyCanvasMannager::MyCanvasMannager() {
     // The checkpoints and the finish read the marker templates through Instance when they start.
     SetExecutionOrder(-100);
     RegisterMethod("CameraChangeBtnFunction", &MyCanvasMannager::CameraChangeBtnFunction);
+    // The crash and the time over call game over by name, the finish calls completion by name; the rest are
+    // the panels' buttons and the advertising manager's continuations.
+    RegisterMethod("GameoverFunction", &MyCanvasMannager::GameoverFunction);
+    RegisterMethod("CompleteLevelFunction", &MyCanvasMannager::CompleteLevelFunction);
+    RegisterMethod("PauseAfterAdsShowFun", &MyCanvasMannager::PauseAfterAdsShowFun);
+    RegisterMethod("ResumeBtnFunction", &MyCanvasMannager::ResumeBtnFunction);
+    RegisterMethod("MainMenuBtnFunction", &MyCanvasMannager::MainMenuBtnFunction);
+    RegisterMethod("MainMenuPauseBtnFun", &MyCanvasMannager::MainMenuPauseBtnFun);
+    RegisterMethod("RestartBtnFunction", &MyCanvasMannager::RestartBtnFunction);
+    RegisterMethod("GameOverAfterAdShow", &MyCanvasMannager::GameOverAfterAdShow);
+    RegisterMethod("CompleteAfterAdsShowFun", &MyCanvasMannager::CompleteAfterAdsShowFun);
+    RegisterMethod("NextBtnFunction", &MyCanvasMannager::NextBtnFunction);
+    RegisterMethod("SkipLevelBtnFunction", &MyCanvasMannager::SkipLevelBtnFunction);
+    RegisterMethod("ExteraTimeBtnFunction", &MyCanvasMannager::ExteraTimeBtnFunction);
+    RegisterMethod("ExteraTimeFunction", &MyCanvasMannager::ExteraTimeFunction);
+    RegisterMethod("DoubleYourCoinsBtnFunction", &MyCanvasMannager::DoubleYourCoinsBtnFunction);
 }
 
 bool MyCanvasMannager::CheckpointLevelRow(int level, LevelRow& row) {
@@ -161,12 +222,20 @@ void MyCanvasMannager::Start() {
         MyCanvasAnimator->SetBool("GameOverPannel", false);
         MyCanvasAnimator->SetBool("CompletePannel", false);
     }
+    HideLargeBanner();
+    ShowGamePlayBanner();
+}
+
+void MyCanvasMannager::OnDestroy() {
+    // Continuations must never reach a controller whose scene is gone.
+    if (Instance == this) Instance = nullptr;
 }
 
 void MyCanvasMannager::Update() {
     using fw::Input;
     using fw::KeyCode;
-    // Key step. (P, the pause, joins with the pause panel's operations.)
+    // Key step. P is honoured in every state, paused included.
+    if (Input::GetKeyDown(KeyCode::P)) PauseStep();
     if (MyHornAudioSource) {
         if (Input::GetKeyDown(KeyCode::H) && !MyHornAudioSource->isPlaying()) {
             MyHornAudioSource->Play();
@@ -192,4 +261,157 @@ void MyCanvasMannager::CameraChangeBtnFunction() {
     if (MainCamera) MainCamera->SetActive(!thirdPerson);
     if (front) front->SetActive(thirdPerson);
     if (hands) hands->SetActive(thirdPerson);
+}
+
+// ---------------- pause, game over, completion ----------------
+
+void MyCanvasMannager::SetParameter(const char* parameter, bool on) {
+    if (MyCanvasAnimator) MyCanvasAnimator->SetBool(parameter, on);
+}
+
+void MyCanvasMannager::FreezeBicycle(bool frozen) {
+    fw::GameObject* bike = session::At(MyPlayerCycle, bike_);
+    if (!bike) return;
+    fw::Rigidbody* rb = bike->GetComponent<fw::Rigidbody>();
+    if (!rb) rb = bike->GetComponentInChildren<fw::Rigidbody>(true);
+    if (rb) rb->isKinematic = frozen;
+}
+
+void MyCanvasMannager::PauseStep() {
+    FreezeBicycle(true);
+    MyStaticMannager::Timmer = false;
+    SetParameter("GamePlayPannel", false);
+    SetActive(GamePlayPannel, false);
+    HideGamePlayBanner();
+    // Every second pause, counted across runs, shows an advertisement first.
+    if (PlayerPrefs::GetInt(keys::PauseInterAd) == 1) {
+        PlayerPrefs::SetInt(keys::PauseInterAd, 0);
+        RequestInterstitial(3);
+    } else {
+        PlayerPrefs::SetInt(keys::PauseInterAd, 1);
+        PauseAfterAdsShowFun();
+    }
+}
+
+void MyCanvasMannager::PauseAfterAdsShowFun() {
+    SetActive(PausePannel, true);
+    SetParameter("PausePannel", true);
+    ShowLargeBanner();
+}
+
+void MyCanvasMannager::ResumeBtnFunction() {
+    FreezeBicycle(false);
+    SetParameter("GamePlayPannel", true);
+    SetParameter("PausePannel", false);
+    MyStaticMannager::Timmer = true;
+    SetActive(GamePlayPannel, true);
+    SetActive(PausePannel, false);
+    HideLargeBanner();
+    ShowGamePlayBanner();
+}
+
+void MyCanvasMannager::MainMenuBtnFunction() {
+    HideLargeBanner();
+    RequestInterstitial(4);
+    SetActive(LoadingPannel, true);
+}
+
+void MyCanvasMannager::MainMenuPauseBtnFun() {
+    gameObject().world().LoadScene(scenes::kMainMenu);
+}
+
+void MyCanvasMannager::RestartBtnFunction() {
+    gameObject().world().LoadScene(scenes::kGamePlay);
+}
+
+void MyCanvasMannager::GameoverFunction() {
+    // The crash or time-over step already hid the heads-up display and chose the message and the offer.
+    HideGamePlayBanner();
+    RequestInterstitial(5);
+    SetParameter("GamePlayPannel", false);
+}
+
+void MyCanvasMannager::GameOverAfterAdShow() {
+    SetActive(GameOverPannel, true);
+    SetParameter("GameOverPannel", true);
+    ShowLargeBanner();
+}
+
+void MyCanvasMannager::CompleteLevelFunction() {
+    HideGamePlayBanner();
+    RequestInterstitial(6);
+    if (fw::GameObject* finishCam = gameObject().world().FindWithTag("CompleteCam"))
+        gameObject().world().Destroy(*finishCam);
+    SetActive(MainCamera, true);
+    SetParameter("GamePlayPannel", false);
+}
+
+void MyCanvasMannager::CompleteAfterAdsShowFun() {
+    SetActive(CompletePannel, true);
+    SetParameter("CompletePannel", true);
+    // The level after the one just completed opens in the menu; the last level (9) opens nothing.
+    auto unlockAfter = [](std::string_view levelKey, std::string_view lockPrefix) {
+        const int i = PlayerPrefs::GetInt(levelKey);
+        if (i <= 8) PlayerPrefs::SetInt(keys::Numbered(lockPrefix, i + 1), keys::kUnlocked);
+    };
+    const int mode = PlayerPrefs::GetInt(keys::LevelMode);
+    if (mode == 1) {
+        if (PlayerPrefs::GetInt(keys::checkpointMode) != 0)
+            unlockAfter(keys::CityLevels, keys::MyCityLevellocked);
+        else
+            unlockAfter(keys::PointLevels, keys::MyPointLevellocked);
+    } else if (mode == 2) {
+        unlockAfter(keys::StuntLevels, keys::MyStuntLevellocked);
+    }
+    ShowLargeBanner();
+}
+
+void MyCanvasMannager::NextBtnFunction() {
+    if (SkipLevelWatchVideoBtn) SkipLevelWatchVideoBtn->interactable = true;
+    const int mode = PlayerPrefs::GetInt(keys::LevelMode);
+    std::string_view key;
+    if (mode == 1)
+        key = PlayerPrefs::GetInt(keys::checkpointMode) != 0 ? keys::CityLevels : keys::PointLevels;
+    else if (mode == 2)
+        key = keys::StuntLevels;
+    else
+        return;
+    // No lock key is written: a level reached this way stays locked in the menu until the one before it is
+    // completed.
+    const int level = PlayerPrefs::GetInt(key);
+    if (level >= 9) {
+        SetActive(LoadingPannel, true);
+        MainMenuBtnFunction();
+        return;
+    }
+    PlayerPrefs::SetInt(key, level + 1);
+    gameObject().world().LoadScene(scenes::kGamePlay);
+}
+
+void MyCanvasMannager::SkipLevelBtnFunction() {
+    RequestRewardedVideo(SkipLevelWatchVideoBtn, 1);
+}
+
+void MyCanvasMannager::ExteraTimeBtnFunction() {
+    RequestRewardedVideo(ExteraTimeWatchVideoBtn, 2);
+}
+
+void MyCanvasMannager::DoubleYourCoinsBtnFunction() {
+    RequestRewardedVideo(DoubleCoinsWatchVideoBtn, 3);
+}
+
+void MyCanvasMannager::ExteraTimeFunction() {
+    HideLargeBanner();
+    ShowGamePlayBanner();
+    if (ExteraTimeWatchVideoBtn) ExteraTimeWatchVideoBtn->interactable = true;
+    MyStaticMannager::seconds = 40.0f;
+    MyStaticMannager::minutes = 0.0f;
+    SetActive(ExteraTimmerBtn, false);
+    SetActive(ExteraTimePannel, false);
+    SetParameter("GamePlayPannel", true);
+    SetParameter("GameOverPannel", false);
+    SetActive(GamePlayPannel, true);
+    SetActive(GameOverPannel, false);
+    // The rider goes on from where the time ran out; the bicycle was never frozen.
+    MyStaticMannager::Timmer = true;
 }

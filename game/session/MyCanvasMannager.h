@@ -2,6 +2,14 @@
 // The session controller of the gameplay scene. When the scene loads it sets up the ride the menu chose
 // (bicycle, rider, map, level, countdown, heads-up groups); when it starts it publishes itself; every frame
 // it reads the P, H and L keys and refreshes the heads-up texts.
+//
+// A run ends in a panel: pause (P), game over (crash or time over) or completion (the finish). Each freezes
+// the run, writes an interstitial code and asks the advertising manager for an advertisement; the manager
+// calls the matching continuation (PauseAfterAdsShowFun, MainMenuPauseBtnFun, GameOverAfterAdShow,
+// CompleteAfterAdsShowFun) once it is over, at once when none can be shown. The offers (skip level, extra
+// time, double coins) write a reward code and ask for a rewarded advertisement; their rewards run only
+// when the player has earned them. Every panel change sets the panel object and the panel controller's
+// parameter of the same name together.
 
 #include <memory>
 #include <string_view>
@@ -99,8 +107,39 @@ public:
     /// The key step, then the text step.
     void Update() override;
 
+    /// Clears Instance when this controller goes with its scene.
+    void OnDestroy() override;
+
     /// The view toggle: third-person camera or the chosen bicycle's first-person view.
     void CameraChangeBtnFunction();
+
+    // ---- pause, game over, completion and their continuations ----
+    /// The pause step (key P): freezes the bicycle and the countdown; every second pause shows an
+    /// interstitial.
+    void PauseStep();
+    /// Pause panel and large banner.
+    void PauseAfterAdsShowFun();
+    void ResumeBtnFunction();
+    /// Back to the menu through an interstitial (code 4).
+    void MainMenuBtnFunction();
+    /// Loads "MainMenu".
+    void MainMenuPauseBtnFun();
+    /// Reloads "GamePlay" at once, without an advertisement.
+    void RestartBtnFunction();
+    /// Called by name 3 s after a crash and 1 s after time over: interstitial code 5.
+    void GameoverFunction();
+    void GameOverAfterAdShow();
+    /// Called by name 5 s after the finish: interstitial code 6.
+    void CompleteLevelFunction();
+    /// Completion panel, unlock of the next level of the same map, large banner.
+    void CompleteAfterAdsShowFun();
+    /// Next level of the map, or the menu after level 9; also the skip-level reward.
+    void NextBtnFunction();
+    void SkipLevelBtnFunction();
+    void ExteraTimeBtnFunction();
+    /// The extra-time reward: 0:40 on the clock and the ride goes on.
+    void ExteraTimeFunction();
+    void DoubleYourCoinsBtnFunction();
 
     /// "BikeNumber" as the set-up used it (an index outside MyPlayerCycle falls back to 0).
     int BikeIndex() const { return bike_; }
@@ -121,6 +160,10 @@ private:
     void ApplyRow(const LevelRow& row);
     void ShowTimedGroups();
     void SetFarClip(float distance);
+    /// Makes the chosen bicycle's rigid body kinematic (frozen in place) or not.
+    void FreezeBicycle(bool frozen);
+    /// Sets a parameter of the panel controller.
+    void SetParameter(const char* parameter, bool on);
     /// A stored index valid for a list of `size` entries; outside it, 0 with one error line naming the key.
     static int Checked(std::string_view key, int value, std::size_t size);
 

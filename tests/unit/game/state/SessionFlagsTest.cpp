@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
 #include "content/Scenes.h"
+#include "engine/ads/AdNetwork.h"
+#include "engine/ads/AdSystem.h"
+#include "engine/ads/ScriptedAdNetwork.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
+#include "engine/platform/Network.h"
+#include "game/ads/MyAdmobAds_Manager.h"
 #include "game/state/MyStaticMannager.h"
 #include "game/state/PrefKeys.h"
 #include "game/state/SceneNames.h"
@@ -18,6 +23,7 @@ TEST(SessionFlagsTest, StartFalseAndZeroAndSurviveEveryLoad) {
 
     content::RegisterScenes();
     fw::Time::Reset();
+    fw::SetNetworkOverride(false);
     fw::World w;
     w.MakeCurrent();
     ASSERT_TRUE(w.LoadSceneNow(scenes::kBoot));
@@ -34,19 +40,31 @@ TEST(SessionFlagsTest, StartFalseAndZeroAndSurviveEveryLoad) {
         EXPECT_EQ(MyStaticMannager::seconds, 12.0f) << scene;
         EXPECT_EQ(MyStaticMannager::MyDistance, 30.5f) << scene;
     }
+    w.Clear();
     MyStaticMannager::ResetForNewRun();
+    MyAdmobAds_Manager::ResetForNewRun();
+    fw::SetNetworkOverride(std::nullopt);
 }
 
-TEST(SessionFlagsTest, BootHandsOverToTheMenuAfterThreeSeconds) {
+TEST(SessionFlagsTest, BootHandsOverToTheMenuAfterThreeSecondsWithoutANetwork) {
     content::RegisterScenes();
     fw::Time::Reset();
+    fw::SetNetworkOverride(false);
+    auto net = std::make_shared<fw::ScriptedAdNetwork>();
+    fw::SetCurrentAdNetwork(net);
     fw::World w;
     w.MakeCurrent();
+    fw::AdSystem::EnsureIn(w);
     ASSERT_TRUE(w.LoadSceneNow(scenes::kBoot));
     for (int i = 0; i < 148; ++i) w.Step(0.02f);  // 2.96 s
     EXPECT_EQ(w.sceneName(), scenes::kBoot);
     for (int i = 0; i < 4; ++i) w.Step(0.02f);  // 3.04 s
     EXPECT_EQ(w.sceneName(), scenes::kMainMenu);
+    EXPECT_TRUE(net->loads().empty());
+    w.Clear();
+    fw::SetCurrentAdNetwork(nullptr);
+    fw::SetNetworkOverride(std::nullopt);
+    MyAdmobAds_Manager::ResetForNewRun();
 }
 
 TEST(PrefKeysTest, NumberedKeysAppendThePlainIndex) {

@@ -1,0 +1,24 @@
+#include "game/state/LoadScene.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "game/ads/MyAdmobAds_Manager.h"
+#include "game/state/SceneNames.h"
+
+LoadScene::LoadScene() {
+    RegisterMethod("LoadMainMenu", &LoadScene::LoadMainMenu);
+}
+
+void LoadScene::Start() {
+    Invoke("LoadMainMenu", 3.0f);
+}
+
+void LoadScene::LoadMainMenu() {
+    if (MyAdmobAds_Manager* ads = MyAdmobAds_Manager::Instance) {
+        ads->RequestAppOpenAd();
+        return;
+    }
+    // A boot scene without its advertising manager would never be left.
+    fw::Log::Error("LoadScene: the boot scene has no advertising manager; loading the menu without one");
+    gameObject().world().LoadScene(scenes::kMainMenu);
+}

@@ -1,0 +1,16 @@
+#pragma once
+// The boot scene's component. Three seconds after the boot scene starts it asks the advertising manager for
+// the app-open advertisement; the manager loads "MainMenu" when that flow ends, whatever happens to the
+// advertisement, so this component never loads a scene itself.
+
+#include "engine/core/Object.h"
+
+class LoadScene : public fw::Behaviour<LoadScene> {
+public:
+    LoadScene();
+
+    /// Schedules LoadMainMenu 3 s later.
+    void Start() override;
+    /// Asks for the app-open advertisement.
+    void LoadMainMenu();
+};
