@@ -42,11 +42,9 @@ fw::GameObject& Badge(fw::World& w, const std::string& name, fw::Transform& pare
                       Vector2 pos, const std::string& caption, fw::Text*& value,
                       const std::string& valueName) {
     auto& plate = fw::CreateImage(w, name, parent, UiRect::At(anchor, pos, {190, 78}), kBadgeColour);
-    auto& cap =
-        fw::CreateText(w, name + "Caption", plate.transform(), UiRect::At({0.5f, 1}, {0, -16}, {180, 24}),
-                       caption, 17, Color{0.8f, 0.85f, 0.9f, 1});
-    (void)cap;
-    value = &fw::CreateText(w, valueName, plate.transform(), UiRect::At({0.5f, 0}, {0, 26}, {180, 44}), "0",
+    fw::CreateText(w, name + "Caption", plate.transform(), UiRect::At({0.5f, 1}, {0, -5}, {180, 22}), caption,
+                   17, Color{0.8f, 0.85f, 0.9f, 1});
+    value = &fw::CreateText(w, valueName, plate.transform(), UiRect::At({0.5f, 0}, {0, 5}, {180, 44}), "0",
                             34, Color::white());
     return plate.gameObject();
 }
