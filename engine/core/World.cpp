@@ -46,14 +46,22 @@ World& World::Current() {
     }
     return *g_current;
 }
-World* World::CurrentOrNull() { return g_current; }
-void World::MakeCurrent() { g_current = this; }
+World* World::CurrentOrNull() {
+    return g_current;
+}
+void World::MakeCurrent() {
+    g_current = this;
+}
 
 // ---------------- scenes ----------------
 
-void World::RegisterScene(std::string name, SceneBuilder builder) { Registry()[std::move(name)] = std::move(builder); }
+void World::RegisterScene(std::string name, SceneBuilder builder) {
+    Registry()[std::move(name)] = std::move(builder);
+}
 
-bool World::HasScene(std::string_view name) { return Registry().find(name) != Registry().end(); }
+bool World::HasScene(std::string_view name) {
+    return Registry().find(name) != Registry().end();
+}
 
 std::vector<std::string> World::SceneNames() {
     std::vector<std::string> out;
@@ -150,7 +158,8 @@ GameObject& World::CloneRecursive(const GameObject& src, Transform* parent, Clon
         map.comps[c.get()] = copy.get();
         g.components_.push_back(std::move(copy));
     }
-    for (Transform* ch : src.transform_.children_) CloneRecursive(ch->gameObject(), &g.transform_, map, created);
+    for (Transform* ch : src.transform_.children_)
+        CloneRecursive(ch->gameObject(), &g.transform_, map, created);
     return g;
 }
 
@@ -197,7 +206,8 @@ GameObject& World::Instantiate(const GameObject& original, Vector3 position, Qua
 }
 
 void World::Destroy(GameObject& obj, float delay) {
-    double due = delay > 0.0f ? Time::time + static_cast<double>(delay) : -std::numeric_limits<double>::infinity();
+    double due =
+        delay > 0.0f ? Time::time + static_cast<double>(delay) : -std::numeric_limits<double>::infinity();
     for (auto& d : destroys_)
         if (d.obj == &obj) {
             d.due = std::min(d.due, due);
@@ -265,15 +275,20 @@ std::vector<GameObject*> World::AllObjects() const {
     return out;
 }
 
-void World::AddSystem(std::type_index t, std::unique_ptr<SceneSystem> s) { systems_.emplace(t, std::move(s)); }
+void World::AddSystem(std::type_index t, std::unique_ptr<SceneSystem> s) {
+    systems_.emplace(t, std::move(s));
+}
 
-void World::AddPersistentSystem(std::shared_ptr<SceneSystem> s) { persistentSystems_.push_back(std::move(s)); }
+void World::AddPersistentSystem(std::shared_ptr<SceneSystem> s) {
+    persistentSystems_.push_back(std::move(s));
+}
 
 std::vector<SceneSystem*> World::SortedSystems() const {
     std::vector<SceneSystem*> out;
     for (auto& [t, s] : systems_) out.push_back(s.get());
     for (auto& s : persistentSystems_) out.push_back(s.get());
-    std::stable_sort(out.begin(), out.end(), [](SceneSystem* a, SceneSystem* b) { return a->order() < b->order(); });
+    std::stable_sort(out.begin(), out.end(),
+                     [](SceneSystem* a, SceneSystem* b) { return a->order() < b->order(); });
     return out;
 }
 
@@ -412,7 +427,8 @@ void World::AddInvoke(Component& c, std::string_view name, float seconds) {
                    " does not have");
         return;
     }
-    invokes_.push_back({&c, std::string(name), Time::time + static_cast<double>(std::max(0.0f, seconds)), ++seq_});
+    invokes_.push_back(
+        {&c, std::string(name), Time::time + static_cast<double>(std::max(0.0f, seconds)), ++seq_});
 }
 
 void World::CancelInvokes(Component& c, std::string_view name, bool all) {
@@ -431,7 +447,8 @@ void World::RunInvokes() {
     if (invokes_.empty()) return;
     std::vector<Invoke> due;
     double now = Time::time;
-    auto mid = std::stable_partition(invokes_.begin(), invokes_.end(), [&](const Invoke& i) { return i.due > now; });
+    auto mid =
+        std::stable_partition(invokes_.begin(), invokes_.end(), [&](const Invoke& i) { return i.due > now; });
     due.assign(std::make_move_iterator(mid), std::make_move_iterator(invokes_.end()));
     invokes_.erase(mid, invokes_.end());
     std::stable_sort(due.begin(), due.end(), [](const Invoke& a, const Invoke& b) {
@@ -480,8 +497,9 @@ void World::RunRoutines() {
         routines_[i].routine = std::move(running);
         if (routines_[i].routine.done()) routines_[i].owner = nullptr;
     }
-    routines_.erase(std::remove_if(routines_.begin(), routines_.end(), [](const RoutineSlot& s) { return !s.owner; }),
-                    routines_.end());
+    routines_.erase(
+        std::remove_if(routines_.begin(), routines_.end(), [](const RoutineSlot& s) { return !s.owner; }),
+        routines_.end());
 }
 
 void World::RemoveObject(GameObject& obj) {
@@ -509,7 +527,8 @@ void World::RemoveObject(GameObject& obj) {
     auto inSubtree = [&](const Component* c) {
         return c && std::find(subtree.begin(), subtree.end(), c->owner_) != subtree.end();
     };
-    invokes_.erase(std::remove_if(invokes_.begin(), invokes_.end(), [&](const Invoke& i) { return inSubtree(i.target); }),
+    invokes_.erase(std::remove_if(invokes_.begin(), invokes_.end(),
+                                  [&](const Invoke& i) { return inSubtree(i.target); }),
                    invokes_.end());
     for (auto& s : routines_)
         if (inSubtree(s.owner)) s.owner = nullptr;
@@ -518,7 +537,8 @@ void World::RemoveObject(GameObject& obj) {
     phase_.erase(std::remove_if(phase_.begin(), phase_.end(), inSubtree), phase_.end());
     destroys_.erase(std::remove_if(destroys_.begin(), destroys_.end(),
                                    [&](const PendingDestroy& d) {
-                                       return std::find(subtree.begin(), subtree.end(), d.obj) != subtree.end();
+                                       return std::find(subtree.begin(), subtree.end(), d.obj) !=
+                                              subtree.end();
                                    }),
                     destroys_.end());
     // Detach the root from its parent, then free the subtree (children before parents).
@@ -559,6 +579,26 @@ void World::ProcessDestroys(bool all) {
 
 // ---------------- frame ----------------
 
+void World::RunFixedStepPhase() {
+    Time::deltaTime = Time::fixedDeltaTime;
+    Time::fixedTime += static_cast<double>(Time::fixedDeltaTime);
+    Time::inFixedTimeStep = true;
+    ForEachLive([](Component& c) { c.FixedUpdate(); });
+    auto systems = SortedSystems();
+    for (auto* s : systems) s->FixedStep(Time::fixedDeltaTime);
+    for (auto* s : systems) s->AfterFixedStep();
+    Time::inFixedTimeStep = false;
+}
+
+void World::StepFixedOnly() {
+    MakeCurrent();
+    inFrame_ = true;
+    const float dt = Time::deltaTime;
+    RunFixedStepPhase();
+    Time::deltaTime = dt;
+    inFrame_ = false;
+}
+
 void World::Step(float frameSeconds) {
     MakeCurrent();
     inFrame_ = true;
@@ -567,25 +607,18 @@ void World::Step(float frameSeconds) {
     float dt = frameSeconds * Time::timeScale;
     Time::deltaTime = dt;
     Time::time += dt;
-    Time::smoothDeltaTime = Time::frameCount == 0 ? dt : Time::smoothDeltaTime + (dt - Time::smoothDeltaTime) * 0.2f;
+    Time::smoothDeltaTime =
+        Time::frameCount == 0 ? dt : Time::smoothDeltaTime + (dt - Time::smoothDeltaTime) * 0.2f;
 
     RunStarts();
 
     accumulator_ += static_cast<double>(std::min(dt, Time::maximumDeltaTime));
     const double fixed = static_cast<double>(Time::fixedDeltaTime);
     lastFixedSteps_ = 0;
-    auto systems = SortedSystems();
     while (fixed > 0 && accumulator_ + 1e-9 >= fixed) {
         accumulator_ -= fixed;
-        Time::deltaTime = Time::fixedDeltaTime;
-        Time::fixedTime += fixed;
-        Time::inFixedTimeStep = true;
-        ForEachLive([](Component& c) { c.FixedUpdate(); });
-        for (auto* s : systems) s->FixedStep(Time::fixedDeltaTime);
-        for (auto* s : systems) s->AfterFixedStep();
-        Time::inFixedTimeStep = false;
+        RunFixedStepPhase();
         ++lastFixedSteps_;
-        systems = SortedSystems();
     }
     if (accumulator_ < 0) accumulator_ = 0;
     Time::deltaTime = dt;
@@ -594,7 +627,7 @@ void World::Step(float frameSeconds) {
     ForEachLive([](Component& c) { c.Update(); });
     RunRoutines();
     RunInvokes();
-    systems = SortedSystems();
+    auto systems = SortedSystems();
     for (auto* s : systems) s->Animate(dt);
     ForEachLive([](Component& c) { c.LateUpdate(); });
     systems = SortedSystems();

@@ -3,7 +3,8 @@
 //
 // Frame order (Step):
 //   1. Start of every component that is active, enabled and not yet started (creation order).
-//   2. Fixed steps: as many 0.02 s steps as the scaled time has accumulated (at most maximumDeltaTime's worth);
+//   2. Fixed steps: as many 0.02 s steps as the scaled time has accumulated (at most maximumDeltaTime's
+//   worth);
 //      each runs every FixedUpdate, then every system's FixedStep (the physics step), then AfterFixedStep
 //      (trigger events).
 //   3. Update.
@@ -68,7 +69,8 @@ public:
     static void RegisterScene(std::string name, SceneBuilder builder);
     static bool HasScene(std::string_view name);
     static std::vector<std::string> SceneNames();
-    /// Asks for the scene to be loaded at the end of the frame. An unknown name logs an error and keeps the scene.
+    /// Asks for the scene to be loaded at the end of the frame. An unknown name logs an error and keeps the
+    /// scene.
     void LoadScene(std::string_view name);
     /// Replaces the scene at once (start-up, tests, scenarios between frames). False for an unknown name.
     bool LoadSceneNow(std::string_view name);
@@ -84,7 +86,8 @@ public:
     GameObject& CreateObject(std::string name, Transform* parent = nullptr);
     /// Creates a template: an object outside the scene that only serves to be copied; never updated or found.
     GameObject& CreateTemplate(std::string name);
-    /// Copies an object and its children at a world pose; the copy is named after the original plus "(Clone)".
+    /// Copies an object and its children at a world pose; the copy is named after the original plus
+    /// "(Clone)".
     GameObject& Instantiate(const GameObject& original, Vector3 position, Quaternion rotation,
                             Transform* parent = nullptr);
     /// Copies keeping the original's local pose (under parent if given).
@@ -137,6 +140,9 @@ public:
     // ---- frame ----
     /// Runs one frame of `frameSeconds` real seconds (scaled by Time::timeScale).
     void Step(float frameSeconds);
+    /// Runs one fixed step alone (every FixedUpdate, the physics step, trigger events): benchmarks of the
+    /// physics step. A game frame always goes through Step.
+    void StepFixedOnly();
     /// Fixed steps the last Step ran.
     int lastFixedSteps() const { return lastFixedSteps_; }
     /// Calls every OnApplicationQuit.
@@ -177,6 +183,7 @@ private:
 
     void AddSystem(std::type_index t, std::unique_ptr<SceneSystem> s);
     void RunStarts();
+    void RunFixedStepPhase();
     void RefreshOrder();
     template <class F>
     void ForEachLive(F&& f);
@@ -213,10 +220,17 @@ private:
 };
 
 /// Shorthands on the current world, named as the game code calls them.
-inline GameObject* FindObject(std::string_view name) { return World::Current().Find(name); }
-inline GameObject* FindWithTag(std::string_view tag) { return World::Current().FindWithTag(tag); }
-inline void Destroy(GameObject& obj, float delay = 0.0f) { obj.world().Destroy(obj, delay); }
-inline GameObject& Instantiate(const GameObject& original, Vector3 p, Quaternion r, Transform* parent = nullptr) {
+inline GameObject* FindObject(std::string_view name) {
+    return World::Current().Find(name);
+}
+inline GameObject* FindWithTag(std::string_view tag) {
+    return World::Current().FindWithTag(tag);
+}
+inline void Destroy(GameObject& obj, float delay = 0.0f) {
+    obj.world().Destroy(obj, delay);
+}
+inline GameObject& Instantiate(const GameObject& original, Vector3 p, Quaternion r,
+                               Transform* parent = nullptr) {
     return original.world().Instantiate(original, p, r, parent);
 }
 
