@@ -71,6 +71,24 @@ TEST_F(PhysicsTest, TriggerRaisesOneEnterPerOverlapStart) {
     EXPECT_EQ(enters, 3);
 }
 
+TEST_F(PhysicsTest, TriggerRidingOnABodyMeetsTheStaticWorld) {
+    std::vector<std::string> log;
+    Ground().AddComponent<EnterLog>(&log);
+    fw::GameObject& body = Object("Body", {0, 2, 0});
+    body.AddComponent<fw::SphereCollider>(fw::SphereColliderDesc{.radius = 0.5f});
+    fw::GameObject& sensor = Object("Sensor", {0, -0.8f, 0}, &body.transform());
+    sensor.AddComponent<fw::SphereCollider>(fw::SphereColliderDesc{.radius = 0.2f, .isTrigger = true});
+    sensor.AddComponent<EnterLog>(&log);
+    body.AddComponent<EnterLog>(&log);
+    body.AddComponent<Rigidbody>();
+    Seconds(1.0f);
+    // The sensor hangs below the body and pushes nothing; it reports the ground once.
+    EXPECT_EQ(Count(log, "Sensor<-Ground"), 1);
+    EXPECT_EQ(Count(log, "Ground<-Sensor"), 1);
+    EXPECT_EQ(Count(log, "Body<-Ground"), 1);
+    EXPECT_NEAR(body.transform().position().y, 0.5f, 0.02f);
+}
+
 TEST_F(PhysicsTest, TriggerSwitchedOffInItsHandlerFiresOnce) {
     std::vector<std::string> log;
     fw::GameObject& water = Object("Water", {0, 0, 0});
@@ -149,6 +167,11 @@ TEST_F(PhysicsTest, RaycastMasksSkipTriggersAndIgnoreRaycast) {
     std::vector<std::string> names;
     for (auto& h : all) names.push_back(h.gameObject()->name);
     EXPECT_EQ(names, (std::vector<std::string>{"Hidden", "Player", "Ground"}));
+    // Growing a collider rebuilds its shape at the next step.
+    player.GetComponent<fw::BoxCollider>()->size = {2, 1.5f, 2};
+    Steps(1);
+    ASSERT_TRUE(fw::Physics::Raycast({0, 10, 0}, {0, -1, 0}, 50, hit));
+    EXPECT_NEAR(hit.point.y, 1.75f, 1e-3f);
 }
 
 TEST_F(PhysicsTest, ChildCollidersArePartOfTheBody) {

@@ -138,6 +138,24 @@ TEST_F(PhysicsTest, AngularSpeedIsClampedBeforeTheBodyTurns) {
     }
 }
 
+TEST_F(PhysicsTest, FrozenRotationIgnoresTorquesAndContacts) {
+    Ground();
+    fw::GameObject& g = Object("Crate", {0, 0.5f, 0});
+    g.AddComponent<fw::BoxCollider>();
+    Rigidbody& rb = g.AddComponent<Rigidbody>(RigidbodyDesc{.freezeRotation = true});
+    rb.AddTorque({0, 100, 0}, ForceMode::Impulse);
+    rb.AddForceAtPosition({50, 0, 0}, rb.position() + Vector3{0, 0.5f, 0},
+                          ForceMode::Impulse);  // tips a free box
+    Seconds(1.0f);
+    EXPECT_EQ(rb.angularVelocity(), Vector3{});
+    EXPECT_LT(Quaternion::Angle(rb.rotation(), Quaternion::identity()), 0.01f);
+    EXPECT_GT(rb.position().x, 1.0f);
+    // MoveRotation still turns it.
+    rb.MoveRotation(Quaternion::Euler(0, 30, 0));
+    Steps(1);
+    EXPECT_NEAR(Quaternion::Angle(rb.rotation(), Quaternion::Euler(0, 30, 0)), 0, 0.05f);
+}
+
 TEST_F(PhysicsTest, KinematicBodyIgnoresForcesAndMovesWhereItIsSent) {
     Ground();
     fw::GameObject& plat = Object("Platform", {0, 1, 0});

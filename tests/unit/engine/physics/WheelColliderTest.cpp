@@ -258,6 +258,62 @@ TEST_F(WheelTest, ParkedOnASlopeItNeitherCreepsNorJitters) {
     EXPECT_LT(free.body->velocity().z, -2.0f);
 }
 
+TEST_F(WheelTest, ForcePointHeightSetsTheLoadTransfer) {
+    Ground();
+    // Braking at a: the tyres' pull at the contact shifts m a h / L of load from the rear to the front axle;
+    // lifted to the centre of mass height it shifts nothing.
+    for (float lift : {0.0f, 1.0f}) {
+        Cart cart = MakeCart(Wheels());
+        Seconds(1.0f);
+        float h = cart.body->worldCenterOfMass().y;
+        for (auto* w : cart.wheels) w->forceAppPointDistance = lift * h;
+        cart.body->SetVelocity({0, 0, 10});
+        cart.Brake(40);
+        Seconds(0.8f);
+        float v0 = cart.body->velocity().z;
+        Seconds(0.2f);
+        float a = (v0 - cart.body->velocity().z) / 0.2f;
+        EXPECT_GT(a, 2.0f);
+        float transfer = (1 - lift) * kMass * a * h / 1.6f / kG / 2;  // kg per wheel
+        EXPECT_NEAR(cart.wheels[0]->sprungMass(), kMass / 4 + transfer, 1.5f) << lift;
+        EXPECT_NEAR(cart.wheels[2]->sprungMass(), kMass / 4 - transfer, 1.5f) << lift;
+        world.Destroy(cart.body->gameObject());
+        Steps(1);
+    }
+}
+
+TEST_F(WheelTest, WorldPoseIsSteeredAndSpunByTheWheelsRotation) {
+    // A kinematic body: its wheels carry nothing but still spin under their motor and brake.
+    Cart cart = MakeCart(Wheels(), {0, 5, 0});
+    cart.body->isKinematic = true;
+    WheelCollider& w = *cart.wheels[0];
+    w.motorTorque = 10;
+    w.steerAngle = 20;
+    Steps(10);
+    w.motorTorque = 0;
+    w.wheelDampingRate = 0;
+    Steps(1);
+    float rpm = w.rpm();
+    EXPECT_GT(rpm, 10.0f);
+    Vector3 p0;
+    Quaternion q0;
+    w.GetWorldPose(p0, q0);
+    Steps(1);
+    Vector3 p1;
+    Quaternion q1;
+    w.GetWorldPose(p1, q1);
+    // One step turns the wheel by rpm / 60 * 360 * dt degrees about its axle, which is steered 20 degrees.
+    float step = rpm / 60 * 360 * 0.02f;
+    EXPECT_NEAR(Quaternion::Angle(q0, q1), step, 0.05f);
+    Vector3 axle = q1 * Vector3::right();
+    ExpectNear(axle, Quaternion::AngleAxis(20, Vector3::up()) * Vector3::right(), 1e-4f);
+    ExpectNear(p1, w.transform().position() - Vector3{0, kTravel, 0}, 1e-4f);
+    // The brake stops the spin.
+    w.brakeTorque = 50;
+    Steps(5);
+    EXPECT_EQ(w.rpm(), 0.0f);
+}
+
 TEST_F(WheelTest, FullCompressionActsAsASolidStop) {
     Ground();
     // No spring at all (the bicycle's front spring restarts from 0 after braking): the wheels bottom out.
