@@ -11,7 +11,9 @@ struct BoxColliderDesc {
     Vector3 size{1, 1, 1};
     /// Centre of the box in the object's local frame, metres.
     Vector3 center{};
+    /// Reports overlaps instead of colliding.
     bool isTrigger = false;
+    /// Friction and bounce.
     PhysicsMaterial material{};
 };
 

@@ -15,7 +15,9 @@ struct CapsuleColliderDesc {
     int direction = 1;
     /// Centre in the object's local frame, metres.
     Vector3 center{};
+    /// Reports overlaps instead of colliding.
     bool isTrigger = false;
+    /// Friction and bounce.
     PhysicsMaterial material{};
 };
 

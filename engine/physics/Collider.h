@@ -41,12 +41,15 @@ public:
 
     /// Shape kinds.
     enum class Kind { Box, Sphere, Capsule, Mesh, Terrain };
+    /// Which shape this is.
     virtual Kind kind() const = 0;
 
     /// The body this collider is part of, or nullptr when static (or not simulated).
     Rigidbody* attachedRigidbody() const;
 
+    /// Adds the shape to the scene's physics world.
     void OnEnable() override;
+    /// Removes the shape.
     void OnDisable() override;
 
 protected:

@@ -7,6 +7,7 @@ namespace fw {
 
 /// Settings of a cone-twist joint.
 struct ConeTwistJointDesc {
+    /// The other body (nullptr: the world).
     Rigidbody* connectedBody = nullptr;
     /// Joint point in the own body's frame, metres.
     Vector3 anchor{};
@@ -20,6 +21,7 @@ struct ConeTwistJointDesc {
     float swingSpan2 = 45.0f;
     /// Twist limit either way about `axis`, degrees (0..180).
     float twistSpan = 20.0f;
+    /// Whether the two joined bodies collide with each other.
     bool enableCollision = false;
 };
 
@@ -30,8 +32,9 @@ public:
     Vector3 axis{0, 1, 0};
     /// First swing axis, own body's frame.
     Vector3 swingAxis{1, 0, 0};
-    /// Swing limits, degrees.
+    /// Swing limit about swingAxis, degrees.
     float swingSpan1 = 45.0f;
+    /// Swing limit about the third axis, degrees.
     float swingSpan2 = 45.0f;
     /// Twist limit, degrees.
     float twistSpan = 20.0f;

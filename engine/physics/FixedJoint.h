@@ -7,7 +7,9 @@ namespace fw {
 
 /// Settings of a fixed joint.
 struct FixedJointDesc {
+    /// The other body (nullptr: the world).
     Rigidbody* connectedBody = nullptr;
+    /// Whether the two joined bodies collide with each other.
     bool enableCollision = false;
 };
 

@@ -7,6 +7,7 @@ namespace fw {
 
 /// Settings of a hinge joint.
 struct HingeJointDesc {
+    /// The other body (nullptr: the world).
     Rigidbody* connectedBody = nullptr;
     /// Joint point in the own body's frame, metres.
     Vector3 anchor{};
@@ -14,9 +15,11 @@ struct HingeJointDesc {
     Vector3 axis{1, 0, 0};
     /// Whether the angle is limited to minAngle..maxAngle.
     bool useLimits = true;
-    /// Angle limits from the rest pose, degrees (-180..180, min <= max).
+    /// Lower angle limit from the rest pose, degrees (-180..180).
     float minAngle = -45.0f;
+    /// Upper angle limit from the rest pose, degrees (-180..180, >= minAngle).
     float maxAngle = 45.0f;
+    /// Whether the two joined bodies collide with each other.
     bool enableCollision = false;
 };
 
@@ -25,9 +28,11 @@ class HingeJoint : public JointOf<HingeJoint> {
 public:
     /// Hinge axis, own body's frame.
     Vector3 axis{1, 0, 0};
+    /// Whether the angle is limited.
     bool useLimits = true;
-    /// Limits, degrees from the rest pose.
+    /// Lower limit, degrees from the rest pose.
     float minAngle = -45.0f;
+    /// Upper limit, degrees from the rest pose.
     float maxAngle = 45.0f;
 
     explicit HingeJoint(const HingeJointDesc& d = {})

@@ -30,6 +30,7 @@ public:
 
     /// Joint kinds.
     enum class Kind { ConeTwist, Hinge, Fixed };
+    /// Which joint this is.
     virtual Kind kind() const = 0;
     /// The own body (on this object), or nullptr.
     Rigidbody* body() const;
@@ -38,7 +39,9 @@ public:
     /// Whether the joint is live in the simulation.
     bool isActive() const;
 
+    /// Adds the joint to the scene's physics world (made once both bodies are simulated).
     void OnEnable() override;
+    /// Removes the joint.
     void OnDisable() override;
 
 protected:

@@ -23,7 +23,9 @@ struct MeshColliderDesc {
     std::shared_ptr<const TriangleMesh> mesh;
     /// Use the convex hull of the vertices instead of the triangles (needed on a moving body).
     bool convex = false;
+    /// Reports overlaps instead of colliding.
     bool isTrigger = false;
+    /// Friction and bounce.
     PhysicsMaterial material{};
 };
 

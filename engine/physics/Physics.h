@@ -35,8 +35,9 @@ struct RaycastHit {
     Collider* collider = nullptr;
     /// The body the collider belongs to, or nullptr for a static collider.
     Rigidbody* rigidbody = nullptr;
-    /// The hit collider's object and Transform (nullptr without a hit).
+    /// The hit collider's object (nullptr without a hit).
     GameObject* gameObject() const;
+    /// The hit collider's Transform (nullptr without a hit).
     Transform* transform() const;
 };
 

@@ -304,7 +304,6 @@ struct PhysicsWorld::Impl {
     /// Ray queries against the current state (no topology update; callers do that).
     bool RayClosest(const detail::RayQuery& q, RaycastHit& hit);
     std::vector<RaycastHit> RayAll(const detail::RayQuery& q);
-    Collider* ColliderOfHit(const btCollisionObject* obj, int childIndex) const;
 
     void RefilterPairs();
 };

@@ -666,8 +666,7 @@ void PhysicsWorld::Impl::RebuildBody(BodyRecord& b) {
     Vector3 pos;
     Quaternion rot;
     BodyPose(b, pos, rot);
-    bool wasIn = b.inWorld;
-    if (wasIn) RemoveFromWorld(b);
+    if (b.inWorld) RemoveFromWorld(b);
     for (ColliderRecord* t : b.triggers) RemoveOwnObject(*t);
     b.solids.clear();
     b.triggers.clear();
@@ -734,7 +733,6 @@ void PhysicsWorld::Impl::RebuildBody(BodyRecord& b) {
         j->dirty = true;
     }
     AddToWorld(b);
-    (void)wasIn;
 }
 
 void PhysicsWorld::Impl::ApplyMassProps(BodyRecord& b) {
@@ -831,7 +829,6 @@ void PhysicsWorld::Impl::SyncColliders() {
         ColliderRecord& c = *cp;
         ShapeKey k = KeyOf(*c.collider);
         if (!(k == c.key)) {
-            bool triggerChanged = k.isTrigger != c.key.isTrigger;
             c.key = k;
             if (c.owner) {
                 BuildShape(c);
@@ -841,7 +838,6 @@ void PhysicsWorld::Impl::SyncColliders() {
                 BuildShape(c);
                 AddOwnObject(c);
             }
-            (void)triggerChanged;
             continue;
         }
         if (!c.valid) continue;
@@ -1273,7 +1269,7 @@ void PhysicsWorld::Impl::RefilterPairs() {
 namespace {
 class RayCallback : public btCollisionWorld::RayResultCallback {
 public:
-    RayCallback(const PhysicsWorld::Impl& impl, const RayQuery& q, bool all) : impl_(impl), q_(q), all_(all) {
+    RayCallback(const RayQuery& q, bool all) : q_(q), all_(all) {
         // The approximate convex cast wobbles by millimetres on big boxes; a wheel's spring feels that.
         m_flags = btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
     }
@@ -1331,7 +1327,6 @@ private:
         if (c.key.isTrigger && !q_.hitTriggers) return false;
         return q_.mask.Contains(c.collider->gameObject().layer);
     }
-    const PhysicsWorld::Impl& impl_;
     const RayQuery& q_;
     bool all_;
 };
@@ -1364,7 +1359,7 @@ bool PhysicsWorld::Impl::RayClosest(const RayQuery& q, RaycastHit& hit) {
     btVector3 from, to;
     float length;
     if (!PrepareRay(q, from, to, length)) return false;
-    RayCallback cb(*this, q, false);
+    RayCallback cb(q, false);
     dyn->rayTest(from, to, cb);
     if (cb.hits.empty()) return false;
     auto& h = cb.hits[0];
@@ -1377,7 +1372,7 @@ std::vector<RaycastHit> PhysicsWorld::Impl::RayAll(const RayQuery& q) {
     btVector3 from, to;
     float length;
     if (!PrepareRay(q, from, to, length)) return out;
-    RayCallback cb(*this, q, true);
+    RayCallback cb(q, true);
     dyn->rayTest(from, to, cb);
     std::sort(cb.hits.begin(), cb.hits.end(), [](auto& a, auto& b) { return a.fraction < b.fraction; });
     for (auto& h : cb.hits) {

@@ -30,6 +30,9 @@ public:
     /// Seconds of one physics step (the frame loop's fixed step).
     static constexpr float kFixedStep = 0.02f;
 
+    /// The physics of one scene (made by world.GetSystem<PhysicsWorld>()). Components on objects kept across
+    /// a scene load leave the simulation with their scene's physics world; re-enable them to join the next
+    /// one.
     explicit PhysicsWorld(World& world);
     ~PhysicsWorld() override;
     PhysicsWorld(const PhysicsWorld&) = delete;
@@ -73,6 +76,7 @@ public:
     int64_t stepCount() const;
     /// Bodies currently simulated (enabled Rigidbodies on active objects).
     int bodyCount() const;
+    /// The scene's world.
     World& world() const { return *world_; }
 
     /// Internal state, shared with the component sources of engine/physics only.

@@ -54,7 +54,9 @@ struct RigidbodyDesc {
 /// A simulated rigid body. Colliders on its object and on children (down to another Rigidbody) are its shape.
 class Rigidbody : public Behaviour<Rigidbody>, public RigidbodyDesc {
 public:
+    /// A body with the given settings.
     explicit Rigidbody(const RigidbodyDesc& desc = {});
+    /// A copy (templates): same settings and state, simulated once enabled.
     Rigidbody(const Rigidbody& other);
     ~Rigidbody() override;
 
@@ -111,7 +113,9 @@ public:
     void WakeUp();
     bool IsSleeping() const;
 
+    /// Joins the scene's physics world.
     void OnEnable() override;
+    /// Leaves it, keeping velocities for the next OnEnable.
     void OnDisable() override;
 
 private:

@@ -11,7 +11,9 @@ struct SphereColliderDesc {
     float radius = 0.5f;
     /// Centre in the object's local frame, metres.
     Vector3 center{};
+    /// Reports overlaps instead of colliding.
     bool isTrigger = false;
+    /// Friction and bounce.
     PhysicsMaterial material{};
 };
 

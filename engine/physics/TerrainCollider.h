@@ -31,6 +31,7 @@ struct HeightField {
 struct TerrainColliderDesc {
     /// The grid (shared, never changed after the collider is made; replace the pointer instead).
     std::shared_ptr<const HeightField> field;
+    /// Friction and bounce.
     PhysicsMaterial material{};
 };
 

@@ -116,7 +116,9 @@ struct WheelColliderDesc {
 /// A ray-cast wheel (see the file comment).
 class WheelCollider : public Behaviour<WheelCollider>, public WheelColliderDesc {
 public:
+    /// A wheel with the given settings.
     explicit WheelCollider(const WheelColliderDesc& desc = {});
+    /// A copy (templates): same settings and spin.
     WheelCollider(const WheelCollider& other);
     ~WheelCollider() override;
 
@@ -136,7 +138,9 @@ public:
     /// The body this wheel carries, or nullptr.
     Rigidbody* attachedRigidbody() const;
 
+    /// Starts working on the body above it.
     void OnEnable() override;
+    /// Stops; the wheel then reports no ground.
     void OnDisable() override;
 
 private:
