@@ -7,6 +7,7 @@
 #include "content/bike/BikeBuilder.h"
 #include "content/bike/BikeSetup.h"
 #include "content/gameplay/GamePlayUi.h"
+#include "content/gameplay/TouchSticks.h"
 #include "content/maps/CityEnvironment.h"
 #include "content/maps/LevelData.h"
 #include "content/maps/StuntEnvironment.h"
@@ -228,6 +229,7 @@ void BuildGamePlayScene(fw::World& w) {
     fw::GameObject& mainCamera = follow.gameObject();
 
     MyCanvasMannager& c = BuildGamePlayUi(w);
+    BuildTouchSticks(w, c.GamePlayPannel->transform());
     c.MyPlayerCycle = bikes;
     for (fw::GameObject* bike : bikes) {
         AddFirstPerson(w, *bike, c);

@@ -104,10 +104,9 @@ MyCanvasMannager& BuildGamePlayUi(fw::World& w) {
     const KeyDesc side[] = {
         {"HornKeyBtn", "Horn", fw::KeyCode::H, kBlue},
         {"CameraKeyBtn", "View", fw::KeyCode::L, kBlue},
-        {"RestartKeyBtn", "Reset", fw::KeyCode::R, kRed},
-        {"ReverseKeyBtn", "Rev", fw::KeyCode::C, kBlue},
     };
-    for (int i = 0; i < 4; ++i)
+    // Restart and reverse are the keyboard's R and C, or the buttons beside the touch sticks.
+    for (int i = 0; i < 2; ++i)
         KeyButton(w, side[i].name, h, UiRect::At({1, 1}, {-58, -150.0f - 88.0f * i}, {76, 76}), side[i].label,
                   side[i].key, side[i].colour);
     const KeyDesc stunts[] = {

@@ -1,0 +1,58 @@
+#include "content/gameplay/TouchSticks.h"
+
+#include "engine/input/OnScreenControls.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiFactory.h"
+#include "game/input/keyboardControls.h"
+#include "game/input/mobileControls.h"
+
+namespace content {
+namespace {
+
+using fw::Color;
+using fw::UiRect;
+
+// A stick background named "Stick" (its pointer-down starts a drag) whose pivot is its bottom-right corner,
+// as the stick's arithmetic expects, with its knob as first child.
+fw::Image& Stick(fw::World& w, fw::Transform& parent, UiRect rect) {
+    rect.pivot = {1, 0};
+    auto& bg = fw::CreateImage(w, "Stick", parent, rect, Color{1, 1, 1, 0.22f}, fw::DiscTexture(256));
+    // The knob sits on the centre of the background; it never takes the pointer itself.
+    auto& knob = fw::CreateImage(w, "Knob", bg.transform(),
+                                 UiRect::At({0.5f, 0.5f}, {0, 0}, {rect.size.x * 0.42f, rect.size.y * 0.42f}),
+                                 Color{1, 1, 1, 0.75f}, fw::DiscTexture(128));
+    knob.raycastTarget = false;
+    return bg;
+}
+
+void StickButton(fw::World& w, fw::Transform& parent, const char* name, const char* label, fw::Vector2 pos,
+                 Color c) {
+    auto& b = fw::CreateImage(w, name, parent, UiRect::At({0, 0}, pos, {96, 64}), c);
+    auto& t = fw::CreateText(w, "Text", b.transform(), UiRect::Stretch(), label, 22);
+    t.raycastTarget = false;
+}
+
+}  // namespace
+
+fw::GameObject& BuildTouchSticks(fw::World& w, fw::Transform& canvas) {
+    auto& root = fw::CreateUiObject(w, "MobileControls", canvas, UiRect::Stretch());
+    auto& controls = root.gameObject().AddComponent<mobileControls>();
+    // The right stick must stay on the right half, the left one below 170 pixels from the bottom.
+    controls.bgImgJoyRight = &Stick(w, root.transform(), UiRect::At({1, 0}, {-40, 30}, {240, 240}));
+    controls.bgImgJoyLeft = &Stick(w, root.transform(), UiRect::At({0, 0}, {175, 12}, {150, 150}));
+    StickButton(w, root.transform(), "Button_X", "Brake", {250, 215}, Color::FromHex(0xD1495B));
+    StickButton(w, root.transform(), "Button_rev", "Rev", {130, 215}, Color::FromHex(0x2E6FD8));
+    StickButton(w, root.transform(), "Button_R", "Reset", {130, 290}, Color::FromHex(0xD1495B));
+    StickButton(w, root.transform(), "Button_Rf", "Start", {250, 290}, Color::FromHex(0x8E5BD1));
+
+    const bool touch = fw::OnScreenControls::Visible();
+    root.gameObject().SetActive(touch);
+    if (touch)
+        if (fw::GameObject* scenario = w.Find("gameScenario"))
+            if (auto* keys = scenario->GetComponent<keyboardControls>()) keys->SetEnabled(false);
+    return root.gameObject();
+}
+
+}  // namespace content
