@@ -226,7 +226,7 @@ void PhysicsWorld::Impl::StepWheels(BodyRecord& b, float dt) {
                 BodyRecord* g = PhysicsAccess::Record(*hit.rigidbody);
                 if (g && !g->kinematic) c.ground = g->body.get();
             }
-            c.mEffUp = st.EffectiveMass(c.r, c.up);
+            c.mEffUp = st.EffectiveMass(c.r, c.normal);
             c.mEffFwd = st.EffectiveMass(c.r, c.fwd);
             c.mEffSide = st.EffectiveMass(c.r, c.side);
         }
@@ -283,7 +283,8 @@ void PhysicsWorld::Impl::StepWheels(BodyRecord& b, float dt) {
         c.sideImpulse = rec.side;
         c.brakeImpulse = c.brakeLimit > 0 ? std::clamp(rec.brake, -c.brakeLimit, c.brakeLimit) : 0.0f;
         st.ApplyImpulse(
-            c.up * (c.springImpulse + c.stopImpulse) + c.fwd * c.fwdImpulse + c.side * c.sideImpulse, c.r);
+            c.normal * (c.springImpulse + c.stopImpulse) + c.fwd * c.fwdImpulse + c.side * c.sideImpulse,
+            c.r);
         c.omega += (c.brakeImpulse - c.fwdImpulse * c.radius) / c.inertia;
     }
 
@@ -295,21 +296,21 @@ void PhysicsWorld::Impl::StepWheels(BodyRecord& b, float dt) {
         for (Contact& c : contacts) {
             if (!c.grounded) continue;
             if (c.sprung) {
-                float vn = static_cast<float>((st.PointVelocity(c.r) - GroundVelocity(c)).dot(c.up));
+                float vn = static_cast<float>((st.PointVelocity(c.r) - GroundVelocity(c)).dot(c.normal));
                 float d = -c.mSoft * (vn + c.bias + c.gamma * c.springImpulse);
                 float acc = c.springImpulse + d;
                 acc = acc > 0 ? acc : (std::isnan(acc) ? acc : 0.0f);
                 d = acc - c.springImpulse;
                 c.springImpulse = acc;
-                st.ApplyImpulse(c.up * d, c.r);
+                st.ApplyImpulse(c.normal * d, c.r);
             }
             if (c.bottomed) {
-                float vn = static_cast<float>((st.PointVelocity(c.r) - GroundVelocity(c)).dot(c.up));
+                float vn = static_cast<float>((st.PointVelocity(c.r) - GroundVelocity(c)).dot(c.normal));
                 float target = kStopBias * c.overshoot / dt;
                 float acc = std::max(0.0f, c.stopImpulse + (target - vn) * c.mEffUp);
                 float d = acc - c.stopImpulse;
                 c.stopImpulse = acc;
-                st.ApplyImpulse(c.up * d, c.r);
+                st.ApplyImpulse(c.normal * d, c.r);
             }
         }
         for (Contact& c : contacts) {
@@ -412,7 +413,7 @@ void PhysicsWorld::Impl::StepWheels(BodyRecord& b, float dt) {
             continue;
         }
         btVector3 impulse =
-            c.up * (c.springImpulse + c.stopImpulse) + c.fwd * c.fwdImpulse + c.side * c.sideImpulse;
+            c.normal * (c.springImpulse + c.stopImpulse) + c.fwd * c.fwdImpulse + c.side * c.sideImpulse;
         btVector3 force = impulse / dt;
         body.applyForce(force, c.r);
         if (c.ground) {

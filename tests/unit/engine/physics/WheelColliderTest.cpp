@@ -314,6 +314,20 @@ TEST_F(WheelTest, WorldPoseIsSteeredAndSpunByTheWheelsRotation) {
     EXPECT_EQ(w.rpm(), 0.0f);
 }
 
+TEST_F(WheelTest, PitchedBodyDoesNotDriveItselfAlong) {
+    Ground();
+    // Front wheels mounted higher: the body rests nose down by about 3 degrees, rolling freely.
+    Cart cart = MakeCart(Wheels());
+    for (int i = 0; i < 2; ++i) cart.wheels[static_cast<size_t>(i)]->center = {0, 0.08f, 0};
+    Seconds(1.0f);
+    EXPECT_GT(fw::Mathf::DeltaAngle(0, cart.body->rotation().eulerAngles().x), 2.0f);
+    Vector3 start = cart.body->position();
+    Seconds(5.0f);
+    Vector3 v = cart.body->velocity();
+    EXPECT_LT(std::sqrt(v.x * v.x + v.z * v.z), 0.01f);
+    EXPECT_LT(Vector3::Distance(cart.body->position(), start), 0.02f);
+}
+
 TEST_F(WheelTest, FullCompressionActsAsASolidStop) {
     Ground();
     // No spring at all (the bicycle's front spring restarts from 0 after braking): the wheels bottom out.
