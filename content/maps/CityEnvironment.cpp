@@ -63,7 +63,7 @@ struct Building {
 };
 
 struct Furniture {
-    enum Kind { Lamp, Bench, Bin, StreetTree, TrafficLight, Planter, Bollard } kind;
+    enum Kind { Lamp, Bench, Bin, StreetTree, TrafficLight, Planter, Bollard, Car } kind;
     Vector3 p;
     float yaw = 0;
     uint32_t seed = 0;
@@ -284,6 +284,12 @@ City Generate() {
         const char kind = BlockKind(static_cast<int>((m.x - kFirstLine) / kPitch),
                                     static_cast<int>((m.y - kFirstLine) / kPitch));
         if (kind == 'R') {
+            plan.ways.push_back(Way{{Line(static_cast<int>((m.x - kFirstLine) / kPitch)), m.y},
+                                    {Line(static_cast<int>((m.x - kFirstLine) / kPitch) + 1), m.y},
+                                    2.5f});
+            plan.ways.push_back(Way{{m.x, Line(static_cast<int>((m.y - kFirstLine) / kPitch))},
+                                    {m.x, Line(static_cast<int>((m.y - kFirstLine) / kPitch) + 1)},
+                                    2.5f});
             plan.pieces.push_back(
                 RidePiece{.center = m, .halfSize = {5, 5}, .shape = PieceShape::Block, .highHeight = 1.0f});
             for (int k = 0; k < 4; ++k) {
@@ -359,6 +365,45 @@ City Generate() {
                               .p = {m.x + sx * (r.w() * 0.5f - 1.5f), 0, m.y + sz * (r.d() * 0.5f - 1.5f)},
                               .yaw = std::atan2(-sx, -sz) * fw::kRad2Deg});
     }
+    // Parked cars along the kerbs, clear of the crossings and of every lane or plaza a route turns into.
+    std::vector<Vector2> mouths;
+    for (const Way& w : plan.ways)
+        if (w.halfWidth < kRoadHalf) mouths.insert(mouths.end(), {w.a, w.b});
+    for (int i = 0; i < kLines; ++i) {
+        for (int j = 0; j + 1 < kLines; ++j) {
+            for (int axis = 0; axis < 2; ++axis) {
+                for (float side : {-1.0f, 1.0f}) {
+                    for (float s = Line(j) + 13; s < Line(j + 1) - 13; s += 6.5f) {
+                        if (!rnd.Chance(0.3f)) continue;
+                        const Vector2 p =
+                            axis == 0 ? Vector2{Line(i) + side * 3.3f, s} : Vector2{s, Line(i) + side * 3.3f};
+                        bool clear = true;
+                        for (Vector2 m : mouths)
+                            if ((m - p).magnitude() < 8) clear = false;
+                        if (!clear) continue;
+                        const float yaw =
+                            axis == 0 ? (side > 0 ? 0.0f : 180.0f) : (side > 0 ? 270.0f : 90.0f);
+                        c.furniture.push_back(Furniture{.kind = Furniture::Car,
+                                                        .p = {p.x, 0, p.y},
+                                                        .yaw = yaw,
+                                                        .seed = static_cast<uint32_t>(rnd.Next())});
+                    }
+                }
+            }
+        }
+    }
+    // Bollards round the fountain square, with gaps in the middle of each side.
+    for (const Rect& r : c.plazas) {
+        if (BlockKind(static_cast<int>((r.cx() - kFirstLine) / kPitch),
+                      static_cast<int>((r.cz() - kFirstLine) / kPitch)) != 'P')
+            continue;
+        for (float t = 1.5f; t < r.w() - 1.0f; t += 3.0f) {
+            if (std::fabs(t - r.w() * 0.5f) < 4) continue;
+            for (const Vector2 q : {Vector2{r.x0 + t, r.z0 + 0.5f}, Vector2{r.x0 + t, r.z1 - 0.5f},
+                                    Vector2{r.x0 + 0.5f, r.z0 + t}, Vector2{r.x1 - 0.5f, r.z0 + t}})
+                c.furniture.push_back(Furniture{.kind = Furniture::Bollard, .p = {q.x, 0, q.y}});
+        }
+    }
     // Traffic lights on two corners of every crossing of the middle avenues.
     for (int i = 1; i < kLines - 1; ++i)
         for (int j = 1; j < kLines - 1; ++j) {
@@ -410,6 +455,11 @@ City Generate() {
                 o.radius = 0.2f;
                 o.top = f.p.y + 0.9f;
                 break;
+            case Furniture::Car:
+                o.halfSize = {1.0f, 2.25f};
+                o.yaw = f.yaw;
+                o.top = f.p.y + 1.5f;
+                break;
         }
         plan.obstacles.push_back(o);
     }
@@ -423,9 +473,9 @@ const City& TheCity() {
 
 // ---------------------------------------------------------------- meshes
 
-const Color kAsphalt = Color::FromHex(0x45484C), kPaving = Color::FromHex(0xB3AA9C),
-            kKerbStone = Color::FromHex(0x8F8C86), kPavement = Color::FromHex(0xA9A7A1),
-            kMarking = Color::FromHex(0xE9E6DA), kYellow = Color::FromHex(0xD9B23A),
+const Color kAsphalt = Color::FromHex(0x3E4145), kPaving = Color::FromHex(0x8E877C),
+            kKerbStone = Color::FromHex(0x76746F), kPavement = Color::FromHex(0x8C8A85),
+            kMarking = Color::FromHex(0xCFCCC2), kYellow = Color::FromHex(0xC29E35),
             kGlass = Color::FromHex(0x26313D), kLitGlass = Color::FromHex(0x55697A),
             kMetal = Color::FromHex(0x3A3E43), kGrass = Color::FromHex(0x5F8E3E),
             kLeaf = Color::FromHex(0x4F8236), kBark = Color::FromHex(0x5B4332),
@@ -609,6 +659,33 @@ void BuildFurniture(MeshKit& kit, MeshKit& solid, const Furniture& fu) {
             solid.Box(f, {0, 0.45f, 0}, {0.3f, 0.9f, 0.3f}, Color::white());
             break;
         }
+        case Furniture::Car: {
+            MapRandom rnd(fu.seed);
+            const Color paints[] = {Color::FromHex(0xA8322D), Color::FromHex(0x2D4F8A),
+                                    Color::FromHex(0xD8D6D0), Color::FromHex(0x2A2C30),
+                                    Color::FromHex(0x6F7378), Color::FromHex(0x3E6B48),
+                                    Color::FromHex(0xC9A23A)};
+            const Color paint = rnd.Shade(paints[rnd.Int(0, 6)], 0.06f), tyre = Color::FromHex(0x1C1D1F);
+            const float len = rnd.Range(3.9f, 4.5f);
+            kit.Box(f, {0, 0.72f, 0}, {1.78f, 0.7f, len}, paint, kFacesNoBottom);
+            kit.Box(f, {0, 1.33f, -0.15f}, {1.6f, 0.52f, len * 0.52f}, paint * 0.9f, paint, kFacesNoBottom);
+            for (float sx : {-1.0f, 1.0f}) {
+                kit.Patch(f, {sx * 0.8f, 1.33f, -0.15f}, {0, 0, len * 0.22f}, {0, 0.2f, 0}, {sx, 0, 0},
+                          kGlass);
+                for (float sz : {-1.0f, 1.0f})
+                    kit.Box(f, {sx * 0.78f, 0.33f, sz * len * 0.32f}, {0.26f, 0.66f, 0.66f}, tyre);
+            }
+            kit.Patch(f, {0, 1.33f, -0.15f + len * 0.26f}, {0.7f, 0, 0}, {0, 0.2f, 0}, {0, 0, 1}, kGlass);
+            kit.Patch(f, {0, 1.33f, -0.15f - len * 0.26f}, {0.7f, 0, 0}, {0, 0.2f, 0}, {0, 0, -1}, kGlass);
+            for (float sx : {-0.6f, 0.6f}) {
+                kit.Patch(f, {sx, 0.8f, len * 0.5f}, {0.18f, 0, 0}, {0, 0.08f, 0}, {0, 0, 1},
+                          Color::FromHex(0xF2EEDC));
+                kit.Patch(f, {sx, 0.8f, -len * 0.5f}, {0.18f, 0, 0}, {0, 0.08f, 0}, {0, 0, -1},
+                          Color::FromHex(0x9A1E1A));
+            }
+            solid.Box(f, {0, 0.8f, 0}, {1.8f, 1.5f, len}, Color::white());
+            break;
+        }
     }
 }
 
@@ -631,18 +708,20 @@ const MapPlan& CityPlan() {
 fw::GameObject& CityEnvironment(fw::World& world) {
     const City& c = TheCity();
     AtmosphereDesc look;
-    look.skyTop = Color::FromHex(0x6F93BF);
-    look.skyHorizon = Color::FromHex(0xC8CFD6);
+    // A hazy sky nearly as pale overhead as at the horizon: with the far clipping distance this short,
+    // fogged rooftops against it must not show where the far plane cuts them.
+    look.skyTop = Color::FromHex(0xAEBFD1);
+    look.skyHorizon = Color::FromHex(0xC6CED6);
     look.skyGround = Color::FromHex(0x707070);
     look.ambientSky = Color::FromHex(0xA3B0C0);
     look.ambientGround = Color::FromHex(0x6A655E);
-    look.ambientIntensity = 0.9f;
-    look.fogStartFraction = 0.45f;
-    look.fogEndFraction = 0.95f;
+    look.ambientIntensity = 0.8f;
+    look.fogStartFraction = 0.5f;
+    look.fogEndFraction = 0.98f;
     fw::GameObject& root = MakeEnvironmentRoot(
         world, "CityEnvironment",
         SunDesc{
-            .euler = {52, 28, 0}, .color = Color::FromHex(0xFFF3E2), .intensity = 1.0f, .shadowDistance = 45},
+            .euler = {52, 28, 0}, .color = Color::FromHex(0xFFF3E2), .intensity = 0.9f, .shadowDistance = 45},
         look);
     TileSink sink(-kHalf, -kHalf, kHalf, kHalf, kTile);
     fw::Mesh solids;
@@ -651,23 +730,38 @@ fw::GameObject& CityEnvironment(fw::World& world) {
     BuildStreets(sink);
     for (const Rect& r : c.plazas) {
         MeshKit kit = sink.At(r.cx(), r.cz());
-        FlatRect(kit, r, 0.012f, kPaving);
-        // A darker border of setts round the plaza.
-        FlatRect(kit, {r.x0, r.z0, r.x1, r.z0 + 0.8f}, 0.016f, kPaving * 0.8f);
-        FlatRect(kit, {r.x0, r.z1 - 0.8f, r.x1, r.z1}, 0.016f, kPaving * 0.8f);
-        FlatRect(kit, {r.x0, r.z0, r.x0 + 0.8f, r.z1}, 0.016f, kPaving * 0.8f);
-        FlatRect(kit, {r.x1 - 0.8f, r.z0, r.x1, r.z1}, 0.016f, kPaving * 0.8f);
+        FlatRect(kit, r, 0.012f, kPaving * 0.8f);
+        // Large flags laid in two tones, and a darker border of setts round the plaza.
+        constexpr float kFlag = 2.5f;
+        for (float z = r.z0 + 0.8f; z + kFlag <= r.z1 - 0.8f + 0.01f; z += kFlag)
+            for (float x = r.x0 + 0.8f; x + kFlag <= r.x1 - 0.8f + 0.01f; x += kFlag) {
+                const bool dark =
+                    (static_cast<int>((x - r.x0) / kFlag) + static_cast<int>((z - r.z0) / kFlag)) % 2;
+                FlatRect(kit, {x + 0.06f, z + 0.06f, x + kFlag - 0.06f, z + kFlag - 0.06f}, 0.016f,
+                         rnd.Shade(dark ? kPaving * 0.9f : kPaving, 0.04f));
+            }
+        FlatRect(kit, {r.x0, r.z0, r.x1, r.z0 + 0.8f}, 0.016f, kPaving * 0.7f);
+        FlatRect(kit, {r.x0, r.z1 - 0.8f, r.x1, r.z1}, 0.016f, kPaving * 0.7f);
+        FlatRect(kit, {r.x0, r.z0 + 0.8f, r.x0 + 0.8f, r.z1 - 0.8f}, 0.016f, kPaving * 0.7f);
+        FlatRect(kit, {r.x1 - 0.8f, r.z0 + 0.8f, r.x1, r.z1 - 0.8f}, 0.016f, kPaving * 0.7f);
     }
     for (const Rect& r : c.lanes) {
         MeshKit kit = sink.At(r.cx(), r.cz());
         FlatRect(kit, r, 0.012f, Color::FromHex(0x7D756B));
     }
+    int pieceIndex = 0;
     for (const RidePiece& p : c.plan.pieces) {
         MeshKit kit = sink.At(p.center.x, p.center.y);
         if (p.shape == PieceShape::Block && std::fabs(p.highHeight - kKerb) < 1e-4f) {
             BuildPavement(kit, solid, p);
         } else {
-            AddRidePiece(kit, solid, p, Color::FromHex(0xB8B2A6), Color::FromHex(0x8E887C));
+            // Skate pieces are painted; the plaza's platform is plain concrete.
+            const Color paint[] = {Color::FromHex(0xC0612B), Color::FromHex(0x2F6FA8),
+                                   Color::FromHex(0xC49E32), Color::FromHex(0x4A8A52)};
+            const bool skate = BlockKind(static_cast<int>((p.center.x - kFirstLine) / kPitch),
+                                         static_cast<int>((p.center.y - kFirstLine) / kPitch)) == 'S';
+            AddRidePiece(kit, solid, p, Color::FromHex(0x8A857C),
+                         skate ? paint[(pieceIndex++) % 4] : Color::FromHex(0x6E695F));
         }
     }
     for (const Rect& r : c.parks) {

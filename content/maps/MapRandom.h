@@ -39,6 +39,12 @@ public:
                 c.a};
     }
 
+    /// The colour made lighter or darker by up to `amount` (same hue).
+    fw::Color Shade(fw::Color c, float amount) {
+        const float k = Range(1.0f - amount, 1.0f + amount);
+        return {Clamp(c.r * k), Clamp(c.g * k), Clamp(c.b * k), c.a};
+    }
+
 private:
     static float Clamp(float v) { return v < 0 ? 0 : (v > 1 ? 1 : v); }
     uint64_t state_;

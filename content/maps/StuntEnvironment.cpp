@@ -294,16 +294,16 @@ const Park& ThePark() {
 Color GroundColor(Vector3 pos, Vector3 n) {
     const float edge = std::max(std::fabs(pos.x), std::fabs(pos.z));
     const float tone = ValueNoise(pos.x / 9.0f, pos.z / 9.0f, 61);
-    Color concrete = Color::Lerp(Color::FromHex(0x9E9D97), Color::FromHex(0xB8B6AE), 0.5f + 0.5f * tone);
+    Color concrete = Color::Lerp(Color::FromHex(0x73726D), Color::FromHex(0x85837C), 0.5f + 0.5f * tone);
     const float db = (Vector2{pos.x, pos.z} - kBowl).magnitude();
     if (db < kBowlRadius + 1)
         concrete =
-            Color::Lerp(Color::FromHex(0x8FA3B5), concrete, SmoothStep(kBowlRadius - 2, kBowlRadius + 1, db));
+            Color::Lerp(Color::FromHex(0x8D7F70), concrete, SmoothStep(kBowlRadius - 2, kBowlRadius + 1, db));
     const float dm = (Vector2{pos.x, pos.z} - kMound).magnitude();
     if (dm < kMoundRadius + 1)
-        concrete = Color::Lerp(Color::FromHex(0xB08E6A), concrete,
+        concrete = Color::Lerp(Color::FromHex(0x7E6246), concrete,
                                SmoothStep(kMoundRadius - 3, kMoundRadius + 1, dm));
-    const Color grass = Color::Lerp(Color::FromHex(0x52803A), Color::FromHex(0x7AA24C),
+    const Color grass = Color::Lerp(Color::FromHex(0x46702F), Color::FromHex(0x648A3C),
                                     0.5f + 0.5f * ValueNoise(pos.x / 16.0f, pos.z / 16.0f, 63));
     const Color rock = Color::FromHex(0x7E7A73);
     Color c = Color::Lerp(concrete, grass, SmoothStep(kField - 1, kField + 1.5f, edge));
@@ -313,7 +313,7 @@ Color GroundColor(Vector3 pos, Vector3 n) {
 Color PieceColor(int index, bool top) {
     const Color paint[] = {Color::FromHex(0xD9702E), Color::FromHex(0x2F78B8), Color::FromHex(0xD9B23A),
                            Color::FromHex(0x4E9A5A), Color::FromHex(0xB8423C)};
-    if (top) return Color::FromHex(0xB9B4A8);
+    if (top) return Color::FromHex(0x8F8B82);
     return paint[index % 5];
 }
 
@@ -329,7 +329,7 @@ void BuildPiece(MeshKit& kit, MeshKit& solid, const RidePiece& p, Color top, Col
 }
 
 void LaneLines(TileSink& sink) {
-    const Color paint = Color::FromHex(0xEDEBE4);
+    const Color paint = Color::FromHex(0xD8D5CC);
     for (float l : kLanes)
         for (float s = kLanes[0] - 4; s < kLanes[4] + 4; s += 4) {
             for (float off : {-2.9f, 2.9f}) {
@@ -342,6 +342,23 @@ void LaneLines(TileSink& sink) {
                         {l + off + 0.08f, 0.012f, s + 2}, {l + off + 0.08f, 0.012f, s}, Vector3::up(), paint);
             }
         }
+    // Joints between the concrete slabs every 8 m; under the pieces they are hidden inside them.
+    const Color joint = Color::FromHex(0x5E5D59);
+    for (float a = -kField + 2; a < kField - 1; a += 8) {
+        for (float b = -kField + 2; b < kField - 2; b += 8) {
+            // Only on the level field: the bowl and the mound have no slabs.
+            auto level = [](float x, float z) { return std::fabs(ParkGround(x, z)) < 0.002f; };
+            if (!level(b, a) || !level(b + 4, a) || !level(b + 8, a) || !level(a, b) || !level(a, b + 4) ||
+                !level(a, b + 8))
+                continue;
+            MeshKit kx = sink.At(b + 4, a);
+            kx.Quad({b, 0.008f, a - 0.04f}, {b, 0.008f, a + 0.04f}, {b + 8, 0.008f, a + 0.04f},
+                    {b + 8, 0.008f, a - 0.04f}, Vector3::up(), joint);
+            MeshKit kz = sink.At(a, b + 4);
+            kz.Quad({a - 0.04f, 0.008f, b}, {a - 0.04f, 0.008f, b + 8}, {a + 0.04f, 0.008f, b + 8},
+                    {a + 0.04f, 0.008f, b}, Vector3::up(), joint);
+        }
+    }
     // The start box round the centre crossing.
     MeshKit kit = sink.At(0, 0);
     const Color red = Color::FromHex(0xB8423C);
@@ -365,13 +382,13 @@ fw::GameObject& StuntEnvironment(fw::World& world) {
     look.skyGround = Color::FromHex(0x7A8A6A);
     look.ambientSky = Color::FromHex(0x97B3D4);
     look.ambientGround = Color::FromHex(0x6A6452);
-    look.ambientIntensity = 0.85f;
+    look.ambientIntensity = 0.75f;
     look.fogStartFraction = 0.4f;
     look.fogEndFraction = 0.95f;
     fw::GameObject& root = MakeEnvironmentRoot(world, "StuntEnvironment",
                                                SunDesc{.euler = {55, -60, 0},
                                                        .color = Color::FromHex(0xFFF6E6),
-                                                       .intensity = 1.1f,
+                                                       .intensity = 0.95f,
                                                        .shadowDistance = 70},
                                                look);
     TileSink sink(-kHalf, -kHalf, kHalf, kHalf, kTile);

@@ -92,6 +92,7 @@ struct Village {
     std::vector<Rock> rocks;
     Vector3 well;
     std::vector<std::pair<Vector3, float>> benches;  // position, yaw
+    std::vector<Rock> bushes;                        // garden shrubs: lumps like rocks, leafy
 };
 
 float Length(Vector2 v) {
@@ -107,9 +108,12 @@ float BaseHeight(float x, float z) {
                         0.5f * ValueNoise(x / 23.0f, z / 23.0f, 5);
     const float valley = 7.0f * SmoothStep(40, 170, r);
     const float shelf = SmoothStep(26, 56, r);
-    const float m = SmoothStep(152, 199, r);
-    const float peaks = m * m * (48.0f + 26.0f * ValueNoise(x / 38.0f, z / 38.0f, 9)) +
-                        m * 9.0f * (1.0f - std::fabs(ValueNoise(x / 17.0f, z / 17.0f, 13)));
+    // The mountains form a ridge whose crest stays within sight of the outer trails and whose far side drops
+    // away behind it, so the edge of the far clipping distance falls behind the crest and is never seen.
+    const float rise = SmoothStep(150, 176, r);
+    const float fall = SmoothStep(184, 200, r);
+    const float peaks = rise * (1.0f - 0.6f * fall) * (22.0f + 10.0f * ValueNoise(x / 38.0f, z / 38.0f, 9)) +
+                        rise * 6.0f * (1.0f - std::fabs(ValueNoise(x / 17.0f, z / 17.0f, 13)));
     return (hills + valley) * shelf + peaks;
 }
 
@@ -185,7 +189,7 @@ bool NearLake(const Lake& lake, Vector2 p, float margin) {
 void PlaceHouses(Village& v, const std::vector<TrailProfile>& trails, MapRandom& rnd) {
     const Color walls[] = {Color::FromHex(0xF1ECE1), Color::FromHex(0xE9DDC4), Color::FromHex(0xE6CFA4),
                            Color::FromHex(0xEBD3C9), Color::FromHex(0xDCE2DA), Color::FromHex(0xF4F0E8)};
-    const Color roofs[] = {Color::FromHex(0xA4472F), Color::FromHex(0x7A3B2A), Color::FromHex(0x5A4C46),
+    const Color roofs[] = {Color::FromHex(0x8E4632), Color::FromHex(0x7A3B2A), Color::FromHex(0x5A4C46),
                            Color::FromHex(0x8E5A3A), Color::FromHex(0x4E5660)};
     const Color shutters[] = {Color::FromHex(0x3F6B45), Color::FromHex(0x8B2F2A), Color::FromHex(0x5B4030),
                               Color::FromHex(0x3D5B7A)};
@@ -254,7 +258,7 @@ void PlaceHouses(Village& v, const std::vector<TrailProfile>& trails, MapRandom&
 
 void PlaceTrees(Village& v, const std::vector<TrailProfile>& trails, MapRandom& rnd) {
     const Color pine = Color::FromHex(0x2F5A34), fir = Color::FromHex(0x3B6B3A),
-                leafy = Color::FromHex(0x5C8C3A), autumn = Color::FromHex(0x9A8A32);
+                leafy = Color::FromHex(0x4F7F33), autumn = Color::FromHex(0x9A8A32);
     // Coarse occupancy so trees keep their distance from each other.
     constexpr float kOcc = 2.0f;
     constexpr int kOccN = static_cast<int>(2 * kHalf / kOcc);
@@ -284,7 +288,7 @@ void PlaceTrees(Village& v, const std::vector<TrailProfile>& trails, MapRandom& 
             const float forest = ValueNoise(p.x / 48.0f, p.y / 48.0f, 21);
             chance = 0.08f + 0.55f * std::max(0.0f, forest);
             coniferShare = 0.25f + 0.65f * (r - 62) / 90.0f;
-        } else if (ground < 36) {
+        } else if (ground < 20) {
             chance = 0.22f;
             coniferShare = 0.95f;
         }
@@ -413,6 +417,8 @@ Village Generate() {
             sumH += w * t.At(u);
         }
         if (sumW > 0) h += (sumH / sumW - h) * std::min(1.0f, sumW);
+        // The square is dead level, so its paving lies flat on it.
+        h *= SmoothStep(18.5f, 26.0f, Length(p));
         const float dl = Length(p - lake.center);
         if (dl < lake.radius + 14) {
             h += (lake.rim - h) * (1.0f - SmoothStep(lake.radius + 4, lake.radius + 14, dl));
@@ -447,6 +453,25 @@ Village Generate() {
     PlaceTrees(v, trails, rnd);
     PlaceFences(v, trails);
     PlaceRocks(v, trails, rnd);
+    // Shrubs in the gardens: by the corners of every house, kept off the trails.
+    const Color shrub = Color::FromHex(0x3F6E2E), flowering = Color::FromHex(0x7E6272);
+    for (const House& h : v.houses) {
+        const Frame f{{h.center.x, 0, h.center.y}, h.yaw};
+        for (float sx : {-1.0f, 1.0f})
+            for (float sz : {-1.0f, 1.0f}) {
+                if (!rnd.Chance(0.7f)) continue;
+                const Vector3 p = f.Apply(
+                    {sx * (h.width * 0.5f + 1.3f), 0, sz * (h.depth * 0.5f + rnd.Range(-1.5f, 1.0f))});
+                const float size = rnd.Range(0.55f, 0.95f);
+                if (TrailDistance(trails, {p.x, p.z}) < size + 3.5f) continue;
+                Rock b;
+                b.radii = {size, size * 0.8f, size};
+                b.center = {p.x, plan.ground.HeightAt(p.x, p.z) + size * 0.5f, p.z};
+                b.color = rnd.Vary(rnd.Chance(0.2f) ? flowering : shrub, 0.12f);
+                b.seed = static_cast<uint32_t>(rnd.Next());
+                v.bushes.push_back(b);
+            }
+    }
 
     for (const House& h : v.houses) {
         const float top = h.floorY + 2.8f * static_cast<float>(h.floors) + h.depth * 0.42f;
@@ -505,6 +530,12 @@ Village Generate() {
                                           .top = 2.0f,
                                           .kind = ObstacleKind::Fence});
     }
+    for (const Rock& b : v.bushes)
+        plan.obstacles.push_back(Obstacle{.center = {b.center.x, b.center.z},
+                                          .radius = b.radii.x,
+                                          .bottom = b.center.y - b.radii.y,
+                                          .top = b.center.y + b.radii.y,
+                                          .kind = ObstacleKind::Tree});
     for (const Rock& r : v.rocks)
         plan.obstacles.push_back(Obstacle{.center = {r.center.x, r.center.z},
                                           .radius = std::max(r.radii.x, r.radii.z),
@@ -523,8 +554,8 @@ const Village& TheVillage() {
 
 Color TerrainColor(const Village& v, int index, Vector3 p, Vector3 n) {
     const Color grassDark = Color::FromHex(0x4C7A32), grassLight = Color::FromHex(0x7DA24A),
-                meadow = Color::FromHex(0x98A850), dirt = Color::FromHex(0x9C7D58),
-                cobble = Color::FromHex(0xA59B8A), rock = Color::FromHex(0x7E7A73),
+                meadow = Color::FromHex(0x98A850), dirt = Color::FromHex(0x8C7352),
+                cobble = Color::FromHex(0x6F685E), rock = Color::FromHex(0x7E7A73),
                 snow = Color::FromHex(0xF3F5F8), sand = Color::FromHex(0xB7A57E),
                 bed = Color::FromHex(0x56644A);
     const float tone = 0.5f + 0.5f * ValueNoise(p.x / 14.0f, p.z / 14.0f, 31);
@@ -545,6 +576,25 @@ Color TerrainColor(const Village& v, int index, Vector3 p, Vector3 n) {
         if (p.y < v.lake.surface - 0.1f) c = bed;
     }
     return c;
+}
+
+// Paving stones over the square, a little above the level ground so they read as set stones.
+void BuildSquare(TileSink& sink) {
+    constexpr float kStone = 1.25f, kRadius = 17.5f;
+    MapRandom rnd(kSeed ^ 0x5A);
+    const Color stone = Color::FromHex(0xA39A8B);
+    for (float z = -kRadius; z < kRadius; z += kStone) {
+        const float shift = (static_cast<int>(std::lround(z / kStone)) & 1) ? kStone * 0.5f : 0.0f;
+        for (float x = -kRadius - shift; x < kRadius; x += kStone) {
+            const Vector2 c{x + kStone * 0.5f, z + kStone * 0.5f};
+            if (Length(c) > kRadius) continue;
+            MeshKit kit = sink.At(c.x, c.y);
+            const float h = kStone * 0.46f;
+            const float y = 0.015f;
+            kit.Quad({c.x - h, y, c.y - h}, {c.x - h, y, c.y + h}, {c.x + h, y, c.y + h},
+                     {c.x + h, y, c.y - h}, Vector3::up(), rnd.Shade(stone, 0.1f));
+        }
+    }
 }
 
 void BuildHouse(MeshKit& kit, MeshKit& solid, const House& h) {
@@ -737,14 +787,15 @@ const MapPlan& VillagePlan() {
 fw::GameObject& VillageEnvironment(fw::World& world) {
     const Village& v = TheVillage();
     AtmosphereDesc look;
-    look.skyTop = Color::FromHex(0x4F86D0);
-    look.skyHorizon = Color::FromHex(0xCADCEB);
+    // A hazy mountain sky: the top stays close to the horizon, so fogged ridges sit softly against it.
+    look.skyTop = Color::FromHex(0x7AA3D8);
+    look.skyHorizon = Color::FromHex(0xD0E0EC);
     look.skyGround = Color::FromHex(0x6E7A62);
     look.ambientSky = Color::FromHex(0x9AB2CE);
     look.ambientGround = Color::FromHex(0x66604C);
-    look.ambientIntensity = 0.85f;
+    look.ambientIntensity = 0.95f;
     look.fogStartFraction = 0.4f;
-    look.fogEndFraction = 0.95f;
+    look.fogEndFraction = 0.9f;
     fw::GameObject& root = MakeEnvironmentRoot(world, "VillageEnvironment",
                                                SunDesc{.euler = {46, -35, 0},
                                                        .color = Color::FromHex(0xFFF1DA),
@@ -754,6 +805,7 @@ fw::GameObject& VillageEnvironment(fw::World& world) {
     TileSink sink(-kHalf, -kHalf, kHalf, kHalf, kTile);
     AddTerrainTiles(sink, v.plan.ground,
                     [&](int index, Vector3 p, Vector3 n) { return TerrainColor(v, index, p, n); });
+    BuildSquare(sink);
     fw::Mesh solids;
     MeshKit solid(solids);
     for (const House& h : v.houses) {
@@ -777,6 +829,11 @@ fw::GameObject& VillageEnvironment(fw::World& world) {
     for (const auto& [a, b] : v.fences) {
         MeshKit kit = sink.At((a.x + b.x) * 0.5f, (a.y + b.y) * 0.5f);
         BuildFence(kit, solid, v.plan, a, b);
+    }
+    for (const Rock& b : v.bushes) {
+        MeshKit kit = sink.At(b.center.x, b.center.z);
+        kit.Blob(b.center, b.radii, b.seed, b.color);
+        solid.Box(Frame{}, b.center, b.radii * 1.4f, Color::white());
     }
     for (const Rock& r : v.rocks) {
         MeshKit kit = sink.At(r.center.x, r.center.z);
