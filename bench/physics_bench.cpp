@@ -62,7 +62,9 @@ void BM_PhysicsStepBikeScene(benchmark::State& state) {
     // A ramp, some blocks, a water trigger and a checkpoint trigger: the static world a level holds.
     auto ramp = std::make_shared<fw::TriangleMesh>(fw::TriangleMesh{
         .vertices = {{0, 0, 0}, {4, 0, 0}, {4, 1, 6}, {0, 1, 6}}, .indices = {0, 2, 1, 0, 3, 2}});
-    world.CreateObject("Ramp").AddComponent<fw::MeshCollider>(fw::MeshColliderDesc{.mesh = ramp});
+    fw::GameObject& rampObj = world.CreateObject("Ramp");
+    rampObj.transform().SetLocalPosition({-40, 0, 0});
+    rampObj.AddComponent<fw::MeshCollider>(fw::MeshColliderDesc{.mesh = ramp});
     for (int i = 0; i < 20; ++i) {
         fw::GameObject& b = world.CreateObject("Block");
         b.transform().SetLocalPosition({-60.0f + 6 * i, 1, 60});
@@ -73,7 +75,7 @@ void BM_PhysicsStepBikeScene(benchmark::State& state) {
     water.transform().SetLocalPosition({80, 0, 0});
     water.AddComponent<fw::BoxCollider>(fw::BoxColliderDesc{.size = {10, 1, 10}, .isTrigger = true});
     fw::GameObject& checkpoint = world.CreateObject("CheckPoint");
-    checkpoint.transform().SetLocalPosition({0, 1, 20});
+    checkpoint.transform().SetLocalPosition({34, 1, 0});  // on the bicycle's circle: entered once a lap
     checkpoint.AddComponent<fw::BoxCollider>(fw::BoxColliderDesc{.size = {6, 3, 1}, .isTrigger = true});
 
     fw::GameObject& bike = world.CreateObject("rigid_bike");
