@@ -248,6 +248,9 @@ struct PhysicsWorld::Impl {
         bool operator==(const Overlap&) const = default;
     };
     std::vector<Overlap> overlaps;  // sorted
+    // Reused every step.
+    std::vector<Overlap> scratchOverlaps, scratchFresh;
+    std::vector<char> scratchBad;
 
     // ---- registration (components call these) ----
     void AddBody(Rigidbody& rb);
@@ -271,7 +274,8 @@ struct PhysicsWorld::Impl {
     void RemoveFromWorld(detail::BodyRecord& b);
     void DetachBody(detail::BodyRecord& b);
     bool BuildShape(detail::ColliderRecord& c);
-    detail::ShapeKey KeyOf(const Collider& c) const;
+    /// What the collider's shape is built from; also gives its object's world pose.
+    detail::ShapeKey KeyOf(const Collider& c, Vector3* pos = nullptr, Quaternion* rot = nullptr) const;
     void PlaceOwnObject(detail::ColliderRecord& c);
     void AddOwnObject(detail::ColliderRecord& c);
     void RemoveOwnObject(detail::ColliderRecord& c);

@@ -104,6 +104,12 @@ int LayerOfObject(const btCollisionObject* o) {
     return static_cast<ColliderRecord*>(r)->collider->gameObject().layer;
 }
 
+// The shape of a body without solid colliders (it still falls, carries wheels and takes forces).
+btCollisionShape* EmptyShape() {
+    static btEmptyShape shape;
+    return &shape;
+}
+
 btScalar BoxMargin(const btVector3& half) {
     btScalar m = std::min({half.x(), half.y(), half.z()}) * btScalar(0.2);
     return std::clamp(m, btScalar(0.001), btScalar(0.04));
@@ -210,8 +216,7 @@ void PhysicsWorld::Impl::AddBody(Rigidbody& rb) {
     b.gravity = rb.useGravity;
     b.com = PhysicsAccess::ComSet(rb) ? PhysicsAccess::StoredCom(rb) : Vector3{};
     b.inertia = PhysicsAccess::InertiaSet(rb) ? PhysicsAccess::StoredInertia(rb) : Vector3{1, 1, 1};
-    static btEmptyShape emptyShape;
-    btRigidBody::btRigidBodyConstructionInfo info(b.mass, nullptr, &emptyShape, ToBt(b.inertia));
+    btRigidBody::btRigidBodyConstructionInfo info(b.mass, nullptr, EmptyShape(), ToBt(b.inertia));
     b.body = std::make_unique<btRigidBody>(info);
     b.body->setUserPointer(&b);
     b.body->setCollisionFlags(b.body->getCollisionFlags() | btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
@@ -347,7 +352,7 @@ BodyRecord* FindOwner(const GameObject& g) {
 }
 }  // namespace
 
-ShapeKey PhysicsWorld::Impl::KeyOf(const Collider& c) const {
+ShapeKey PhysicsWorld::Impl::KeyOf(const Collider& c, Vector3* pos, Quaternion* rot) const {
     ShapeKey k;
     k.kind = c.kind();
     k.isTrigger = c.isTrigger && c.kind() != Collider::Kind::Terrain;
@@ -355,6 +360,8 @@ ShapeKey PhysicsWorld::Impl::KeyOf(const Collider& c) const {
     Vector3 p;
     Quaternion q;
     WorldPoseScale(c.transform(), p, q, k.scale);
+    if (pos) *pos = p;
+    if (rot) *rot = q;
     switch (c.kind()) {
         case Collider::Kind::Box:
             k.size = static_cast<const BoxCollider&>(c).size;
@@ -704,9 +711,8 @@ void PhysicsWorld::Impl::RebuildBody(BodyRecord& b) {
     Vector3 newCom = PhysicsAccess::ComSet(*b.rb) ? PhysicsAccess::StoredCom(*b.rb) : autoCom;
     if (!PhysicsAccess::InertiaSet(*b.rb)) b.inertia = autoInertia;
     if (b.solids.empty()) {
-        static btEmptyShape emptyShape;
         b.compound.reset();
-        b.body->setCollisionShape(&emptyShape);
+        b.body->setCollisionShape(EmptyShape());
     } else {
         auto compound = std::make_unique<btCompoundShape>(true, static_cast<int>(b.solids.size()));
         for (size_t i = 0; i < b.solids.size(); ++i) {
@@ -827,7 +833,9 @@ void PhysicsWorld::Impl::RemoveFromWorld(BodyRecord& b) {
 void PhysicsWorld::Impl::SyncColliders() {
     for (auto& cp : colliders) {
         ColliderRecord& c = *cp;
-        ShapeKey k = KeyOf(*c.collider);
+        Vector3 p;
+        Quaternion q;
+        ShapeKey k = KeyOf(*c.collider, &p, &q);
         if (!(k == c.key)) {
             c.key = k;
             if (c.owner) {
@@ -843,20 +851,16 @@ void PhysicsWorld::Impl::SyncColliders() {
         if (!c.valid) continue;
         if (c.owner) {
             // A collider moved relative to its body (a turned handlebar) reshapes the body.
-            Vector3 bp, cp2;
-            Quaternion bq, cq;
+            Vector3 bp;
+            Quaternion bq;
             WorldPose(c.owner->rb->transform(), bp, bq);
-            WorldPose(c.collider->transform(), cp2, cq);
             Quaternion bqInv = Quaternion::Inverse(bq);
-            btTransform rel = MakeTransform(bqInv * (cp2 - bp), bqInv * cq);
+            btTransform rel = MakeTransform(bqInv * (p - bp), bqInv * q);
             btVector3 dp = rel.getOrigin() - c.inBody.getOrigin();
             btQuaternion r0 = rel.getRotation(), r1 = c.inBody.getRotation();
             if (dp.length2() > 1e-10f || std::fabs(std::fabs(r0.dot(r1)) - 1) > 1e-7f)
                 c.owner->shapeDirty = true;
         } else if (c.inWorld) {
-            Vector3 p;
-            Quaternion q;
-            WorldPose(c.collider->transform(), p, q);
             if (!(p == c.lastPos) || !(q == c.lastRot)) PlaceOwnObject(c);
         }
     }
@@ -898,6 +902,12 @@ void PhysicsWorld::Impl::SyncBodySettings(BodyRecord& b) {
     }
     if (b.hasWheels && !b.kinematic) {
         int s = b.body->getActivationState();
+        if (s == ISLAND_SLEEPING)
+            for (WheelRecord* w : b.wheels)
+                if (w->wheel->motorTorque != 0 || w->wheel->steerAngle != 0) {
+                    s = ACTIVE_TAG;  // put to sleep, woken by its wheels being driven or steered
+                    break;
+                }
         if (s == ACTIVE_TAG || s == WANTS_DEACTIVATION) b.body->forceActivationState(DISABLE_DEACTIVATION);
     }
 }
@@ -1134,7 +1144,8 @@ void PhysicsWorld::Impl::Step(float dt) {
     for (auto& b : bodies) LimitSpinUp(*b, dt);
     for (auto& b : bodies)
         if (!b->wheels.empty()) StepWheels(*b, dt);
-    std::vector<char> badBefore(bodies.size(), 0);
+    std::vector<char>& badBefore = scratchBad;
+    badBefore.assign(bodies.size(), 0);
     for (size_t i = 0; i < bodies.size(); ++i) badBefore[i] = !GuardBody(*bodies[i], true);
     dyn->stepSimulation(dt, 0, dt);
     for (size_t i = 0; i < bodies.size(); ++i) {
@@ -1214,7 +1225,8 @@ void SendEnterWithBody(Collider& self, Collider& other) {
 }  // namespace
 
 void PhysicsWorld::Impl::RaiseTriggers() {
-    std::vector<Overlap> now;
+    std::vector<Overlap>& now = scratchOverlaps;
+    now.clear();
     int n = dispatcher.getNumManifolds();
     for (int i = 0; i < n; ++i) {
         btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
@@ -1237,11 +1249,13 @@ void PhysicsWorld::Impl::RaiseTriggers() {
     }
     std::sort(now.begin(), now.end());
     now.erase(std::unique(now.begin(), now.end()), now.end());
-    std::vector<std::pair<Collider*, Collider*>> entered;
-    std::vector<Overlap> fresh;
+    std::vector<Overlap>& fresh = scratchFresh;
+    fresh.clear();
     std::set_difference(now.begin(), now.end(), overlaps.begin(), overlaps.end(), std::back_inserter(fresh));
+    overlaps.swap(now);
+    if (fresh.empty()) return;
+    std::vector<std::pair<Collider*, Collider*>> entered;
     for (auto& o : fresh) entered.emplace_back(o.trigger->collider, o.other->collider);
-    overlaps = std::move(now);
     // Handlers may switch colliders off (the finish, the water) or destroy objects: check before each call.
     for (auto& [trigger, other] : entered) {
         auto live = [](Collider* c) { return PhysicsAccess::Record(*c) && c->isActiveAndEnabled(); };
