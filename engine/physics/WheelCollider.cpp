@@ -122,7 +122,8 @@ struct Contact {
     float inertia = 1, radius = 0.35f, brakeLimit = 0;
     float omega = 0;
     float fwdSlip = 0, sideSlip = 0;
-    btRigidBody* ground = nullptr;
+    btRigidBody* ground = nullptr;  // the body under the wheel (its motion carries the contact)
+    bool groundPushed = false;      // a dynamic one also takes the wheel's reaction
     Collider* groundCollider = nullptr;
 };
 
@@ -224,7 +225,10 @@ void PhysicsWorld::Impl::StepWheels(BodyRecord& b, float dt) {
             c.groundCollider = hit.collider;
             if (hit.rigidbody) {
                 BodyRecord* g = PhysicsAccess::Record(*hit.rigidbody);
-                if (g && !g->kinematic) c.ground = g->body.get();
+                if (g) {
+                    c.ground = g->body.get();
+                    c.groundPushed = !g->kinematic;
+                }
             }
             c.mEffUp = st.EffectiveMass(c.r, c.normal);
             c.mEffFwd = st.EffectiveMass(c.r, c.fwd);
@@ -416,7 +420,7 @@ void PhysicsWorld::Impl::StepWheels(BodyRecord& b, float dt) {
             c.normal * (c.springImpulse + c.stopImpulse) + c.fwd * c.fwdImpulse + c.side * c.sideImpulse;
         btVector3 force = impulse / dt;
         body.applyForce(force, c.r);
-        if (c.ground) {
+        if (c.ground && c.groundPushed) {
             c.ground->applyForce(-force, c.point - c.ground->getCenterOfMassPosition());
             c.ground->activate(true);
         }

@@ -328,6 +328,22 @@ TEST_F(WheelTest, PitchedBodyDoesNotDriveItselfAlong) {
     EXPECT_LT(Vector3::Distance(cart.body->position(), start), 0.02f);
 }
 
+TEST_F(WheelTest, WheelsRideAlongOnAMovingPlatform) {
+    // A kinematic platform sliding along x at 1 m/s carries a braked cart with it.
+    fw::GameObject& plat = Object("Platform", {0, -0.1f, 0});
+    plat.AddComponent<fw::BoxCollider>(fw::BoxColliderDesc{.size = {20, 0.2f, 20}});
+    Rigidbody& kin = plat.AddComponent<Rigidbody>(RigidbodyDesc{.isKinematic = true});
+    Cart cart = MakeCart(Wheels());
+    cart.Brake(300);
+    Seconds(1.0f);
+    for (int i = 1; i <= 100; ++i) {
+        kin.MovePosition({0.02f * i, -0.1f, 0});
+        Steps(1);
+    }
+    EXPECT_NEAR(cart.body->velocity().x, 1.0f, 0.05f);
+    EXPECT_NEAR(cart.body->position().x, kin.position().x, 0.1f);
+}
+
 TEST_F(WheelTest, FullCompressionActsAsASolidStop) {
     Ground();
     // No spring at all (the bicycle's front spring restarts from 0 after braking): the wheels bottom out.
