@@ -72,6 +72,7 @@ struct ColliderRecord : RecordBase {
     ColliderRecord() : RecordBase(RecordKind::Collider) {}
     PhysicsWorld::Impl* impl = nullptr;
     Collider* collider = nullptr;
+    uint64_t seq = 0;  // creation order: events come in an order that does not depend on memory addresses
     BodyRecord* owner = nullptr;  // body it is part of; nullptr: static
     ShapeKey key;
     std::unique_ptr<btCollisionShape> shape;
@@ -236,6 +237,7 @@ struct PhysicsWorld::Impl {
     std::vector<std::unique_ptr<detail::WheelRecord>> wheels;
     std::vector<std::unique_ptr<detail::JointRecord>> joints;
     bool topologyDirty = true;
+    uint64_t nextColliderSeq = 1;
     int64_t steps = 0;
     float lastDt = kFixedStep;
 
@@ -243,7 +245,7 @@ struct PhysicsWorld::Impl {
         detail::ColliderRecord* trigger;
         detail::ColliderRecord* other;
         bool operator<(const Overlap& o) const {
-            return trigger != o.trigger ? trigger < o.trigger : other < o.other;
+            return trigger != o.trigger ? trigger->seq < o.trigger->seq : other->seq < o.other->seq;
         }
         bool operator==(const Overlap&) const = default;
     };

@@ -282,6 +282,7 @@ void PhysicsWorld::Impl::AddCollider(Collider& c) {
     auto rec = std::make_unique<ColliderRecord>();
     rec->impl = this;
     rec->collider = &c;
+    rec->seq = nextColliderSeq++;
     rec->key = KeyOf(c);
     PhysicsAccess::Record(c) = rec.get();
     colliders.push_back(std::move(rec));

@@ -372,3 +372,45 @@ TEST_F(WheelTest, NonFiniteWheelInputKeepsTheBodyFinite) {
     Seconds(0.5f);
     EXPECT_NEAR(cart.body->position().y, kRadius + kTravel - kMass * kG / 4 / 20000, 0.01f);
 }
+
+TEST(WheelDeterminism, TheSameRideTwiceGivesTheSameStates) {
+    auto ride = [] {
+        fw::Time::Reset();
+        fw::World world;
+        world.MakeCurrent();
+        fw::GameObject& ground = world.CreateObject("Ground");
+        ground.transform().SetLocalPosition({0, -0.5f, 0});
+        ground.AddComponent<fw::BoxCollider>(fw::BoxColliderDesc{.size = {200, 1, 200}});
+        fw::GameObject& gate = world.CreateObject("Gate");
+        gate.transform().SetLocalPosition({0, 1, 8});
+        gate.AddComponent<fw::BoxCollider>(fw::BoxColliderDesc{.size = {6, 2, 1}, .isTrigger = true});
+        fw::GameObject& bike = world.CreateObject("Bike");
+        bike.transform().SetLocalPosition({0, 0.45f, 0});
+        bike.AddComponent<fw::BoxCollider>(
+            fw::BoxColliderDesc{.size = {0.2f, 0.4f, 1}, .center = {0, 0.4f, 0}});
+        auto& rb = bike.AddComponent<Rigidbody>(RigidbodyDesc{.mass = 90, .angularDrag = 7});
+        std::vector<WheelCollider*> wheels;
+        for (float z : {0.55f, -0.55f}) {
+            fw::GameObject& w = world.CreateObject("Wheel", &bike.transform());
+            w.transform().SetLocalPosition({0, 0, z});
+            wheels.push_back(&w.AddComponent<WheelCollider>(
+                WheelColliderDesc{.radius = 0.34f, .suspensionDistance = 0.15f}));
+        }
+        rb.SetCenterOfMass({0, -0.6f, 0});
+        std::vector<float> trace;
+        for (int i = 0; i < 300; ++i) {
+            wheels[1]->motorTorque = i < 150 ? 40.0f : 0.0f;
+            wheels[0]->steerAngle = i > 100 ? 10.0f : 0.0f;
+            wheels[0]->brakeTorque = i > 250 ? 100.0f : 0.0f;
+            world.Step(0.02f);
+            Vector3 p = rb.position();
+            Quaternion q = rb.rotation();
+            trace.insert(trace.end(), {p.x, p.y, p.z, q.x, q.y, q.z, q.w, wheels[1]->rpm()});
+        }
+        return trace;
+    };
+    std::vector<float> a = ride(), b = ride();
+    ASSERT_EQ(a.size(), b.size());
+    EXPECT_TRUE(std::equal(a.begin(), a.end(), b.begin()));
+    EXPECT_GT(std::fabs(a[a.size() - 8 + 2]), 2.0f);  // it did ride somewhere
+}
