@@ -257,6 +257,8 @@ struct PhysicsWorld::Impl {
     // ---- registration (components call these) ----
     void AddBody(Rigidbody& rb);
     void RemoveBody(Rigidbody& rb);
+    /// The component is going away: joints naming it break.
+    void ForgetBody(Rigidbody& rb);
     void AddCollider(Collider& c);
     void RemoveCollider(Collider& c);
     void AddWheel(WheelCollider& w);

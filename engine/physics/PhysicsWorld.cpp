@@ -277,6 +277,16 @@ void PhysicsWorld::Impl::RemoveBody(Rigidbody& rb) {
     topologyDirty = true;
 }
 
+void PhysicsWorld::Impl::ForgetBody(Rigidbody& rb) {
+    for (auto& j : joints)
+        if (j->joint->connectedBody == &rb) {
+            DestroyConstraint(*j);
+            j->joint->connectedBody = nullptr;
+            j->b = nullptr;
+            j->broken = true;
+        }
+}
+
 void PhysicsWorld::Impl::AddCollider(Collider& c) {
     if (PhysicsAccess::Record(c)) return;
     auto rec = std::make_unique<ColliderRecord>();
@@ -1417,13 +1427,8 @@ void PhysicsWorld::Animate(float) {
 
 void PhysicsWorld::OnObjectDestroyed(GameObject& obj) {
     // Joints whose other body goes away break (their own records went with OnDisable already).
-    for (auto& j : impl_->joints)
-        if (j->joint->connectedBody && &j->joint->connectedBody->gameObject() == &obj) {
-            impl_->DestroyConstraint(*j);
-            j->joint->connectedBody = nullptr;
-            j->b = nullptr;
-            j->broken = true;
-        }
+    for (auto& comp : obj.components())
+        if (auto* rb = dynamic_cast<Rigidbody*>(comp.get())) impl_->ForgetBody(*rb);
 }
 
 Vector3 PhysicsWorld::gravity() const {

@@ -34,6 +34,8 @@ Rigidbody::Rigidbody(const Rigidbody& other)
 
 Rigidbody::~Rigidbody() {
     if (record_.p) record_.p->impl->RemoveBody(*this);
+    // Joints elsewhere that name this body must not keep a pointer to it.
+    if (PhysicsWorld* pw = gameObject().world().FindSystem<PhysicsWorld>()) pw->impl().ForgetBody(*this);
 }
 
 void Rigidbody::OnEnable() {

@@ -106,6 +106,31 @@ TEST_F(PhysicsTest, RagdollTemplateCopiesKeepTheirOwnJointsAndSettle) {
     EXPECT_TRUE(copyLeg->position().finite());
 }
 
+TEST_F(PhysicsTest, RemovingTheOtherBodysComponentBreaksTheJoint) {
+    Rigidbody& a = Ball({0, 2, 0}, 0.2f);
+    Rigidbody& b = Ball({0.5f, 2, 0}, 0.2f);
+    auto& joint = b.gameObject().AddComponent<fw::FixedJoint>(fw::FixedJointDesc{.connectedBody = &a});
+    Steps(1);
+    EXPECT_TRUE(joint.isActive());
+    world.Destroy(a);  // the component only; its object stays
+    Steps(2);
+    EXPECT_EQ(joint.connectedBody, nullptr);
+    EXPECT_FALSE(joint.isActive());
+    // Switching a body off and on again only pauses its joints.
+    Rigidbody& c = Ball({0, 2, 0}, 0.2f);
+    joint.connectedBody = &c;
+    joint.Rebuild();
+    Steps(1);
+    EXPECT_TRUE(joint.isActive());
+    c.SetEnabled(false);
+    Steps(1);
+    EXPECT_FALSE(joint.isActive());
+    c.SetEnabled(true);
+    Steps(1);
+    EXPECT_TRUE(joint.isActive());
+    EXPECT_EQ(joint.connectedBody, &c);
+}
+
 TEST_F(PhysicsTest, FixedJointHoldsTwoBodiesTogether) {
     Ground();
     Rigidbody& a = Ball({0, 2, 0}, 0.2f);
