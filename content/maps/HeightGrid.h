@@ -38,8 +38,6 @@ struct HeightGrid {
     float HeightAt(float x, float z) const;
     /// Smooth normal at sample (ix, iz) from central differences (one-sided at the edges).
     fw::Vector3 NormalAt(int ix, int iz) const;
-    /// True when (x, z) lies inside the grid.
-    bool Contains(float x, float z) const { return x >= minX && x <= maxX() && z >= minZ && z <= maxZ(); }
 };
 
 }  // namespace content::maps

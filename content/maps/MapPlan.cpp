@@ -90,11 +90,6 @@ const char* KindName(ObstacleKind kind) {
     return "obstacle";
 }
 
-float Obstacle::DistanceTo(Vector2 p) const {
-    if (radius > 0) return std::max(0.0f, (p - center).magnitude() - radius);
-    return PointBoxDistance(ToLocal(p, center, yaw), halfSize);
-}
-
 float Way::DistanceTo(Vector2 p, float* t) const {
     const Vector2 ab = b - a;
     const float len2 = Dot(ab, ab);

@@ -32,9 +32,6 @@ struct Obstacle {
     float bottom = 0;
     float top = 3;
     ObstacleKind kind = ObstacleKind::Building;
-
-    /// Distance from (x, z) to the footprint, 0 inside (metres).
-    float DistanceTo(fw::Vector2 p) const;
 };
 
 /// The cross-section of a rideable piece along its own z.
@@ -66,8 +63,6 @@ struct RidePiece {
     float TopAt(float localZ) const;
     /// True when (x, z) is on the footprint; localZ receives the own z there.
     bool Covers(fw::Vector2 p, float* localZ = nullptr) const;
-    /// World height of the top at the far (+z) end.
-    float TopY() const { return baseY + TopAt(halfSize.y); }
 };
 
 /// A round lake or pool: its water surface and the trigger around it.

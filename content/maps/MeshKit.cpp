@@ -15,12 +15,6 @@ Vector3 Frame::Rotate(Vector3 v) const {
     return {v.x * c + v.z * s, v.y, -v.x * s + v.z * c};
 }
 
-Vector3 Frame::Inverse(Vector3 w) const {
-    const Vector3 d = w - origin;
-    const float c = std::cos(yaw * fw::kDeg2Rad), s = std::sin(yaw * fw::kDeg2Rad);
-    return {d.x * c - d.z * s, d.y, d.x * s + d.z * c};
-}
-
 uint32_t MeshKit::Vertex(Vector3 p, Vector3 n, Color c) {
     mesh_.positions.push_back(p);
     mesh_.normals.push_back(n);

@@ -19,8 +19,6 @@ struct Frame {
 
     fw::Vector3 Rotate(fw::Vector3 local) const;
     fw::Vector3 Apply(fw::Vector3 local) const { return origin + Rotate(local); }
-    /// World point back into the frame.
-    fw::Vector3 Inverse(fw::Vector3 world) const;
 };
 
 /// Faces of a box, to leave out the hidden ones.
@@ -77,8 +75,6 @@ public:
     /// A lumpy round canopy centred on `center` with radii per axis; lumps come from `seed`. Vertex colours
     /// darken toward the bottom.
     void Blob(fw::Vector3 center, fw::Vector3 radii, uint32_t seed, fw::Color color);
-
-    fw::Mesh& mesh() { return mesh_; }
 
 private:
     fw::Mesh& mesh_;

@@ -342,10 +342,11 @@ void LaneLines(TileSink& sink) {
                         {l + off + 0.08f, 0.012f, s + 2}, {l + off + 0.08f, 0.012f, s}, Vector3::up(), paint);
             }
         }
-    // Joints between the concrete slabs every 8 m; under the pieces they are hidden inside them.
+    // Joints between the concrete slabs every 8 m, off the lanes' centre lines; under the pieces they are
+    // hidden inside them.
     const Color joint = Color::FromHex(0x5E5D59);
-    for (float a = -kField + 2; a < kField - 1; a += 8) {
-        for (float b = -kField + 2; b < kField - 2; b += 8) {
+    for (float a = -kField + 3; a < kField - 1; a += 8) {
+        for (float b = -kField + 3; b < kField - 3; b += 8) {
             // Only on the level field: the bowl and the mound have no slabs.
             auto level = [](float x, float z) { return std::fabs(ParkGround(x, z)) < 0.002f; };
             if (!level(b, a) || !level(b + 4, a) || !level(b + 8, a) || !level(a, b) || !level(a, b + 4) ||

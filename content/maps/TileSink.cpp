@@ -51,10 +51,4 @@ int TileSink::Emit(fw::World& world, fw::Transform& parent, const std::string& p
     return made;
 }
 
-std::size_t TileSink::vertexCount() const {
-    std::size_t n = 0;
-    for (const auto& t : tiles_) n += t->positions.size();
-    return n;
-}
-
 }  // namespace content::maps

@@ -34,9 +34,6 @@ public:
     int Emit(fw::World& world, fw::Transform& parent, const std::string& prefix, const fw::Material& look,
              bool castShadows = true);
 
-    /// Vertices written so far (all tiles).
-    std::size_t vertexCount() const;
-
 private:
     float minX_, minZ_, tileSize_;
     int tilesX_, tilesZ_;
