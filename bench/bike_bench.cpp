@@ -3,8 +3,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <vector>
-
 #include "content/TestGround.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -21,7 +19,6 @@ namespace {
 // The test ground with the bicycle riding straight on, pedalling and steering a little.
 struct Ride {
     fw::World world;
-    std::vector<fw::Component*> components;
     controlHub* hub = nullptr;
     bicycle_code* bike = nullptr;
     pedalControls* pedals = nullptr;
@@ -37,24 +34,13 @@ struct Ride {
         hub = world.Find("gameScenario")->GetComponent<controlHub>();
         bike = world.FindObjectOfType<bicycle_code>();
         pedals = world.FindObjectOfType<pedalControls>();
-        for (fw::GameObject* o : world.AllObjects())
-            for (auto& c : o->components()) components.push_back(c.get());
     }
     void Command() {
         hub->Vertical = 0.8f;
         hub->Horizontal = 0.05f;
     }
-    // What the frame does for one physics step.
-    void FixedStep() {
-        fw::Time::inFixedTimeStep = true;
-        fw::Time::deltaTime = fw::Time::fixedDeltaTime;
-        for (fw::Component* c : components)
-            if (c->isActiveAndEnabled()) c->FixedUpdate();
-        auto& physics = world.GetSystem<fw::PhysicsWorld>();
-        physics.FixedStep(fw::Time::fixedDeltaTime);
-        physics.AfterFixedStep();
-        fw::Time::inFixedTimeStep = false;
-    }
+    // What the frame does for one physics step: every FixedUpdate, the physics world's step, the triggers.
+    void FixedStep() { world.StepFixedOnly(); }
     // Back to the start now and then, so that the ride stays on the test ground's straight.
     void KeepOnTheGround(int64_t step) {
         if (step % 1500 != 0) return;
