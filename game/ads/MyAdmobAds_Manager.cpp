@@ -169,6 +169,14 @@ void MyAdmobAds_Manager::PutUpCurtain(fw::GameObject* curtain) {
     AdBreakPanel = &gameObject().world().Instantiate(*curtain);
 }
 
+void MyAdmobAds_Manager::CancelPendingShow(const char* show) {
+    // An ad destroyed while its curtain is up will never close: its delayed show would put up the next ad
+    // of its kind early (which then fails its own show and continues twice), and its curtain would stay.
+    if (!IsInvoking(show)) return;
+    CancelInvoke(show);
+    AdBreakDisable();
+}
+
 void MyAdmobAds_Manager::AdBreakEnable() {
     PutUpCurtain(AdBreak);
 }
@@ -242,6 +250,7 @@ void MyAdmobAds_Manager::Intersitiol_admob() {
 
 void MyAdmobAds_Manager::DestroyAdInterstitial() {
     Info("Destroying interstitial ad.");
+    CancelPendingShow("Intersitiol_admob");
     if (_interstitialAd) _interstitialAd->Destroy();
     _interstitialAd = nullptr;
 }
@@ -349,6 +358,7 @@ void MyAdmobAds_Manager::AppOpen_admob() {
 
 void MyAdmobAds_Manager::DestroyAppOpenAd() {
     Info("Destroying app open ad.");
+    CancelPendingShow("AppOpen_admob");
     if (_appOpenAd) _appOpenAd->Destroy();
     _appOpenAd = nullptr;
 }
@@ -425,6 +435,7 @@ void MyAdmobAds_Manager::Rewarded_admob() {
 
 void MyAdmobAds_Manager::RewardBasedDestroyAd() {
     Info("Destroying rewarded ad.");
+    CancelPendingShow("Rewarded_admob");
     if (_rewardedAd) _rewardedAd->Destroy();
     _rewardedAd = nullptr;
 }

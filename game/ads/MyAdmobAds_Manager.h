@@ -153,6 +153,8 @@ public:
 private:
     /// A curtain copied from `curtain` into the current scene; a curtain still up is taken down first.
     void PutUpCurtain(fw::GameObject* curtain);
+    /// Cancels the delayed show of an ad that is being destroyed, and its curtain.
+    void CancelPendingShow(const char* show);
     void ListenToBanner(fw::BannerView& view, bool MyAdmobAds_Manager::*onceLoaded);
     void RequestBanner(std::shared_ptr<fw::BannerView>& view, void (MyAdmobAds_Manager::*create)());
     void ShowOrHideBanner(fw::BannerView* view, bool onceLoaded, bool show);

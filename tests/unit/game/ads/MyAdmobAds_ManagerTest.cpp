@@ -302,6 +302,31 @@ TEST_F(ManagerTest, ASecondRequestDestroysTheAdTheFirstOneHeld) {
     ASSERT_NE(Ads()._interstitialAd, nullptr);
 }
 
+TEST_F(ManagerTest, ARequestWhileTheCurtainIsUpReplacesTheAdThatWaitedBehindIt) {
+    for (LoadOutcome second : {LoadOutcome::Fill, LoadOutcome::Error}) {
+        SCOPED_TRACE(second == LoadOutcome::Fill ? "second fills" : "second fails to load");
+        w.Clear();
+        MyAdmobAds_Manager::ResetForNewRun();
+        net = std::make_shared<fw::ScriptedAdNetwork>();
+        fw::SetCurrentAdNetwork(net);
+        logStart = fw::Log::LineCount();
+        Ride();
+        SetPref(keys::InterstialAdType, 3);
+        Ads().RequestInterstitial();
+        Frames(1);
+        ASSERT_NE(Curtain(), nullptr);
+        Seconds(0.5f);
+        net->ScriptLoad(second);
+        Ads().RequestInterstitial();  // a pause pressed on the keyboard behind the curtain
+        Frames(1);
+        Seconds(2.4f);
+        EXPECT_EQ(Curtain(), nullptr);
+        EXPECT_TRUE(Shown("PausePannel"));
+        EXPECT_EQ(net->shows().size(), second == LoadOutcome::Fill ? 1u : 0u);
+        EXPECT_FALSE(Logged("Interstitial ad failed to open full screen content"));
+    }
+}
+
 // Double coins (reward code 3) through every way a rewarded advertisement can go.
 TEST_F(ManagerTest, ARewardRunsOnlyWhenThePlayerHasEarnedIt) {
     struct Path {
