@@ -313,3 +313,54 @@ TEST_F(RideFeelTest, NonFiniteCommandsAndForcesLeaveTheRideFinite) {
 
 }  // namespace
 }  // namespace biketest
+
+namespace biketest {
+namespace {
+
+// The same scripted ride in two fresh worlds ends in exactly the same state.
+TEST(RideDeterminismTest, TheSameRideTwiceEndsBitForBitTheSame) {
+    struct End {
+        fw::Vector3 position, velocity, angular;
+        fw::Quaternion rotation;
+        float bikeSpeed;
+    };
+    auto ride = [] {
+        fw::Log::SetQuiet(true);
+        fw::Time::Reset();
+        fw::Input::Reset();
+        MyStaticMannager::ResetForNewRun();
+        content::RegisterTestGround();
+        fw::World world;
+        world.MakeCurrent();
+        world.LoadSceneNow(content::kTestGround);
+        auto frame = [&] {
+            fw::Input::BeginFrame(kFrame);
+            world.Step(kFrame);
+        };
+        fw::Input::FeedKey(fw::KeyCode::UpArrow, true, fw::Input::kScript);
+        for (int i = 0; i < 180; ++i) frame();
+        fw::Input::FeedKey(fw::KeyCode::RightArrow, true, fw::Input::kScript);
+        fw::Input::FeedKey(fw::KeyCode::Space, true, fw::Input::kScript);
+        for (int i = 0; i < 60; ++i) frame();
+        fw::Input::FeedKey(fw::KeyCode::RightArrow, false, fw::Input::kScript);
+        fw::Input::FeedKey(fw::KeyCode::Space, false, fw::Input::kScript);
+        fw::Input::FeedKey(fw::KeyCode::X, true, fw::Input::kScript);
+        for (int i = 0; i < 60; ++i) frame();
+        auto* bike = world.FindObjectOfType<bicycle_code>();
+        auto* rb = bike->gameObject().GetComponent<fw::Rigidbody>();
+        End e{rb->position(), rb->velocity(), rb->angularVelocity(), rb->rotation(), bike->bikeSpeed};
+        fw::Input::Reset();
+        MyStaticMannager::ResetForNewRun();
+        return e;
+    };
+    const End a = ride(), b = ride();
+    EXPECT_EQ(a.position, b.position);
+    EXPECT_EQ(a.velocity, b.velocity);
+    EXPECT_EQ(a.angular, b.angular);
+    EXPECT_EQ(a.rotation, b.rotation);
+    EXPECT_EQ(a.bikeSpeed, b.bikeSpeed);
+    EXPECT_GT(a.position.z, 10.0f);  // it did ride
+}
+
+}  // namespace
+}  // namespace biketest
