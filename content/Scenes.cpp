@@ -1,6 +1,7 @@
 #include "content/Scenes.h"
 
 #include "content/gameplay/GamePlayScene.h"
+#include "content/menu/MainMenuScene.h"
 
 #include "content/TestGround.h"
 #include "engine/core/World.h"
@@ -10,7 +11,6 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiFactory.h"
 #include "game/ads/MyAdmobAds_Manager.h"
-#include "game/menu/MainMenuMannager.h"
 #include "game/state/LoadScene.h"
 #include "game/state/SceneNames.h"
 
@@ -64,10 +64,6 @@ void BuildBoot(fw::World& w) {
     w.CreateObject("LoadScene").AddComponent<LoadScene>();
 }
 
-void BuildMainMenu(fw::World& w) {
-    w.CreateObject("MainMenuMannager").AddComponent<MainMenuMannager>();
-}
-
 void BuildGamePlay(fw::World& w) {
     w.CreateObject("gameScenario");
 }
@@ -76,7 +72,7 @@ void BuildGamePlay(fw::World& w) {
 
 void RegisterScenes() {
     fw::World::RegisterScene(scenes::kBoot, BuildBoot);
-    fw::World::RegisterScene(scenes::kMainMenu, BuildMainMenu);
+    fw::World::RegisterScene(scenes::kMainMenu, BuildMainMenuScene);
     fw::World::RegisterScene(scenes::kGamePlay, BuildGamePlayScene);
     RegisterTestGround();
 }

@@ -1,10 +1,19 @@
 #include "game/menu/MainMenuMannager.h"
 
+#include <cmath>
+#include <cstdint>
 #include <string>
 
+#include "engine/audio/AudioSystem.h"
+#include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/Url.h"
 #include "engine/prefs/PrefsStore.h"
+#include "engine/render/Material.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/PanelController.h"
 #include "engine/ui/Text.h"
 #include "game/ads/MyAdmobAds_Manager.h"
@@ -13,26 +22,76 @@
 
 namespace PlayerPrefs = fw::PlayerPrefs;
 
+namespace {
+
+constexpr int64_t kItemPrice =
+    50000;  // per place in the store: bicycle i and rider c cost i and c times this
+constexpr int32_t kColourPrice = 1000;
+constexpr int kLastRider = 7;
+
+int Coins() {
+    return PlayerPrefs::GetInt(keys::TotalCoins);
+}
+
+bool Owned(const fw::GameObject* item) {
+    return item && PlayerPrefs::GetInt(item->name) != 0;
+}
+
+fw::Button* ButtonOf(fw::GameObject* obj) {
+    if (!obj) return nullptr;
+    if (auto* b = obj->GetComponent<fw::Button>()) return b;
+    return obj->GetComponentInChildren<fw::Button>(true);
+}
+
+}  // namespace
+
 MainMenuMannager::MainMenuMannager() {
     RegisterMethod("ExitAfterAdsShowFun", &MainMenuMannager::ExitAfterAdsShowFun);
     RegisterMethod("CycleStoreAfterAdsShowFun", &MainMenuMannager::CycleStoreAfterAdsShowFun);
     RegisterMethod("SuccessfullyWatchAds", &MainMenuMannager::SuccessfullyWatchAds);
+    // The first level of every set is open on every load of the menu.
+    PlayerPrefs::SetInt(keys::Numbered(keys::MyPointLevellocked, 0), keys::kUnlocked);
+    PlayerPrefs::SetInt(keys::Numbered(keys::MyStuntLevellocked, 0), keys::kUnlocked);
+    PlayerPrefs::SetInt(keys::Numbered(keys::MyCityLevellocked, 0), keys::kUnlocked);
 }
 
 void MainMenuMannager::Start() {
     fw::Time::timeScale = 1.0f;
     InstanceMainMenu = this;
-    if (MyMainMenuAnimator) {
-        MyMainMenuAnimator->SetBool("MainMenuPannel", true);
-        for (const char* p :
-             {"ExitPannel", "SettingPannel", "SelectCyclePannel", "SelectCharcterPannel", "SelectModePannel",
-              "MountainLevelPannel", "CityLevelPannel", "StuntLevelPannel", "FreeModePannel",
-              "CheckPointModePannel", "GetFreeCoinsPannel"})
-            MyMainMenuAnimator->SetBool(p, false);
-    }
+    ShowMusicSetting(PlayerPrefs::GetInt(keys::MyMusic) == 0);
+    SetParameter("MainMenuPannel", true);
+    for (const char* p : {"ExitPannel", "SettingPannel", "SelectCyclePannel", "SelectCharcterPannel",
+                          "SelectModePannel", "MountainLevelPannel", "CityLevelPannel", "StuntLevelPannel",
+                          "FreeModePannel", "CheckPointModePannel", "GetFreeCoinsPannel"})
+        SetParameter(p, false);
     if (auto* ads = MyAdmobAds_Manager::Instance) {
         ads->HideGamePlayAdmobBanner();
         ads->HideLargeAdmobBanner();
+    }
+}
+
+void MainMenuMannager::Update() {
+    for (fw::Text* t : TotalCoins)
+        if (t) t->text = std::to_string(Coins());
+
+    // The rider carousel: the rider on show heads for place 0, the next one for place 1, and so on around.
+    const int c = PlayerPrefs::GetInt(keys::CurrentChar);
+    if (c < 0 || c > kLastRider) return;
+    const float step = speed * fw::Time::smoothDeltaTime;
+    for (int k = 0; k <= kLastRider; ++k) {
+        const std::size_t r = static_cast<std::size_t>((c + k) % (kLastRider + 1));
+        if (r >= MyCharcter.size() || static_cast<std::size_t>(k) >= MyWaypoints.size()) continue;
+        fw::GameObject* rider = MyCharcter[r];
+        fw::GameObject* place = MyWaypoints[static_cast<std::size_t>(k)];
+        if (!rider || !place) continue;
+        const fw::Vector3 current = rider->transform().position();
+        const fw::Vector3 target = place->transform().position();
+        const fw::Vector3 d = target - current;
+        const float squared = d.sqrMagnitude();
+        fw::Vector3 next = target;
+        if (!(squared == 0.0f || (step >= 0.0f && squared <= step * step)))
+            next = current + d / std::sqrt(squared) * step;
+        rider->transform().SetPosition(next);
     }
 }
 
@@ -41,48 +100,461 @@ void MainMenuMannager::OnDestroy() {
     if (InstanceMainMenu == this) InstanceMainMenu = nullptr;
 }
 
-void MainMenuMannager::ExitAfterAdsShowFun() {
-    if (ExitPannel) ExitPannel->SetActive(true);
-    if (MyMainMenuAnimator) MyMainMenuAnimator->SetBool("ExitPannel", true);
+// ---------------- panels ----------------
+
+void MainMenuMannager::SettingBtn() {
+    SetParameter("MainMenuPannel", false);
+    SetParameter("SettingPannel", true);
+    Show(SettingPannel, true);
+    Show(MainMenuPannel, false);
     if (auto* ads = MyAdmobAds_Manager::Instance) ads->ShowLargeAdmobBanner();
 }
+
+void MainMenuMannager::CycleStoreBtnFuntion() {
+    SetParameter("MainMenuPannel", false);
+    Show(MainMenuPannel, false);
+    PlayerPrefs::SetInt(keys::InterstialAdType, 1);
+    RequestInterstitial();
+}
+
+void MainMenuMannager::ExitBtnFuntion() {
+    Show(MainMenuPannel, false);
+    SetParameter("MainMenuPannel", false);
+    PlayerPrefs::SetInt(keys::InterstialAdType, 0);
+    RequestInterstitial();
+}
+
+void MainMenuMannager::ExitAfterAdsShowFun() {
+    Show(ExitPannel, true);
+    SetParameter("ExitPannel", true);
+    if (auto* ads = MyAdmobAds_Manager::Instance) ads->ShowLargeAdmobBanner();
+}
+
+void MainMenuMannager::YesBtnFunction() {
+    fw::Quit();
+}
+
+void MainMenuMannager::BackForAllBtn(int Number) {
+    // Each step: the two parameters, then the objects in order, then what is left to put away.
+    struct Step {
+        const char* shown;
+        const char* hidden;
+        fw::GameObject* on;
+        fw::GameObject* off;
+    };
+    auto run = [this](const Step& s, bool onFirst) {
+        SetParameter(s.shown, true);
+        SetParameter(s.hidden, false);
+        if (onFirst) {
+            Show(s.on, true);
+            Show(s.off, false);
+        } else {
+            Show(s.off, false);
+            Show(s.on, true);
+        }
+    };
+    switch (Number) {
+        case 0:
+            run({"MainMenuPannel", "ExitPannel", MainMenuPannel, ExitPannel}, true);
+            if (auto* ads = MyAdmobAds_Manager::Instance) ads->HideLargeAdmobBanner();
+            break;
+        case 1:
+            run({"MainMenuPannel", "SettingPannel", MainMenuPannel, SettingPannel}, true);
+            if (auto* ads = MyAdmobAds_Manager::Instance) ads->HideLargeAdmobBanner();
+            break;
+        case 2:
+            run({"MainMenuPannel", "SelectCyclePannel", MainMenuPannel, CyclePannel}, true);
+            Show(Ring, false);
+            disable_all();
+            break;
+        case 3:
+            // The rider store's own order: cameras and panels first, then the parameters, then the riders.
+            Show(MainCamera, true);
+            Show(GerageCamera, false);
+            Show(HumanStorePannel, false);
+            Show(MainMenuPannel, true);
+            SetParameter("MainMenuPannel", true);
+            SetParameter("SelectCharcterPannel", false);
+            for (fw::GameObject* rider : MyCharcter) Show(rider, false);
+            break;
+        case 4:
+            run({"MainMenuPannel", "SelectModePannel", MainMenuPannel, ModePannel}, false);
+            break;
+        case 5:
+            run({"SelectModePannel", "CheckPointModePannel", ModePannel, CheckPointModePannel}, false);
+            break;
+        case 6:
+            run({"SelectModePannel", "StuntLevelPannel", ModePannel, LevelStuntPannel}, false);
+            break;
+        case 7:
+            run({"SelectModePannel", "FreeModePannel", ModePannel, FreeModePannel}, false);
+            break;
+        case 8:
+            run({"CheckPointModePannel", "MountainLevelPannel", CheckPointModePannel, MountainCPLevelPannel},
+                false);
+            break;
+        case 9:
+            run({"CheckPointModePannel", "CityLevelPannel", CheckPointModePannel, CityCPLevelPannel}, false);
+            break;
+        default:
+            break;
+    }
+}
+
+// ---------------- bicycle store ----------------
 
 void MainMenuMannager::CycleStoreAfterAdsShowFun() {
     disable_all();
     BikeNumber = PlayerPrefs::GetInt(keys::BikeValue);
     LockSystem();
-    const int shown = PlayerPrefs::GetInt(keys::BikeValue);
-    if (shown >= 0 && static_cast<std::size_t>(shown) < BikeArray.size() && BikeArray[shown])
-        BikeArray[shown]->SetActive(true);
-    if (CyclePannel) CyclePannel->SetActive(true);
-    if (MyMainMenuAnimator) MyMainMenuAnimator->SetBool("SelectCyclePannel", true);
-    if (Ring) Ring->SetActive(true);
-}
-
-void MainMenuMannager::SuccessfullyWatchAds() {
-    if (LoadingImage) LoadingImage->SetActive(true);
-    gameObject().world().LoadScene(scenes::kGamePlay);
+    Show(BikeAt(PlayerPrefs::GetInt(keys::BikeValue)), true);
+    Show(CyclePannel, true);
+    SetParameter("SelectCyclePannel", true);
+    Show(Ring, true);
 }
 
 void MainMenuMannager::disable_all() {
-    for (fw::GameObject* bike : BikeArray)
-        if (bike) bike->SetActive(false);
+    for (fw::GameObject* bike : BikeArray) Show(bike, false);
 }
 
 void MainMenuMannager::LockSystem() {
-    if (BikeArray.empty()) return;
-    if (BikeArray[0]) PlayerPrefs::SetInt(BikeArray[0]->name, keys::kOwned);
-    const bool known = BikeNumber >= 0 && static_cast<std::size_t>(BikeNumber) < BikeArray.size();
-    const bool owned =
-        known && BikeArray[BikeNumber] && PlayerPrefs::GetInt(BikeArray[BikeNumber]->name) != 0;
-    if (owned) {
-        if (SelectBtn) SelectBtn->SetActive(true);
-        if (BuyBtn) BuyBtn->SetActive(false);
-        if (BusPrice) BusPrice->SetActive(false);
+    if (!BikeArray.empty() && BikeArray[0]) PlayerPrefs::SetInt(BikeArray[0]->name, keys::kOwned);
+    if (Owned(BikeAt(BikeNumber))) {
+        Show(SelectBtn, true);
+        Show(BuyBtn, false);
+        Show(BusPrice, false);
     } else {
-        if (BusPrice) BusPrice->SetActive(true);
-        if (PriceText) PriceText->text = std::to_string(static_cast<long long>(BikeNumber) * 50000);
-        if (BuyBtn) BuyBtn->SetActive(true);
-        if (SelectBtn) SelectBtn->SetActive(false);
+        Show(BusPrice, true);
+        if (PriceText) PriceText->text = std::to_string(BikeNumber * kItemPrice);
+        Show(BuyBtn, true);
+        Show(SelectBtn, false);
     }
+}
+
+void MainMenuMannager::LeftBtnFuntion() {
+    if (BikeArray.empty()) return;
+    if (BikeNumber >= 1) {
+        disable_all();
+        --BikeNumber;
+        Show(BikeAt(BikeNumber), true);
+        PlayerPrefs::SetInt(keys::BikeValue, BikeNumber);
+        LockSystem();
+    } else {
+        disable_all();
+        BikeNumber = static_cast<int>(BikeArray.size()) - 1;
+        Show(BikeAt(BikeNumber), true);
+        LockSystem();
+        PlayerPrefs::SetInt(keys::BikeValue, BikeNumber);
+    }
+}
+
+void MainMenuMannager::RightBtnFunction() {
+    if (BikeArray.empty()) return;
+    const int last = static_cast<int>(BikeArray.size()) - 1;
+    disable_all();
+    if (BikeNumber < last) {
+        ++BikeNumber;
+        Show(BikeAt(BikeNumber), true);
+        LockSystem();
+        PlayerPrefs::SetInt(keys::BikeValue, BikeNumber);
+    } else {
+        Show(BikeArray[0], true);
+        BikeNumber = 0;
+        PlayerPrefs::SetInt(keys::BikeValue, 0);
+        LockSystem();
+    }
+    Show(ColorChangePannel, false);
+}
+
+void MainMenuMannager::BuyBtnFunction() {
+    const int64_t price = BikeNumber * kItemPrice;
+    // A bicycle that is not in the store cannot be bought: no coins are taken for nothing.
+    fw::GameObject* bike = BikeAt(BikeNumber);
+    if (!bike || Coins() < price) return;
+    PlayerPrefs::SetInt(keys::TotalCoins, static_cast<int32_t>(Coins() - price));
+    PlayerPrefs::SetInt(bike->name, keys::kOwned);
+    Show(SelectBtn, true);
+    Show(BusPrice, false);
+    Show(BuyBtn, false);
+}
+
+// ---------------- rider store ----------------
+
+void MainMenuMannager::HumanStoreBtnFunction() {
+    disable_all();
+    Show(MainCamera, false);
+    Show(GerageCamera, true);
+    PlayerPrefs::SetInt(keys::BikeNumber, PlayerPrefs::GetInt(keys::BikeValue));
+    for (fw::GameObject* rider : MyCharcter) Show(rider, true);
+    LockSystemHuman();
+    Show(CyclePannel, false);
+    Show(HumanStorePannel, true);
+    SetParameter("SelectCyclePannel", false);
+    SetParameter("SelectCharcterPannel", true);
+    Show(Ring, false);
+}
+
+void MainMenuMannager::LockSystemHuman() {
+    if (!MyCharcter.empty() && MyCharcter[0]) PlayerPrefs::SetInt(MyCharcter[0]->name, keys::kOwned);
+    const int c = PlayerPrefs::GetInt(keys::CurrentChar);
+    const bool known = c >= 0 && static_cast<std::size_t>(c) < MyCharcter.size();
+    if (known && Owned(MyCharcter[static_cast<std::size_t>(c)])) {
+        Show(SelectHumanBtn, true);
+        Show(BuyHumanBtn, false);
+        Show(HumanPrice, false);
+    } else {
+        Show(HumanPrice, true);
+        if (HumanPriceText)
+            HumanPriceText->text = std::to_string(PlayerPrefs::GetInt(keys::CurrentChar) * kItemPrice);
+        Show(BuyHumanBtn, true);
+        Show(SelectHumanBtn, false);
+    }
+}
+
+void MainMenuMannager::LeftCBtn() {
+    const int c = PlayerPrefs::GetInt(keys::CurrentChar);
+    PlayerPrefs::SetInt(keys::CurrentChar, c > 0 ? c - 1 : kLastRider);
+    LockSystemHuman();
+}
+
+void MainMenuMannager::RightCBtn() {
+    const int c = PlayerPrefs::GetInt(keys::CurrentChar);
+    PlayerPrefs::SetInt(keys::CurrentChar, c < kLastRider ? c + 1 : 0);
+    LockSystemHuman();
+}
+
+void MainMenuMannager::BuyHumanBtnFunction() {
+    const int c = PlayerPrefs::GetInt(keys::CurrentChar);
+    const int64_t price = c * kItemPrice;
+    // A rider that is not in the store cannot be bought: no coins are taken for nothing.
+    const bool known = c >= 0 && static_cast<std::size_t>(c) < MyCharcter.size();
+    fw::GameObject* rider = known ? MyCharcter[static_cast<std::size_t>(c)] : nullptr;
+    if (!rider || Coins() < price) return;
+    PlayerPrefs::SetInt(keys::TotalCoins, static_cast<int32_t>(Coins() - price));
+    PlayerPrefs::SetInt(rider->name, keys::kOwned);
+    Show(SelectHumanBtn, true);
+    Show(HumanPrice, false);
+    Show(BuyHumanBtn, false);
+}
+
+void MainMenuMannager::SelectModeBtnFunction() {
+    PlayerPrefs::SetInt(keys::MyCharcter, PlayerPrefs::GetInt(keys::CurrentChar));
+    SetParameter("SelectCharcterPannel", false);
+    SetParameter("SelectModePannel", true);
+    Show(ModePannel, true);
+    Show(HumanStorePannel, false);
+    for (fw::GameObject* rider : MyCharcter) Show(rider, false);
+    Show(MainCamera, true);
+    Show(GerageCamera, false);
+}
+
+// ---------------- colours ----------------
+
+std::optional<fw::Color> MainMenuMannager::PaintColour(int n) {
+    switch (n) {
+        case 0:
+            return fw::Color{0, 1, 0, 1};  // green
+        case 1:
+            return fw::Color{0, 0, 1, 1};  // blue
+        case 2:
+            return fw::Color{0.5f, 0.5f, 0.5f, 1};  // grey
+        case 3:
+            return fw::Color{1, 0, 0, 1};  // red
+        case 4:
+            return fw::Color{0, 0, 0, 1};  // black
+        case 5:
+            return fw::Color{1, 1, 1, 1};  // white
+        default:
+            return std::nullopt;
+    }
+}
+
+void MainMenuMannager::ChangeColorMainBtnFunction() {
+    if (ColorChangePannel) ColorChangePannel->SetActive(!ColorChangePannel->activeInHierarchy());
+    ColorLockSystemFunction();
+}
+
+void MainMenuMannager::ColorLockSystemFunction() {
+    for (std::size_t n = 0; n < MyColorLock.size(); ++n)
+        if (PlayerPrefs::GetInt(keys::Numbered(keys::ColorLock, static_cast<int>(n))) == keys::kUnlocked)
+            Show(MyColorLock[n], false);
+}
+
+void MainMenuMannager::BuyColorBtnFunction(int ColorNumber) {
+    // A colour number below 0 names no colour and has no key: nothing is bought.
+    if (ColorNumber >= 0 && Coins() >= kColourPrice) {
+        PlayerPrefs::SetInt(keys::TotalCoins, Coins() - kColourPrice);
+        PlayerPrefs::SetInt(keys::Numbered(keys::ColorLock, ColorNumber), keys::kUnlocked);
+    }
+    ColorLockSystemFunction();
+}
+
+void MainMenuMannager::ChangeColorBtnFunction(int TextureNumber) {
+    const std::optional<fw::Color> paint = PaintColour(TextureNumber);
+    auto apply = [&paint](const std::shared_ptr<fw::Material>& body) {
+        if (paint && body) body->color = *paint;
+    };
+    if (PlayerPrefs::GetInt(keys::BikeValue) == 0) {
+        apply(TaxiNumberOneMaterial);
+        Show(ColorChangePannel, false);
+    }
+    if (PlayerPrefs::GetInt(keys::BikeValue) == 1) {
+        apply(TaxiNumberTwoMaterial);
+        Show(ColorChangePannel, false);
+    }
+    if (PlayerPrefs::GetInt(keys::BikeValue) == 2) apply(TaxiNumberThreeMaterial);  // the panel stays open
+    Show(GerageCamera, false);
+    if (MainCamera && !MainCamera->activeInHierarchy()) MainCamera->SetActive(true);
+}
+
+// ---------------- mode, map and level ----------------
+
+void MainMenuMannager::LevelModeBtn(int LevelMode) {
+    PlayerPrefs::SetInt(keys::LevelMode, LevelMode);
+    if (LevelMode == 2) {
+        SetParameter("SelectModePannel", false);
+        SetParameter("StuntLevelPannel", true);
+        Show(ModePannel, false);
+        Show(LevelStuntPannel, true);
+        LockLevels(StuntLevel, "MyStuntLevellocked");
+    } else if (LevelMode == 1) {
+        SetParameter("SelectModePannel", false);
+        SetParameter("CheckPointModePannel", true);
+        Show(ModePannel, false);
+        Show(CheckPointModePannel, true);
+    } else if (LevelMode == 0) {
+        SetParameter("SelectModePannel", false);
+        SetParameter("FreeModePannel", true);
+        Show(ModePannel, false);
+        Show(FreeModePannel, true);
+    }
+}
+
+void MainMenuMannager::SelectCheckPointEnviornment(int CheckPointNumber) {
+    PlayerPrefs::SetInt(keys::checkpointMode, CheckPointNumber);
+    if (CheckPointNumber != 0) {
+        SetParameter("CityLevelPannel", true);
+        SetParameter("CheckPointModePannel", false);
+        Show(CheckPointModePannel, false);
+        Show(CityCPLevelPannel, true);
+        LockLevels(MyCityLevel, "MyCityLevellocked");
+    } else {
+        SetParameter("MountainLevelPannel", true);
+        SetParameter("CheckPointModePannel", false);
+        Show(CheckPointModePannel, false);
+        Show(MountainCPLevelPannel, true);
+        LockLevels(CheckPointLevel, "MyPointLevellocked");
+    }
+}
+
+void MainMenuMannager::LockLevels(const std::vector<fw::GameObject*>& buttons, const char* prefix) {
+    for (std::size_t i = 0; i < buttons.size(); ++i) {
+        fw::Button* b = ButtonOf(buttons[i]);
+        if (!b) continue;
+        b->interactable = PlayerPrefs::GetInt(keys::Numbered(prefix, static_cast<int>(i))) == keys::kUnlocked;
+    }
+}
+
+void MainMenuMannager::LevelBtnFunction(int Level) {
+    if (PlayerPrefs::GetInt(keys::LevelMode) == 1) {
+        if (PlayerPrefs::GetInt(keys::checkpointMode) != 0) {
+            PlayerPrefs::SetInt(keys::CityLevels, Level);
+            Show(CityCPLevelPannel, false);
+        } else {
+            PlayerPrefs::SetInt(keys::PointLevels, Level);
+            Show(MountainCPLevelPannel, false);
+        }
+    }
+    if (PlayerPrefs::GetInt(keys::LevelMode) == 2) {
+        PlayerPrefs::SetInt(keys::StuntLevels, Level);
+        Show(LevelStuntPannel, false);
+    }
+    SetParameter("MountainLevelPannel", false);
+    SetParameter("CityLevelPannel", false);
+    SetParameter("StuntLevelPannel", false);
+    NoBtnForGetFreeCoins();
+}
+
+void MainMenuMannager::FreeModeLevelBtnFunction(int FreeModeNumber) {
+    PlayerPrefs::SetInt(keys::FreeMode, FreeModeNumber);
+    SetParameter("FreeModePannel", false);
+    SetParameter("GetFreeCoinsPannel", true);
+    Show(FreeModePannel, false);
+    NoBtnForGetFreeCoins();
+}
+
+void MainMenuMannager::NoBtnForGetFreeCoins() {
+    Show(LoadingImage, true);
+    PlayerPrefs::SetInt(keys::InterstialAdType, 2);
+    RequestInterstitial();
+}
+
+void MainMenuMannager::SuccessfullyWatchAds() {
+    Show(LoadingImage, true);
+    gameObject().world().LoadScene(scenes::kGamePlay);
+}
+
+// ---------------- free coins, music, links ----------------
+
+void MainMenuMannager::GetFreeCoinsBtn() {
+    Show(GetFreeCoinsPannel, true);
+    if (fw::Button* b = ButtonOf(WatchVideoBtn)) b->interactable = true;
+}
+
+void MainMenuMannager::GetFreeCoinWatchVideoBtn() {
+    if (fw::Button* b = ButtonOf(WatchVideoBtn)) b->interactable = false;
+    PlayerPrefs::SetInt(keys::RewardedVideoType, 0);
+    if (auto* ads = MyAdmobAds_Manager::Instance) ads->RequestRewardedVideo();
+}
+
+void MainMenuMannager::YesBtnForGetFreeCoins() {
+    PlayerPrefs::SetInt(keys::RewardedVideoType, 4);
+    if (auto* ads = MyAdmobAds_Manager::Instance) ads->RequestRewardedVideo();
+}
+
+void MainMenuMannager::MusicBtnFunction() {
+    const bool soundWasOff = PlayerPrefs::GetInt(keys::MyMusic) != 0;
+    ShowMusicSetting(soundWasOff);
+    PlayerPrefs::SetInt(keys::MyMusic, soundWasOff ? 0 : 1);
+}
+
+void MainMenuMannager::LinksBtnFunction(int Number) {
+    if (Number < 0 || Number > 3) return;
+    const std::size_t i = static_cast<std::size_t>(Number);
+    if (i >= LinkAddresses.size() || LinkAddresses[i].empty()) {
+        fw::Log::Error("MainMenuMannager: no address for link " + std::to_string(Number));
+        return;
+    }
+    fw::OpenURL(LinkAddresses[i]);
+}
+
+// ---------------- helpers ----------------
+
+void MainMenuMannager::ShowMusicSetting(bool soundOn) {
+    fw::AudioListener::volume = soundOn ? 1.0f : 0.0f;
+    if (!MusicBtn) return;
+    fw::Image* image =
+        MusicBtn->targetGraphic ? MusicBtn->targetGraphic : MusicBtn->gameObject().GetComponent<fw::Image>();
+    if (image) image->sprite = soundOn ? MusicOnImage : MusicOffImage;
+}
+
+void MainMenuMannager::SetParameter(const char* name, bool value) {
+    if (MyMainMenuAnimator) MyMainMenuAnimator->SetBool(name, value);
+}
+
+void MainMenuMannager::Show(fw::GameObject* obj, bool on) {
+    if (obj) obj->SetActive(on);
+}
+
+void MainMenuMannager::RequestInterstitial() {
+    // A menu started without the boot scene has no advertising manager: it goes on as it would offline.
+    if (auto* ads = MyAdmobAds_Manager::Instance)
+        ads->RequestInterstitial();
+    else
+        MyAdmobAds_Manager::RunInterstitialContinuation();
+}
+
+fw::GameObject* MainMenuMannager::BikeAt(int index) const {
+    if (index < 0 || static_cast<std::size_t>(index) >= BikeArray.size()) return nullptr;
+    return BikeArray[static_cast<std::size_t>(index)];
 }

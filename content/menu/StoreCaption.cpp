@@ -1,0 +1,31 @@
+#include "content/menu/StoreCaption.h"
+
+#include "engine/prefs/PrefsStore.h"
+#include "engine/ui/Text.h"
+
+namespace content {
+
+int StoreCaption::Shown() const {
+    if (!indexKey.empty()) {
+        const int i = fw::PlayerPrefs::GetInt(indexKey);
+        return i >= 0 && static_cast<std::size_t>(i) < titles.size() ? i : -1;
+    }
+    for (std::size_t i = 0; i < items.size(); ++i)
+        if (items[i] && items[i]->activeInHierarchy()) return static_cast<int>(i);
+    return -1;
+}
+
+void StoreCaption::LateUpdate() {
+    const int i = Shown();
+    const auto at = [i](const std::vector<std::string>& list) {
+        return i >= 0 && static_cast<std::size_t>(i) < list.size() ? list[static_cast<std::size_t>(i)]
+                                                                   : std::string();
+    };
+    if (caption) caption->text = at(titles);
+    if (detail) detail->text = at(details);
+    if (counter)
+        counter->text =
+            i >= 0 ? std::to_string(i + 1) + " / " + std::to_string(titles.size()) : std::string();
+}
+
+}  // namespace content
