@@ -5,6 +5,8 @@
 
 #include "content/bike/BikeBuilder.h"
 #include "content/bike/BikeSetup.h"
+#include "content/riders/RiderScenes.h"
+#include "content/riders/RiderSeat.h"
 #include "engine/core/Layers.h"
 #include "engine/core/World.h"
 #include "engine/physics/Collider.h"
@@ -192,6 +194,10 @@ void BuildTestGround(fw::World& world) {
     BuildFeatures(world);
     BuildGameScenario(world);
     bicycle_code& bike = BuildBicycle(world, BikeSetupOrDefault("hardtail"), testground::kStart, 0.0f);
+    // The rider chosen in the store; riding past the kicker, it turns to look at it.
+    fw::GameObject& poi = world.CreateObject("poi01");
+    poi.transform().SetPosition(testground::kKickerFoot + Vector3{0, testground::kKickerHeight, 1.5f});
+    SeatChosenRider(world, bike, {.poi01 = &poi.transform()});
 
     fw::GameObject& cam = world.CreateObject("testGroundCamera");
     cam.transform().SetPosition(testground::kStart + Vector3{0, 1.8f, -4.5f});
@@ -203,6 +209,7 @@ void BuildTestGround(fw::World& world) {
 void RegisterTestGround() {
     fw::World::RegisterScene(kTestGround, BuildTestGround);
     RegisterBikeScenarioCommands();
+    RegisterRiderScenes();
 }
 
 }  // namespace content

@@ -35,10 +35,12 @@ protected:
     fw::Transform& crank() { return pedals->transform(); }
 };
 
-TEST_F(PedalStepTest, FindsItsBicycleAndHubButNoRiderOnTheTestGround) {
+TEST_F(PedalStepTest, FindsItsBicycleHubAndRiderOnTheTestGround) {
     EXPECT_EQ(pedals->linkToBike, bike);
     EXPECT_EQ(pedals->outsideControls, hub);
-    EXPECT_EQ(pedals->linkToRider, nullptr);
+    fw::GameObject* seated = world.Find("char_anim");
+    ASSERT_NE(seated, nullptr);
+    EXPECT_EQ(pedals->linkToRider, seated->GetComponent<StuntRider>());
     EXPECT_EQ(pedals->energy, 0.0f);
     EXPECT_FALSE(pedals->stuntIsOn);
     EXPECT_FALSE(pedals->inStunt);
@@ -292,6 +294,8 @@ TEST_F(StuntTimeline, CrashProtectionAloneAndDuringAFlip) {
 }
 
 TEST_F(StuntTest, RiderPlaysEachStuntsAnimationAndManualOncePerPress) {
+    // The test ground's own rider steps aside for the recording one.
+    if (fw::GameObject* seated = world.Find("char_anim")) seated->SetActive(false);
     fw::GameObject& riderObj = world.CreateObject("char_anim");
     auto& rider = riderObj.AddComponent<RecordingRider>();
     pedals->Start();  // finds the rider that joined the scene

@@ -1,0 +1,12 @@
+#include "content/riders/PedalFootTarget.h"
+
+void PedalFootTarget::Follow() {
+    if (!pedal || !frame) return;
+    const fw::Quaternion level = frame->rotation();
+    transform().SetPositionAndRotation(pedal->position() + level * offset, level * tilt);
+}
+
+void PedalFootTarget::RemapReferences(const fw::CloneMap& map) {
+    map.Remap(pedal);
+    map.Remap(frame);
+}

@@ -1,0 +1,173 @@
+#include "content/riders/RiderScenes.h"
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "content/TestGround.h"
+#include "content/riders/RiderAnimation.h"
+#include "engine/anim/Animator.h"
+#include "engine/core/Time.h"
+#include "engine/core/World.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshRenderer.h"
+
+namespace content {
+namespace {
+
+using fw::Color;
+using fw::Quaternion;
+using fw::Vector3;
+
+fw::GameObject& Backdrop(fw::World& world, const char* name, std::shared_ptr<fw::Mesh> mesh, Vector3 at) {
+    fw::GameObject& g = world.CreateObject(name);
+    g.transform().SetPosition(at);
+    mesh->MarkChanged();
+    auto& r = g.AddComponent<fw::MeshRenderer>();
+    r.mesh = std::move(mesh);
+    r.sharedMaterial = std::make_shared<fw::Material>(fw::Material{.name = name});
+    r.castShadows = false;
+    return g;
+}
+
+fw::Camera& AddCamera(fw::World& world, Vector3 at, Vector3 lookAt, float fov) {
+    fw::GameObject& g = world.CreateObject("RiderCamera");
+    g.transform().SetPosition(at);
+    g.transform().LookAt(lookAt);
+    auto& cam = g.AddComponent<fw::Camera>();
+    cam.fieldOfView = fov;
+    cam.nearClipPlane = 0.1f;
+    cam.farClipPlane = 100.0f;
+    return cam;
+}
+
+void AddSun(fw::World& world) {
+    fw::GameObject& sun = world.CreateObject("sun");
+    sun.transform().SetLocalEulerAngles({40, 150, 0});
+    sun.AddComponent<fw::Light>().shadowDistance = 20.0f;
+}
+
+// Shows one rider after the other, each for kPortraitSeconds, framing the camera on its chest and head.
+class PortraitCycle : public fw::Behaviour<PortraitCycle> {
+public:
+    std::vector<fw::GameObject*> riders;
+    fw::Transform* camera = nullptr;
+
+    void Update() override {
+        if (riders.empty()) return;
+        const int shown = static_cast<int>(elapsed_ / kPortraitSeconds) % static_cast<int>(riders.size());
+        elapsed_ += fw::Time::deltaTime;
+        for (std::size_t i = 0; i < riders.size(); ++i) riders[i]->SetActive(static_cast<int>(i) == shown);
+        if (!camera) return;
+        const float top = StandingHeight(shown);
+        const Vector3 aim{0.0f, top * 0.74f, 0.0f};
+        camera->SetPosition(aim + Vector3{0.75f, 0.25f, 2.3f});
+        camera->LookAt(aim);
+    }
+
+private:
+    void RemapReferences(const fw::CloneMap& map) override {
+        map.Remap(riders);
+        map.Remap(camera);
+    }
+    float elapsed_ = 0.0f;
+};
+
+// Follows the bicycle "rigid_bike" from its right side (or any side: an offset in the bicycle's frame), level
+// with the horizon, so that the rider's whole body shows.
+class SideCamera : public fw::Behaviour<SideCamera> {
+public:
+    fw::Transform* bike = nullptr;
+    Vector3 offset{3.2f, 0.55f, 0.2f};
+    Vector3 aim{0.0f, 0.55f, 0.05f};
+
+    void LateUpdate() override {
+        if (!bike) return;
+        // Only the bicycle's heading turns the view; its roll and pitch do not.
+        Vector3 forward = bike->forward();
+        forward.y = 0.0f;
+        forward = forward.sqrMagnitude() > 1e-4f ? forward.normalized() : Vector3::forward();
+        const Quaternion heading = Quaternion::LookRotation(forward);
+        const Vector3 target = bike->position() + heading * aim;
+        const Vector3 want = bike->position() + heading * offset;
+        fw::Transform& t = transform();
+        t.SetPosition(placed_ ? Vector3::Lerp(t.position(), want, 0.2f) : want);
+        placed_ = true;
+        t.LookAt(target);
+    }
+
+private:
+    void RemapReferences(const fw::CloneMap& map) override { map.Remap(bike); }
+    bool placed_ = false;
+};
+
+void BuildSideView(fw::World& world) {
+    BuildTestGround(world);
+    fw::GameObject* bike = world.Find("rigid_bike");
+    fw::GameObject& g = world.CreateObject("RiderSideCamera");
+    auto& cam = g.AddComponent<fw::Camera>();
+    cam.fieldOfView = 40.0f;
+    cam.nearClipPlane = 0.1f;
+    cam.farClipPlane = 300.0f;
+    cam.depth = 10.0f;  // over the test ground's own camera
+    auto& follow = g.AddComponent<SideCamera>();
+    follow.bike = bike ? &bike->transform() : nullptr;
+}
+
+void BuildLineup(fw::World& world) {
+    AddSun(world);
+    Backdrop(world, "lineupGround", fw::Mesh::Plane(30, 20, 1, 1, Color::FromHex(0x6E8B4E)), {});
+    Backdrop(world, "lineupStage",
+             fw::Mesh::Cylinder({.radius = 4.6f, .height = 0.04f, .segments = 48}, Color::FromHex(0xB8B2A6)),
+             {0, 0.02f, 0});
+    const std::vector<RiderModel> riders = BuildRiders(world);
+    for (int i = 0; i < kRiderCount; ++i) {
+        // Rider 0 on the viewer's left: the camera looks along -z, so +x is on its left.
+        const float x = (3.5f - static_cast<float>(i)) * 0.95f;
+        PlaceStandingRider(world, riders[static_cast<std::size_t>(i)], {x, 0.04f, 0}, 0.0f);
+    }
+    fw::Camera& cam = AddCamera(world, {0.0f, 1.6f, 8.6f}, {0.0f, 0.92f, 0.0f}, 30.0f);
+    cam.clearFlags = fw::CameraClear::Sky;
+}
+
+void BuildPortraits(fw::World& world) {
+    AddSun(world);
+    Backdrop(world, "portraitStage",
+             fw::Mesh::Cylinder({.radius = 0.8f, .height = 0.04f, .segments = 40}, Color::FromHex(0x9AA4B0)),
+             {0, -0.02f, 0});
+    const std::vector<RiderModel> models = BuildRiders(world);
+    fw::Camera& cam = AddCamera(world, {0.75f, 1.6f, 2.3f}, {0, 1.3f, 0}, 32.0f);
+    cam.clearFlags = fw::CameraClear::SolidColor;
+    cam.backgroundColor = Color::FromHex(0x2B3F5C);
+    auto& cycle = world.CreateObject("PortraitCycle").AddComponent<PortraitCycle>();
+    cycle.camera = &cam.transform();
+    for (const RiderModel& m : models)
+        cycle.riders.push_back(&PlaceStandingRider(world, m, {0, 0, 0}, 12.0f));
+}
+
+}  // namespace
+
+fw::GameObject& PlaceStandingRider(fw::World& world, const RiderModel& model, Vector3 position, float yaw) {
+    fw::GameObject& copy = world.Instantiate(*model.character, position, Quaternion::Euler(0.0f, yaw, 0.0f));
+    auto& animator = copy.AddComponent<fw::Animator>();
+    animator.SetController(StandingController());
+    animator.SetAvatar(model.standingAvatar);
+    return copy;
+}
+
+float StandingHeight(int riderIndex) {
+    const fw::HumanoidDesc& d = RiderLooks()[static_cast<std::size_t>(riderIndex % kRiderCount)].body;
+    return d.ankleHeight + d.lowerLeg + d.upperLeg + 0.06f + d.pelvisHeight + d.spineLength + d.chestLength +
+           d.neckLength + d.headSize * 1.18f;
+}
+
+void RegisterRiderScenes() {
+    fw::World::RegisterScene(kRiderLineup, BuildLineup);
+    fw::World::RegisterScene(kRiderPortraits, BuildPortraits);
+    fw::World::RegisterScene(kRiderSideView, BuildSideView);
+}
+
+}  // namespace content
