@@ -3,6 +3,8 @@
 #include <cmath>
 #include <memory>
 
+#include "content/Effects.h"
+#include "content/TestGroundUi.h"
 #include "content/bike/BikeBuilder.h"
 #include "content/bike/BikeSetup.h"
 #include "content/riders/RiderScenes.h"
@@ -23,26 +25,6 @@ using fw::Color;
 using fw::Mesh;
 using fw::Quaternion;
 using fw::Vector3;
-
-// Follows the bicycle from behind and above, so that a window shows the ride.
-class TestGroundCamera : public fw::Behaviour<TestGroundCamera> {
-public:
-    fw::Transform* bike = nullptr;
-    void LateUpdate() override {
-        if (!bike) return;
-        Vector3 flatForward = bike->forward();
-        flatForward.y = 0.0f;
-        flatForward = flatForward.normalized();
-        if (flatForward.sqrMagnitude() < 0.5f) flatForward = Vector3::forward();
-        const Vector3 want = bike->position() - flatForward * 4.5f + Vector3{0.0f, 1.8f, 0.0f};
-        fw::Transform& t = transform();
-        t.SetPosition(Vector3::Lerp(t.position(), want, 0.15f));
-        t.LookAt(bike->position() + Vector3{0.0f, 0.3f, 0.0f});
-    }
-
-private:
-    void RemapReferences(const fw::CloneMap& map) override { map.Remap(bike); }
-};
 
 std::shared_ptr<const fw::TriangleMesh> Triangles(const Mesh& mesh) {
     auto tri = std::make_shared<fw::TriangleMesh>();
@@ -199,11 +181,10 @@ void BuildTestGround(fw::World& world) {
     poi.transform().SetPosition(testground::kKickerFoot + Vector3{0, testground::kKickerHeight, 1.5f});
     SeatChosenRider(world, bike, {.poi01 = &poi.transform()});
 
-    fw::GameObject& cam = world.CreateObject("testGroundCamera");
-    cam.transform().SetPosition(testground::kStart + Vector3{0, 1.8f, -4.5f});
-    auto& camera = cam.AddComponent<fw::Camera>();
-    camera.farClipPlane = 300.0f;
-    cam.AddComponent<TestGroundCamera>().bike = &bike.transform();
+    // The game's own follow camera, skid sound and marks, and the on-screen controls for touch screens.
+    AddFollowCamera(world, bike.gameObject(), {.farClip = 300.0f});
+    AddBikeEffects(world, bike.gameObject());
+    BuildTestGroundUi(world, bike);
 }
 
 void RegisterTestGround() {
