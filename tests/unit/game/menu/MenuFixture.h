@@ -94,6 +94,8 @@ protected:
         store = fw::PrefsStore::Open(":memory:");
         fw::PlayerPrefs::SetStore(store.get());
         NewRunStatics();
+        net = std::make_shared<fw::ScriptedAdNetwork>();
+        fw::SetCurrentAdNetwork(net);
     }
 
     /// Keeps the store in a file of its own, so that Restart() finds it again.

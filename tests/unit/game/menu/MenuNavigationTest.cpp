@@ -211,6 +211,21 @@ TEST_F(MenuTest, WithoutAnAdvertisementTheStoreTheExitPanelAndARideOpenAtOnce) {
     }
 }
 
+TEST_F(MenuTest, AContinuationArrivingAfterTheMenuIsGoneDoesNothing) {
+    Menu();
+    w.LoadSceneNow(scenes::kGamePlay);
+    EXPECT_EQ(MainMenuMannager::InstanceMainMenu, nullptr);
+    for (int code : {0, 1, 2}) {
+        SetPref(keys::InterstialAdType, code);
+        MyAdmobAds_Manager::RunInterstitialContinuation();
+        EXPECT_TRUE(Logged("no menu controller for interstitial code " + std::to_string(code)));
+    }
+    EXPECT_EQ(w.pendingScene(), "");
+    SetPref(keys::RewardedVideoType, 0);
+    MyAdmobAds_Manager::Instance->GiveReward();
+    EXPECT_EQ(Pref(keys::TotalCoins), 500) << "the coins were earned all the same";
+}
+
 TEST_F(MenuTest, EveryCoinTextShowsTheBalanceOneFrameAfterAPurchaseOrAReward) {
     fw::SetNetworkOverride(false);
     MainMenuMannager& m = Menu();
