@@ -12,6 +12,8 @@
 #include "content/maps/LevelData.h"
 #include "content/maps/StuntEnvironment.h"
 #include "content/maps/VillageEnvironment.h"
+#include "content/riders/RiderCatalog.h"
+#include "content/riders/RiderSeat.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
 #include "engine/physics/BoxCollider.h"
@@ -218,11 +220,16 @@ void BuildGamePlayScene(fw::World& w) {
     auto& decal = MakeSkidDecalTemplate(w);
 
     // The bicycles wait, switched off, far from every map; the set-up moves the chosen one to its start.
+    // Each bicycle has its rider seat; the level set-up puts the chosen rider's model on the chosen bicycle.
+    const std::vector<RiderModel> riders = BuildRiders(w);
+    const std::vector<fw::GameObject*> ragdolls = RagdollTemplates(riders);
     std::vector<fw::GameObject*> bikes;
+    std::vector<SeatedRider> seats;
     for (std::size_t i = 0; i < GamePlayBikes().size(); ++i) {
         BikeSetup setup = BikeSetupOrDefault(GamePlayBikes()[i]);
         bicycle_code& code = BuildBicycle(w, setup, {0, -500.0f - 10.0f * static_cast<float>(i), 0}, 0);
         AddBikeEffects(w, code.gameObject(), {.decalTemplate = &decal});
+        seats.push_back(SeatRider(w, code, {.ragDoll = ragdolls}));
         bikes.push_back(&code.gameObject());
     }
     auto& follow = AddFollowCamera(w, bikes);
@@ -231,6 +238,7 @@ void BuildGamePlayScene(fw::World& w) {
     MyCanvasMannager& c = BuildGamePlayUi(w);
     BuildTouchSticks(w, c.GamePlayPannel->transform());
     c.MyPlayerCycle = bikes;
+    AddRidersToSession(c, riders, seats);
     for (fw::GameObject* bike : bikes) {
         AddFirstPerson(w, *bike, c);
         bike->SetActive(false);
