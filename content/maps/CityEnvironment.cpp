@@ -27,7 +27,7 @@ constexpr float kFirstLine = -150.0f;
 constexpr float kRoadHalf = 4.5f;
 constexpr float kWalk = 3.0f;
 constexpr float kKerb = 0.15f;
-constexpr float kLaneHalf = 2.5f;
+constexpr float kLaneHalf = 4.0f;
 constexpr float kTile = 50.0f;
 constexpr uint64_t kSeed = 0xC17E0002;
 
@@ -37,8 +37,8 @@ float Line(int i) {
 
 // Block kinds, rows from north (bz = 5) to south (bz = 0), columns from west (bx = 0) to east:
 // B buildings, Z a lane through the block running north-south, X one running east-west, R the plaza with the
-// ramped platform, P the fountain plaza, S the skate corner, K a park.
-constexpr const char* kBlocks[6] = {"BBZBBK", "BXBBZB", "BBRPBX", "ZBBBSB", "BBXBBB", "BKBZBB"};
+// ramped platform, P the fountain plaza, S the skate corner, K a park, C a car park.
+constexpr const char* kBlocks[6] = {"BBZBBK", "CXBBZB", "BBRPBX", "ZBBBSB", "BBXBBB", "BKBZBB"};
 
 char BlockKind(int bx, int bz) {
     return kBlocks[5 - bz][bx];
@@ -63,7 +63,7 @@ struct Building {
 };
 
 struct Furniture {
-    enum Kind { Lamp, Bench, Bin, StreetTree, TrafficLight, Planter, Bollard, Car } kind;
+    enum Kind { Lamp, Bench, Bin, StreetTree, TrafficLight, Planter, Bollard, Car, Hedge } kind;
     Vector3 p;
     float yaw = 0;
     uint32_t seed = 0;
@@ -73,7 +73,7 @@ struct City {
     MapPlan plan;
     std::vector<Building> buildings;
     std::vector<Furniture> furniture;
-    std::vector<Rect> plazas, lanes, parks;
+    std::vector<Rect> plazas, lanes, parks, carParks;
     Vector2 fountain{};
 };
 
@@ -216,6 +216,41 @@ City Generate() {
                 c.lanes.push_back(lane);
                 plan.ways.push_back(northSouth ? Way{{mid, Line(bz)}, {mid, Line(bz + 1)}, kLaneHalf}
                                                : Way{{Line(bx), mid}, {Line(bx + 1), mid}, kLaneHalf});
+            } else if (kind == 'C') {
+                // A car park: two double rows of bays, a hedge round it with a gap to the north and the
+                // south.
+                c.carParks.push_back(r);
+                for (float sx : {-1.0f, 1.0f})
+                    for (float sz : {-1.0f, 1.0f})
+                        c.furniture.push_back(Furniture{.kind = Furniture::Lamp,
+                                                        .p = {r.cx() + sx * (r.w() * 0.5f - 2.0f), 0,
+                                                              r.cz() + sz * (r.d() * 0.5f - 2.0f)},
+                                                        .yaw = std::atan2(-sx, -sz) * fw::kRad2Deg});
+                for (float row : {-9.0f, 9.0f})
+                    for (float side : {-1.0f, 1.0f})
+                        for (float x = r.x0 + 5.3f; x < r.x1 - 4; x += 2.7f) {
+                            if (!rnd.Chance(0.7f)) continue;
+                            const Vector2 q{x, r.cz() + row + side * 2.6f};
+                            c.furniture.push_back(Furniture{.kind = Furniture::Car,
+                                                            .p = {q.x, 0, q.y},
+                                                            .yaw = side > 0 ? 0.0f : 180.0f,
+                                                            .seed = static_cast<uint32_t>(rnd.Next())});
+                        }
+                for (int k = 0; k < 4; ++k) {
+                    const bool alongX = k < 2;
+                    const float edge = k == 0   ? r.z0 + 0.6f
+                                       : k == 1 ? r.z1 - 0.6f
+                                       : k == 2 ? r.x0 + 0.6f
+                                                : r.x1 - 0.6f;
+                    const float from = alongX ? r.x0 : r.z0, to = alongX ? r.x1 : r.z1;
+                    for (float t = from + 1.5f; t < to - 1.0f; t += 2.0f) {
+                        if (alongX && std::fabs(t - (from + to) * 0.5f) < 4) continue;  // the way in
+                        c.furniture.push_back(
+                            Furniture{.kind = Furniture::Hedge,
+                                      .p = alongX ? Vector3{t, 0, edge} : Vector3{edge, 0, t},
+                                      .yaw = alongX ? 90.0f : 0.0f});
+                    }
+                }
             } else if (kind == 'K') {
                 plan.pieces.push_back(Pavement(r));
                 c.parks.push_back(r);
@@ -365,33 +400,6 @@ City Generate() {
                               .p = {m.x + sx * (r.w() * 0.5f - 1.5f), 0, m.y + sz * (r.d() * 0.5f - 1.5f)},
                               .yaw = std::atan2(-sx, -sz) * fw::kRad2Deg});
     }
-    // Parked cars along the kerbs, clear of the crossings and of every lane or plaza a route turns into.
-    std::vector<Vector2> mouths;
-    for (const Way& w : plan.ways)
-        if (w.halfWidth < kRoadHalf) mouths.insert(mouths.end(), {w.a, w.b});
-    for (int i = 0; i < kLines; ++i) {
-        for (int j = 0; j + 1 < kLines; ++j) {
-            for (int axis = 0; axis < 2; ++axis) {
-                for (float side : {-1.0f, 1.0f}) {
-                    for (float s = Line(j) + 13; s < Line(j + 1) - 13; s += 6.5f) {
-                        if (!rnd.Chance(0.3f)) continue;
-                        const Vector2 p =
-                            axis == 0 ? Vector2{Line(i) + side * 3.3f, s} : Vector2{s, Line(i) + side * 3.3f};
-                        bool clear = true;
-                        for (Vector2 m : mouths)
-                            if ((m - p).magnitude() < 8) clear = false;
-                        if (!clear) continue;
-                        const float yaw =
-                            axis == 0 ? (side > 0 ? 0.0f : 180.0f) : (side > 0 ? 270.0f : 90.0f);
-                        c.furniture.push_back(Furniture{.kind = Furniture::Car,
-                                                        .p = {p.x, 0, p.y},
-                                                        .yaw = yaw,
-                                                        .seed = static_cast<uint32_t>(rnd.Next())});
-                    }
-                }
-            }
-        }
-    }
     // Bollards round the fountain square, with gaps in the middle of each side.
     for (const Rect& r : c.plazas) {
         if (BlockKind(static_cast<int>((r.cx() - kFirstLine) / kPitch),
@@ -454,6 +462,12 @@ City Generate() {
             case Furniture::Bollard:
                 o.radius = 0.2f;
                 o.top = f.p.y + 0.9f;
+                break;
+            case Furniture::Hedge:
+                o.halfSize = {0.45f, 1.05f};
+                o.yaw = f.yaw;
+                o.top = f.p.y + 1.1f;
+                o.kind = ObstacleKind::Tree;
                 break;
             case Furniture::Car:
                 o.halfSize = {1.0f, 2.25f};
@@ -659,6 +673,11 @@ void BuildFurniture(MeshKit& kit, MeshKit& solid, const Furniture& fu) {
             solid.Box(f, {0, 0.45f, 0}, {0.3f, 0.9f, 0.3f}, Color::white());
             break;
         }
+        case Furniture::Hedge: {
+            kit.Box(f, {0, 0.5f, 0}, {0.8f, 1.0f, 2.0f}, kLeaf * 0.8f, kLeaf, kFacesNoBottom);
+            solid.Box(f, {0, 0.5f, 0}, {0.8f, 1.0f, 2.0f}, Color::white());
+            break;
+        }
         case Furniture::Car: {
             MapRandom rnd(fu.seed);
             const Color paints[] = {Color::FromHex(0xA8322D), Color::FromHex(0x2D4F8A),
@@ -763,6 +782,18 @@ fw::GameObject& CityEnvironment(fw::World& world) {
             AddRidePiece(kit, solid, p, Color::FromHex(0x8A857C),
                          skate ? paint[(pieceIndex++) % 4] : Color::FromHex(0x6E695F));
         }
+    }
+    for (const Rect& r : c.carParks) {
+        MeshKit kit = sink.At(r.cx(), r.cz());
+        FlatRect(kit, r, 0.012f, kAsphalt * 1.15f);
+        // Bay lines between the cars of each row, and the edge of the aisle.
+        for (float row : {-9.0f, 9.0f})
+            for (float side : {-1.0f, 1.0f}) {
+                const float z0 = r.cz() + row + side * 0.2f, z1 = r.cz() + row + side * 5.0f;
+                for (float x = r.x0 + 4.0f; x < r.x1 - 3; x += 2.7f)
+                    FlatRect(kit, {x - 0.06f, std::min(z0, z1), x + 0.06f, std::max(z0, z1)}, 0.02f,
+                             kMarking);
+            }
     }
     for (const Rect& r : c.parks) {
         MeshKit kit = sink.At(r.cx(), r.cz());

@@ -307,8 +307,8 @@ void PlaceTrees(Village& v, const std::vector<TrailProfile>& trails, MapRandom& 
             t.trunk = rnd.Range(0.16f, 0.22f);
             t.leaf = rnd.Vary(rnd.Chance(0.82f) ? leafy : autumn, 0.12f);
         }
-        // Low conifer skirts must stay off the trail; broad-leaved canopies start above a rider's head.
-        const float keep = t.conifer ? t.radius + 3.4f : std::max(3.6f, t.radius + 1.4f);
+        // Every canopy stays well off the trail: a rider swinging wide out of a corner must not reach it.
+        const float keep = t.radius + 3.4f;
         if (TrailDistance(trails, p) < keep) continue;
         if (NearLake(v.lake, p, t.radius + 3)) continue;
         bool clear = true;

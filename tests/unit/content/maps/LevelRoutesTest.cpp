@@ -45,6 +45,11 @@ constexpr float kClearance = 1.0f;  // metres from the line to anything solid
 constexpr float kMaxClimbDeg = 10.0f;
 constexpr float kMaxDescentDeg = 20.0f;  // landing ramps
 constexpr float kMaxStep = 0.05f;        // metres between samples 10 cm apart
+// A rider turning sharply at a checkpoint swings wide and settles back onto the line over the next stretch:
+// after a turn of more than kSharpTurnDeg the first kSettle metres need kWideClearance on either side.
+constexpr float kSharpTurnDeg = 45.0f;
+constexpr float kSettle = 25.0f;
+constexpr float kWideClearance = 3.0f;
 
 class LevelRoutesTest : public ::testing::Test {
 protected:
@@ -83,6 +88,17 @@ TEST_F(LevelRoutesTest, EveryLevelIsRideableInItsTime) {
                 EXPECT_LE(p.maxStep, kMaxStep) << seg;
                 // Checkpoint triggers must not overlap, or passing one would pass the next at once.
                 EXPECT_GE(p.length, 8.0f) << seg;
+            }
+            for (std::size_t i = 1; i + 1 < route.size(); ++i) {
+                const fw::Vector3 in = route[i] - route[i - 1], out = route[i + 1] - route[i];
+                const float turn = fw::Vector3::Angle({in.x, 0, in.z}, {out.x, 0, out.z});
+                if (turn <= kSharpTurnDeg) continue;
+                const fw::Vector2 a{route[i].x, route[i].z};
+                const fw::Vector2 dir = fw::Vector2{out.x, out.z} / fw::Vector2{out.x, out.z}.magnitude();
+                const float reach = std::min(kSettle, fw::Vector2{out.x, out.z}.magnitude());
+                const Obstacle* o = plan.Blocking(a, a + dir * reach, kWideClearance);
+                EXPECT_EQ(o, nullptr) << "after the turn at " << Where(route[i]) << " a " << KindName(o->kind)
+                                      << " at (" << o->center.x << ", " << o->center.y << ") leaves no room";
             }
             for (const fw::Vector3& q : route) {
                 EXPECT_NEAR(q.y, plan.SurfaceHeight(q.x, q.z), 1e-4f) << Where(q);
