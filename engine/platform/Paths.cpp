@@ -112,6 +112,13 @@ std::string AssetsDir() {
             if (fs::is_directory(candidate, ec)) return candidate.lexically_normal().string();
         }
     }
+#ifdef FW_SOURCE_ASSETS
+    // A program run from its build folder (tests, benchmarks, any build preset) reads the source tree's assets.
+    {
+        std::error_code ec;
+        if (fs::is_directory(FW_SOURCE_ASSETS, ec)) return FW_SOURCE_ASSETS;
+    }
+#endif
     return "assets";
 }
 

@@ -20,7 +20,8 @@ std::string DefaultLogPath();
 
 /// The folder the scene builders read level layouts, models, sounds and pictures from: the one set with
 /// SetAssetsDir, else the first existing of <program folder>/assets, <program folder>/../assets and
-/// <program folder>/../share/freewheel/assets, else "assets" (relative to the working folder).
+/// <program folder>/../share/freewheel/assets, else the source tree's assets folder the program was built from,
+/// else "assets" (relative to the working folder).
 std::string AssetsDir();
 /// Replaces AssetsDir() with `path`; an empty path goes back to the search above.
 void SetAssetsDir(const std::string& path);
