@@ -64,10 +64,6 @@ void BuildBoot(fw::World& w) {
     w.CreateObject("LoadScene").AddComponent<LoadScene>();
 }
 
-void BuildGamePlay(fw::World& w) {
-    w.CreateObject("gameScenario");
-}
-
 }  // namespace
 
 void RegisterScenes() {
