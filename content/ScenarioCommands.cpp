@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "content/menu/MenuScenarioCommands.h"
 #include "engine/scenario/Scenario.h"
 #include "game/state/MyStaticMannager.h"
 
@@ -45,6 +46,7 @@ void RegisterScenarioCommands() {
              }
              fw::ExpectCompare(ctx, "static " + a[0], v, a, 1);
          }});
+    RegisterMenuScenarioCommands();
 }
 
 }  // namespace content

@@ -26,6 +26,8 @@ public:
     /// Shows "n / count" when set.
     fw::Text* counter = nullptr;
 
+    /// Shows the item at once when the store opens, then follows it every frame.
+    void OnEnable() override { LateUpdate(); }
     void LateUpdate() override;
     /// The index on show, -1 when none.
     int Shown() const;

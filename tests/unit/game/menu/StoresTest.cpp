@@ -41,8 +41,6 @@ TEST_F(MenuTest, TheFirstOpeningOfEachStoreShowsItsFirstItemOwnedWithTheSelectCo
     EXPECT_TRUE(Active("SelectBtn"));
     EXPECT_FALSE(Active("BuyBtn"));
     EXPECT_FALSE(Active("BusPrice"));
-    EXPECT_EQ(TextOf("CycleTitle"), "");  // the name plate follows in the frame's last step
-    Frames(1);
     EXPECT_EQ(TextOf("CycleTitle"), "Hardtail");
 
     Press("HumanStoreBtnFunction");
