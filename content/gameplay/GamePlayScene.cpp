@@ -12,6 +12,7 @@
 #include "content/maps/LevelData.h"
 #include "content/maps/StuntEnvironment.h"
 #include "content/maps/VillageEnvironment.h"
+#include "content/menu/BikePaint.h"
 #include "content/riders/RiderCatalog.h"
 #include "content/riders/RiderSeat.h"
 #include "engine/audio/AudioSource.h"
@@ -228,6 +229,8 @@ void BuildGamePlayScene(fw::World& w) {
     for (std::size_t i = 0; i < GamePlayBikes().size(); ++i) {
         BikeSetup setup = BikeSetupOrDefault(GamePlayBikes()[i]);
         bicycle_code& code = BuildBicycle(w, setup, {0, -500.0f - 10.0f * static_cast<float>(i), 0}, 0);
+        // Bicycles 0 to 2 share their body material with the menu's garage, so the colour bought there shows.
+        PaintBikeBody(code.gameObject(), static_cast<int>(i));
         AddBikeEffects(w, code.gameObject(), {.decalTemplate = &decal});
         seats.push_back(SeatRider(w, code, {.ragDoll = ragdolls}));
         bikes.push_back(&code.gameObject());
