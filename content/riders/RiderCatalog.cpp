@@ -227,28 +227,32 @@ void DressUp(fw::World& world, const fw::Humanoid& model, const RiderLook& look)
     const float hr = d.headSize * 0.5f;
     Kit kit(world);
 
-    // Helmet: a flattened shell over the hair that leaves the face free, a band over the crown, a peak.
-    kit.Sphere(HumanBone::Head, {0, hr * 1.42f, -0.015f}, hr * 1.18f, look.helmet, {1.04f, 0.8f, 1.14f});
-    kit.Sphere(HumanBone::Head, {0, hr * 1.44f, -0.015f}, hr * 1.19f, look.helmetStripe,
-               {0.26f, 0.8f, 1.15f});
+    // Helmet: a flattened shell over the hair, high enough to leave the eyes free; a crest over the crown
+    // and a peak.
+    kit.Sphere(HumanBone::Head, {0, hr * 1.62f, -hr * 0.05f}, hr * 1.16f, look.helmet, {1.04f, 0.7f, 1.12f});
+    kit.Sphere(HumanBone::Head, {0, hr * 1.64f, -hr * 0.05f}, hr * 1.17f, look.helmetStripe,
+               {0.26f, 0.71f, 1.13f});
     if (look.visor)
-        kit.Box(HumanBone::Head, {0, hr * 1.62f, hr * 1.25f}, {hr * 1.6f, 0.014f, hr * 0.6f},
+        kit.Box(HumanBone::Head, {0, hr * 1.78f, hr * 1.12f}, {hr * 1.5f, 0.014f, hr * 0.6f},
                 look.helmetStripe, Quaternion::Euler(-14.0f, 0.0f, 0.0f));
     // Eyes, or dark glasses.
     if (look.glasses) {
-        kit.Box(HumanBone::Head, {0, hr * 1.08f, hr * 0.93f + 0.012f}, {hr * 1.25f, hr * 0.28f, 0.02f},
+        kit.Box(HumanBone::Head, {0, hr * 1.02f, hr * 0.94f + 0.012f}, {hr * 1.25f, hr * 0.28f, 0.02f},
                 Color::FromHex(0x101014));
     } else {
         for (float s : {-1.0f, 1.0f})
-            kit.Sphere(HumanBone::Head, {s * hr * 0.36f, hr * 1.08f, hr * 0.86f + 0.01f}, hr * 0.13f,
+            kit.Sphere(HumanBone::Head, {s * hr * 0.36f, hr * 1.02f, hr * 0.88f + 0.01f}, hr * 0.14f,
                        Color::FromHex(0x18120E));
     }
+    // A fuller neck and the jersey's collar.
+    kit.Capsule(HumanBone::Neck, {0, -0.02f, 0}, Vector3::up(), d.neckLength + 0.03f, 0.058f * g, d.skin);
     if (look.ponytail)
         kit.Capsule(HumanBone::Head, {0, hr * 1.25f, -hr * 0.95f}, Vector3(0, -0.55f, -0.83f).normalized(),
                     hr * 1.5f, hr * 0.28f, d.hair);
 
     // Jersey: a band across the chest, a number plate or a backpack behind.
     const float chestDepth = 0.22f * g;
+    kit.Capsule(HumanBone::Chest, {0, d.chestLength - 0.03f, 0}, Vector3::up(), 0.05f, 0.072f * g, d.shirt);
     kit.Box(HumanBone::Chest, {0, d.chestLength * 0.62f, 0},
             {(d.shoulderWidth * 2 - 0.04f) * g + 0.006f, 0.05f, chestDepth + 0.006f}, look.jerseyStripe);
     if (look.backpack) {

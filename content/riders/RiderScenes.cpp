@@ -63,8 +63,8 @@ public:
         for (std::size_t i = 0; i < riders.size(); ++i) riders[i]->SetActive(static_cast<int>(i) == shown);
         if (!camera) return;
         const float top = StandingHeight(shown);
-        const Vector3 aim{0.0f, top * 0.74f, 0.0f};
-        camera->SetPosition(aim + Vector3{0.75f, 0.25f, 2.3f});
+        const Vector3 aim{0.0f, top * 0.78f, 0.0f};
+        camera->SetPosition(aim + Vector3{0.6f, 0.2f, 1.9f});
         camera->LookAt(aim);
     }
 
@@ -76,23 +76,24 @@ private:
     float elapsed_ = 0.0f;
 };
 
-// Follows the bicycle "rigid_bike" from its right side (or any side: an offset in the bicycle's frame), level
-// with the horizon, so that the rider's whole body shows.
+// Follows the bicycle "rigid_bike" from beside it: an offset in the frame of the heading the bicycle had when
+// the camera first saw it, so that flips and turns are seen from the same side.
 class SideCamera : public fw::Behaviour<SideCamera> {
 public:
     fw::Transform* bike = nullptr;
-    Vector3 offset{3.2f, 0.55f, 0.2f};
+    Vector3 offset{3.4f, 0.6f, 0.2f};
     Vector3 aim{0.0f, 0.55f, 0.05f};
 
     void LateUpdate() override {
         if (!bike) return;
-        // Only the bicycle's heading turns the view; its roll and pitch do not.
-        Vector3 forward = bike->forward();
-        forward.y = 0.0f;
-        forward = forward.sqrMagnitude() > 1e-4f ? forward.normalized() : Vector3::forward();
-        const Quaternion heading = Quaternion::LookRotation(forward);
-        const Vector3 target = bike->position() + heading * aim;
-        const Vector3 want = bike->position() + heading * offset;
+        if (!placed_) {
+            Vector3 forward = bike->forward();
+            forward.y = 0.0f;
+            heading_ = Quaternion::LookRotation(forward.sqrMagnitude() > 1e-4f ? forward.normalized()
+                                                                               : Vector3::forward());
+        }
+        const Vector3 target = bike->position() + heading_ * aim;
+        const Vector3 want = bike->position() + heading_ * offset;
         fw::Transform& t = transform();
         t.SetPosition(placed_ ? Vector3::Lerp(t.position(), want, 0.2f) : want);
         placed_ = true;
@@ -101,6 +102,7 @@ public:
 
 private:
     void RemapReferences(const fw::CloneMap& map) override { map.Remap(bike); }
+    Quaternion heading_;
     bool placed_ = false;
 };
 
@@ -129,7 +131,7 @@ void BuildLineup(fw::World& world) {
         const float x = (3.5f - static_cast<float>(i)) * 0.95f;
         PlaceStandingRider(world, riders[static_cast<std::size_t>(i)], {x, 0.04f, 0}, 0.0f);
     }
-    fw::Camera& cam = AddCamera(world, {0.0f, 1.6f, 8.6f}, {0.0f, 0.92f, 0.0f}, 30.0f);
+    fw::Camera& cam = AddCamera(world, {0.0f, 1.15f, 7.9f}, {0.0f, 0.88f, 0.0f}, 30.0f);
     cam.clearFlags = fw::CameraClear::Sky;
 }
 
