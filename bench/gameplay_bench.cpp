@@ -83,3 +83,35 @@ void BM_RideFrame(benchmark::State& state) {
 BENCHMARK(BM_RideFrame)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+namespace {
+
+// One frame on the test ground while riding: every component, the physics steps due, and render submission.
+void BM_TestGroundFrame(benchmark::State& state) {
+    fw::Log::SetQuiet(true);
+    auto store = fw::PrefsStore::Open(":memory:");
+    fw::PlayerPrefs::SetStore(store.get());
+    content::RegisterScenes();
+    fw::Time::Reset();
+    fw::Input::Reset();
+    {
+        fw::World world;
+        world.MakeCurrent();
+        world.LoadSceneNow("TestGround");
+        fw::Input::FeedKey(fw::KeyCode::UpArrow, true, fw::Input::kScript);
+        for (int i = 0; i < 120; ++i) {
+            fw::Input::BeginFrame(1 / 60.0f);
+            world.Step(1 / 60.0f);
+        }
+        for (auto _ : state) {
+            fw::Input::BeginFrame(1 / 60.0f);
+            world.Step(1 / 60.0f);
+        }
+        fw::Input::Reset();
+        world.Clear();
+    }
+    fw::PlayerPrefs::SetStore(nullptr);
+}
+BENCHMARK(BM_TestGroundFrame)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
