@@ -134,6 +134,29 @@ void BuildRoom(fw::World& w) {
         Box(m, {3.2f + 0.55f * static_cast<float>(i), 3.33f, 4.8f}, {0.42f, 0.4f, 0.36f},
             i % 2 ? Color::FromHex(0xA67C52) : Color::FromHex(0x8C6A48));
 
+    // The showroom floor: a mat with a bright edge under the display ring, cones and crates at the sides.
+    Box(m, {0, 0.005f, 0.3f}, {5.4f, 0.01f, 3.6f}, Color::FromHex(0xD9822B));
+    Box(m, {0, 0.008f, 0.3f}, {5.2f, 0.012f, 3.4f}, Color::FromHex(0x2A3140));
+    for (int i = 0; i < 9; ++i)
+        Box(m, {-2.2f + 0.55f * static_cast<float>(i), 0.012f, -1.25f}, {0.3f, 0.006f, 0.08f},
+            Color::FromHex(0xD9822B));
+    for (float x : {-3.4f, 3.4f}) {
+        m.Append(*Mesh::Cone(0.16f, 0.5f, 16, Color::FromHex(0xF26B1D)),
+                 fw::Matrix4x4::TRS({x, 0.27f, -0.9f}, Quaternion::identity(), Vector3::one()));
+        Cylinder(m, {x, 0.3f, -0.9f}, 0.105f, 0.07f, Color::FromHex(0xF4F1EA));
+        Box(m, {x, 0.015f, -0.9f}, {0.4f, 0.03f, 0.4f}, Color::FromHex(0xF26B1D));
+    }
+    Box(m, {-3.9f, 0.3f, 1.4f}, {0.7f, 0.6f, 0.7f}, Color::FromHex(0x9A6B42));
+    Box(m, {-3.75f, 0.85f, 1.5f}, {0.5f, 0.5f, 0.5f}, Color::FromHex(0xA67C52), Quaternion::Euler(0, 20, 0));
+    Box(m, {4.0f, 0.45f, 1.6f}, {0.9f, 0.08f, 0.55f}, kDarkSteel);
+    Box(m, {4.0f, 0.85f, 1.6f}, {0.9f, 0.06f, 0.55f}, Color::FromHex(0xC0392B));
+    for (float dx : {-0.4f, 0.4f})
+        for (float dz : {-0.22f, 0.22f})
+            Box(m, {4.0f + dx, 0.45f, 1.6f + dz}, {0.04f, 0.9f, 0.04f}, kDarkSteel);
+    for (int i = 0; i < 3; ++i)
+        Box(m, {3.75f + 0.25f * static_cast<float>(i), 0.95f, 1.6f}, {0.16f, 0.14f, 0.3f},
+            i == 1 ? kSteel : kDarkSteel);
+
     // Posters on the back wall.
     const Color posters[] = {Color::FromHex(0x2E6FD8), Color::FromHex(0x3BB273), Color::FromHex(0xD1495B)};
     for (int i = 0; i < 3; ++i) {
