@@ -10,6 +10,7 @@
 #include "content/menu/BikePaint.h"
 #include "content/menu/DisplaySway.h"
 #include "content/riders/RiderCatalog.h"
+#include "content/riders/RiderScenes.h"
 #include "engine/core/Math.h"
 #include "engine/prefs/PrefsStore.h"
 #include "engine/render/Camera.h"
@@ -282,24 +283,6 @@ fw::GameObject& DisplayBicycle(fw::World& w, const std::string& file, int bikeNu
     return bike;
 }
 
-// A rider of the store, standing at ease: the riding model's T-pose with the arms lowered.
-fw::GameObject& StandingRider(fw::World& w, const RiderModel& model, int index) {
-    fw::GameObject& rider =
-        w.Instantiate(*model.character, CarouselPlace(index), Quaternion::Euler(0, 180, 0));
-    rider.name = "Rider" + std::to_string(index);
-    const fw::Transform& root = rider.transform();
-    auto turn = [&root](const char* bone, Vector3 euler) {
-        if (fw::Transform* b = root.FindDeep(bone)) b->SetLocalRotation(Quaternion::Euler(euler));
-    };
-    turn("LeftUpperArm", {0, 8, 74});
-    turn("RightUpperArm", {0, -8, -74});
-    turn("LeftLowerArm", {0, 14, 6});
-    turn("RightLowerArm", {0, -14, -6});
-    turn("LeftUpperLeg", {0, 0, -3});
-    turn("RightUpperLeg", {0, 0, 3});
-    return rider;
-}
-
 }  // namespace
 
 fw::Vector3 CarouselPlace(int k) {
@@ -370,7 +353,9 @@ Garage BuildGarage(fw::World& w) {
     }
     for (int c = 0; c < kRiderCount; ++c) {
         const RiderModel model = BuildRider(w, c);
-        fw::GameObject& rider = StandingRider(w, model, c);
+        // Facing the stage's camera, breathing at ease.
+        fw::GameObject& rider = PlaceStandingRider(w, model, CarouselPlace(c), 180.0f);
+        rider.name = "Rider" + std::to_string(c);
         const int place = shown >= 0 && shown < kRiderCount ? (c - shown + kRiderCount) % kRiderCount : c;
         rider.transform().SetPosition(CarouselPlace(place));
         rider.SetActive(false);
