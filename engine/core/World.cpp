@@ -164,33 +164,23 @@ GameObject& World::CloneRecursive(const GameObject& src, Transform* parent, Clon
 }
 
 GameObject& World::Instantiate(const GameObject& original, Transform* parent) {
-    CloneMap map;
-    std::vector<GameObject*> created;
-    GameObject& root = CloneRecursive(original, parent, map, created);
-    root.name = original.name + "(Clone)";
-    for (GameObject* g : created)
-        for (auto& c : g->components_) {
-            c->RemapReferences(map);
-            if (!g->template_) {
-                c->seq_ = ++seq_;
-                comps_.push_back(c.get());
-                unstarted_.push_back(c.get());
-                compsDirty_ = true;
-            }
-        }
-    if (!building_) FinishBuild(created);
-    return root;
+    return CopyOf(original, parent, nullptr, nullptr);
 }
 
 GameObject& World::Instantiate(const GameObject& original, Vector3 position, Quaternion rotation,
                                Transform* parent) {
-    // Place before Awake so the copy wakes where it belongs.
+    return CopyOf(original, parent, &position, &rotation);
+}
+
+GameObject& World::CopyOf(const GameObject& original, Transform* parent, const Vector3* position,
+                          const Quaternion* rotation) {
     CloneMap map;
     std::vector<GameObject*> created;
     GameObject& root = CloneRecursive(original, parent, map, created);
     root.name = original.name + "(Clone)";
-    root.transform_.SetPosition(position);
-    root.transform_.SetRotation(rotation);
+    // Placed before Awake so the copy wakes where it belongs.
+    if (position) root.transform_.SetPosition(*position);
+    if (rotation) root.transform_.SetRotation(*rotation);
     for (GameObject* g : created)
         for (auto& c : g->components_) {
             c->RemapReferences(map);

@@ -193,6 +193,8 @@ private:
     void RemoveObject(GameObject& obj);
     void DeliverEnable(GameObject& obj, bool on);
     void FinishBuild(std::vector<GameObject*>& created);
+    GameObject& CopyOf(const GameObject& original, Transform* parent, const Vector3* position,
+                       const Quaternion* rotation);
     GameObject& CloneRecursive(const GameObject& src, Transform* parent, CloneMap& map,
                                std::vector<GameObject*>& created);
     std::vector<SceneSystem*> SortedSystems() const;
