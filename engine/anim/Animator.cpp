@@ -511,6 +511,21 @@ bool Animator::TargetsAlive() const {
 
 // ---------------- state machines ----------------
 
+void Animator::ChildWeights(int layerIndex, int state, std::vector<float>& ws) const {
+    const auto& st =
+        compiled_->layers[static_cast<std::size_t>(layerIndex)].states[static_cast<std::size_t>(state)];
+    auto param = [&](int i) { return i >= 0 ? params_[static_cast<std::size_t>(i)].f : 0.0f; };
+    if (st.type == BlendTreeType::Simple1D) {
+        std::vector<float> th;
+        for (const auto& c : st.children) th.push_back(c.threshold);
+        Weights1D(th, param(st.paramX), ws);
+    } else {
+        std::vector<Vector2> pts;
+        for (const auto& c : st.children) pts.push_back(c.position);
+        Weights2D(pts, Vector2(param(st.paramX), param(st.paramY)), ws);
+    }
+}
+
 float Animator::StateLength(int layerIndex, int state) {
     const auto& st =
         compiled_->layers[static_cast<std::size_t>(layerIndex)].states[static_cast<std::size_t>(state)];
@@ -519,17 +534,7 @@ float Animator::StateLength(int layerIndex, int state) {
         len = st.clip ? st.clip->duration() : 0.0f;
     } else {
         std::vector<float> ws;
-        if (st.type == BlendTreeType::Simple1D) {
-            std::vector<float> th;
-            for (const auto& c : st.children) th.push_back(c.threshold);
-            Weights1D(th, st.paramX >= 0 ? params_[static_cast<std::size_t>(st.paramX)].f : 0.0f, ws);
-        } else {
-            std::vector<Vector2> pts;
-            for (const auto& c : st.children) pts.push_back(c.position);
-            Vector2 p(st.paramX >= 0 ? params_[static_cast<std::size_t>(st.paramX)].f : 0.0f,
-                      st.paramY >= 0 ? params_[static_cast<std::size_t>(st.paramY)].f : 0.0f);
-            Weights2D(pts, p, ws);
-        }
+        ChildWeights(layerIndex, state, ws);
         for (std::size_t i = 0; i < st.children.size(); ++i)
             if (st.children[i].clip) len += ws[i] * st.children[i].clip->duration();
     }
@@ -637,17 +642,7 @@ void Animator::SampleState(int layerIndex, int state, float normalizedTime, Pose
         if (st.clip) SampleClip(*st.clip, phase * st.clip->duration(), 1.0f, out);
     } else {
         std::vector<float> ws;
-        if (st.type == BlendTreeType::Simple1D) {
-            std::vector<float> th;
-            for (const auto& c : st.children) th.push_back(c.threshold);
-            Weights1D(th, st.paramX >= 0 ? params_[static_cast<std::size_t>(st.paramX)].f : 0.0f, ws);
-        } else {
-            std::vector<Vector2> pts;
-            for (const auto& c : st.children) pts.push_back(c.position);
-            Vector2 p(st.paramX >= 0 ? params_[static_cast<std::size_t>(st.paramX)].f : 0.0f,
-                      st.paramY >= 0 ? params_[static_cast<std::size_t>(st.paramY)].f : 0.0f);
-            Weights2D(pts, p, ws);
-        }
+        ChildWeights(layerIndex, state, ws);
         for (std::size_t i = 0; i < st.children.size(); ++i)
             if (st.children[i].clip && ws[i] > 1e-5f)
                 SampleClip(*st.children[i].clip, phase * st.children[i].clip->duration(), ws[i], out);

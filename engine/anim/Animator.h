@@ -179,6 +179,8 @@ private:
     void Bind();
     bool TargetsAlive() const;
     void StepLayer(int layerIndex, float dt);
+    /// The blend weights of a blend-tree state's children for the current parameters.
+    void ChildWeights(int layerIndex, int state, std::vector<float>& ws) const;
     float StateLength(int layerIndex, int state);
     void SampleState(int layerIndex, int state, float normalizedTime, Pose& out);
     void SampleClip(const AnimationClip& clip, float seconds, float weight, Pose& out);
