@@ -40,10 +40,7 @@ fw::GameObject& Piece(fw::World& world, const char* name, std::shared_ptr<Mesh> 
     obj.transform().SetPosition(position);
     obj.transform().SetRotation(rotation);
     obj.AddComponent<fw::MeshCollider>(fw::MeshColliderDesc{.mesh = Triangles(*mesh)});
-    auto& r = obj.AddComponent<fw::MeshRenderer>();
-    r.mesh = std::move(mesh);
-    r.sharedMaterial = std::make_shared<fw::Material>(fw::Material{.name = name});
-    r.isStatic = true;
+    obj.AddComponent<fw::MeshRenderer>(std::move(mesh), fw::Material{.name = name}).isStatic = true;
     return obj;
 }
 

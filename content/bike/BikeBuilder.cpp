@@ -46,10 +46,8 @@ void AddBox(Mesh& mesh, Vector3 centre, Vector3 size, Color colour,
 
 fw::MeshRenderer& Show(fw::GameObject& obj, std::shared_ptr<Mesh> mesh) {
     mesh->MarkChanged();
-    auto& r = obj.AddComponent<fw::MeshRenderer>();
-    r.mesh = std::move(mesh);
-    r.sharedMaterial = std::make_shared<fw::Material>(fw::Material{.name = obj.name, .specular = 0.3f});
-    return r;
+    return obj.AddComponent<fw::MeshRenderer>(std::move(mesh),
+                                              fw::Material{.name = obj.name, .specular = 0.3f});
 }
 
 fw::GameObject& Child(fw::World& world, const char* name, fw::Transform& parent, Vector3 localPosition) {

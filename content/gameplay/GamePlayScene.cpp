@@ -38,11 +38,8 @@ using fw::Vector3;
 
 fw::MeshRenderer& AddMesh(fw::GameObject& o, std::shared_ptr<fw::Mesh> mesh, Color color, bool unlit = false,
                           bool blend = false) {
-    auto& r = o.AddComponent<fw::MeshRenderer>();
-    r.mesh = std::move(mesh);
-    r.sharedMaterial = std::make_shared<fw::Material>(
-        fw::Material{.name = o.name, .color = color, .alphaBlend = blend, .unlit = unlit});
-    return r;
+    return o.AddComponent<fw::MeshRenderer>(
+        std::move(mesh), fw::Material{.name = o.name, .color = color, .alphaBlend = blend, .unlit = unlit});
 }
 
 // A gate the rider passes through: two posts and a bar, in the map's colour, with a soft glow between the

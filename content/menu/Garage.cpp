@@ -68,10 +68,10 @@ fw::MeshRenderer& Draw(fw::World& w, const std::string& name, std::shared_ptr<Me
                        float specular = 0.1f, Color colour = Color::white(),
                        fw::Transform* parent = nullptr) {
     mesh->MarkChanged();
-    auto& r = w.CreateObject(name, parent).AddComponent<fw::MeshRenderer>();
-    r.mesh = std::move(mesh);
-    r.sharedMaterial = std::make_shared<fw::Material>(
-        fw::Material{.name = name, .color = colour, .unlit = unlit, .specular = specular});
+    auto& r = w.CreateObject(name, parent)
+                  .AddComponent<fw::MeshRenderer>(
+                      std::move(mesh),
+                      fw::Material{.name = name, .color = colour, .unlit = unlit, .specular = specular});
     r.isStatic = parent == nullptr;
     return r;
 }

@@ -26,10 +26,7 @@ fw::GameObject& Backdrop(fw::World& world, const char* name, std::shared_ptr<fw:
     fw::GameObject& g = world.CreateObject(name);
     g.transform().SetPosition(at);
     mesh->MarkChanged();
-    auto& r = g.AddComponent<fw::MeshRenderer>();
-    r.mesh = std::move(mesh);
-    r.sharedMaterial = std::make_shared<fw::Material>(fw::Material{.name = name});
-    r.castShadows = false;
+    g.AddComponent<fw::MeshRenderer>(std::move(mesh), fw::Material{.name = name}).castShadows = false;
     return g;
 }
 

@@ -13,6 +13,9 @@ namespace fw {
 class MeshRenderer : public Behaviour<MeshRenderer> {
 public:
     MeshRenderer() = default;
+    /// Draws mesh with a material of its own made from `look`.
+    MeshRenderer(std::shared_ptr<Mesh> m, const Material& look)
+        : mesh(std::move(m)), sharedMaterial(std::make_shared<Material>(look)) {}
     /// Copies (templates) share the original's mesh and shared material, and make their own material on the
     /// first call of material().
     MeshRenderer(const MeshRenderer& o);
