@@ -131,8 +131,11 @@ int Run(const Options& o) {
         backend->Present(world);
         elapsed += dt;
         ++frames;
-        if (!o.screenshot.empty() && o.screenshotAt && !shot && elapsed >= *o.screenshotAt - 1e-9)
-            shot = backend->Screenshot(o.screenshot) || true;
+        // One try at the asked time; a failure has its own error line and is not retried at the end.
+        if (!o.screenshot.empty() && o.screenshotAt && !shot && elapsed >= *o.screenshotAt - 1e-9) {
+            backend->Screenshot(o.screenshot);
+            shot = true;
+        }
         if (fw::QuitRequested()) break;
     }
     if (!o.screenshot.empty() && !shot) backend->Screenshot(o.screenshot);
