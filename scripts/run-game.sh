@@ -4,6 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
+source scripts/ccache-env.sh
 cmake --preset release >/dev/null
 cmake --build --preset release -j "$(nproc)" --target freewheel
 exec build/release/freewheel "$@"

@@ -4,6 +4,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
+# Compiler cache outside the clone, shared by every checkout and build folder of this machine.
+source scripts/ccache-env.sh
 preset=${FW_PRESET:-release}
 jobs=$(nproc)
 cmake --preset "$preset"
