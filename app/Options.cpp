@@ -1,23 +1,20 @@
 #include "app/Options.h"
 
-#include <charconv>
-#include <cmath>
+#include "engine/core/Parse.h"
 
 namespace app {
 namespace {
 
 bool ToNumber(const std::string& s, double& out) {
-    const char* b = s.data();
-    const char* e = b + s.size();
-    auto [p, ec] = std::from_chars(b, e, out);
-    return ec == std::errc() && p == e && std::isfinite(out);
+    auto n = fw::ParseReal(s);
+    if (n) out = n.value;
+    return static_cast<bool>(n);
 }
 
 bool ToInteger(const std::string& s, long long& out) {
-    const char* b = s.data();
-    const char* e = b + s.size();
-    auto [p, ec] = std::from_chars(b, e, out);
-    return ec == std::errc() && p == e;
+    auto n = fw::ParseWhole(s);
+    if (n) out = n.value;
+    return static_cast<bool>(n);
 }
 
 }  // namespace

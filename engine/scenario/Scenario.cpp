@@ -1,6 +1,5 @@
 #include "engine/scenario/Scenario.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <deque>
@@ -8,6 +7,7 @@
 #include <sstream>
 
 #include "engine/core/Log.h"
+#include "engine/core/Parse.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Network.h"
@@ -271,12 +271,9 @@ bool Compare(double found, CompareOp op, double expected) {
 }
 
 std::optional<double> ParseNumber(std::string_view s) {
-    if (s.empty()) return std::nullopt;
-    if (s.front() == '+') s.remove_prefix(1);
-    double v = 0;
-    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-    if (ec != std::errc() || end != s.data() + s.size() || !std::isfinite(v)) return std::nullopt;
-    return v;
+    auto n = ParseReal(s);
+    if (!n) return std::nullopt;
+    return n.value;
 }
 
 std::string FormatNumber(double v) {
