@@ -120,6 +120,8 @@ void AdNetwork::Advance(float seconds) {
         s.elapsed += std::max(0.0f, seconds);
         if (s.earlyAt && s.elapsed + kClockSlack >= *s.earlyAt) {
             Finish();
+        } else if (s.failAt) {
+            if (s.elapsed + kClockSlack >= *s.failAt) FailShown();
         } else {
             if (s.ad->kind() == AdKind::Rewarded && !s.rewardEarned && s.elapsed + kClockSlack >= s.seconds) {
                 s.rewardEarned = true;
@@ -260,18 +262,39 @@ void AdNetwork::Show(FullScreenAd& ad, std::function<void(Reward)> onReward) {
     if (shown_) return failed(AdErrorCode::kAnotherAdShowing, "Another ad is showing.");
 
     ShowPlan plan = PlanShow(ad.kind());
-    if (plan.outcome == ShowOutcome::Fail)
+    if (plan.outcome == ShowOutcome::Fail && !plan.holdSeconds)
         return failed(AdErrorCode::kFailedToOpen, "The ad failed to open.");
 
     ShownAd s;
     s.ad = self;
-    s.seconds = std::max(0.0f, plan.seconds);
     s.onReward = std::move(onReward);
-    if (plan.outcome == ShowOutcome::Early)
-        s.earlyAt = std::clamp(plan.earlySeconds, 0.0f, std::max(0.0f, s.seconds - 0.001f));
-    else if (plan.closeAfter)
-        s.closeAt = s.seconds + std::max(0.0f, *plan.closeAfter);
+    if (plan.holdSeconds) {
+        const float hold = std::max(0.0f, *plan.holdSeconds);
+        switch (plan.outcome) {
+            case ShowOutcome::Fail:
+                s.seconds = hold;
+                s.failAt = hold;
+                break;
+            case ShowOutcome::Early:
+                s.seconds = hold + 1.0f;  // never reached: closed before its reward
+                s.earlyAt = hold;
+                break;
+            case ShowOutcome::Close:
+            case ShowOutcome::Reward:
+                s.seconds = 0.0f;
+                s.closeAt = hold;
+                break;
+        }
+    } else {
+        s.seconds = std::max(0.0f, plan.seconds);
+        if (plan.outcome == ShowOutcome::Early)
+            s.earlyAt = std::clamp(plan.earlySeconds, 0.0f, std::max(0.0f, s.seconds - 0.001f));
+        else if (plan.closeAfter)
+            s.closeAt = s.seconds + std::max(0.0f, *plan.closeAfter);
+    }
+    const bool opens = !s.failAt;
     shown_ = std::move(s);
+    if (!opens) return;
 
     EmitFor(self, [](FullScreenAd& a) { a.OnAdFullScreenContentOpened.Raise(); });
     EmitFor(self, [](FullScreenAd& a) { a.OnAdImpressionRecorded.Raise(); });
@@ -283,6 +306,15 @@ void AdNetwork::Finish() {
     std::shared_ptr<FullScreenAd> ad = shown_->ad;
     shown_.reset();
     EmitFor(ad, [](FullScreenAd& a) { a.OnAdFullScreenContentClosed.Raise(); });
+}
+
+void AdNetwork::FailShown() {
+    if (!shown_) return;
+    std::shared_ptr<FullScreenAd> ad = shown_->ad;
+    shown_.reset();
+    EmitFor(ad, [e = MakeAdError(AdErrorCode::kFailedToOpen, "The ad failed to open.")](FullScreenAd& a) {
+        a.OnAdFullScreenContentFailed.Raise(e);
+    });
 }
 
 void AdNetwork::Forget(FullScreenAd& ad) {

@@ -96,6 +96,7 @@ public:
         bool rewardEarned = false;
         std::function<void(Reward)> onReward;
         std::optional<float> earlyAt;  ///< closes itself then, before its time (no reward)
+        std::optional<float> failAt;   ///< fails then, having covered the screen until that moment
         std::optional<float> closeAt;  ///< closes itself then; none: waits for the player
         /// Seconds left on the countdown (0 when over).
         float secondsLeft() const { return elapsed >= seconds ? 0.0f : seconds - elapsed; }
@@ -152,6 +153,11 @@ protected:
         /// Close and Reward: it closes itself this many seconds after the countdown; none: waits for the
         /// player.
         std::optional<float> closeAfter = 0.0f;
+        /// Set: it stays on screen this many seconds, then closes (Close, Reward, Early) or fails (Fail).
+        /// Its content comes at the start: its countdown is over at once, so a rewarded one earns its
+        /// reward as soon as it is up (Close and Reward); an Early one never earns it; a Fail one opens
+        /// nothing. seconds, earlySeconds and closeAfter are then not used.
+        std::optional<float> holdSeconds;
     };
     virtual InitPlan PlanInitialize() = 0;
     virtual LoadPlan PlanLoad(AdKind kind, const std::string& adUnitId) = 0;
@@ -194,6 +200,8 @@ private:
     void Forget(FullScreenAd& ad);
     void LoadBanner(BannerView& view);
     void Finish();
+    /// The shown advertisement fails to open after having covered the screen (a held Fail).
+    void FailShown();
     ResponseInfo MakeResponseInfo(const std::string& adUnitId);
     /// The error a load answers before consulting the plan: bad ad unit or no connection.
     std::optional<LoadAdError> RefuseLoad(const std::string& adUnitId) const;

@@ -79,6 +79,14 @@ void RegisterAdScenarioCommands() {
              if (auto* n = Scripted(ctx)) n->ScriptShow(*outcome);
          }});
     Scenario::RegisterCommand(
+        {{"ads", "hold"}, 1, 1, "ads hold SECONDS", [](ScenarioContext& ctx, const Args& a) {
+             const auto seconds = ParseNumber(a[0]);
+             if (!seconds || !(*seconds >= 0))
+                 return ctx.Fail("ads hold takes the seconds an ad stays on screen (0 or more), not '" +
+                                 a[0] + "'");
+             if (auto* n = Scripted(ctx)) n->ScriptHold(static_cast<float>(*seconds));
+         }});
+    Scenario::RegisterCommand(
         {{"ads", "init"}, 1, 1, "ads init ok|fail", [](ScenarioContext& ctx, const Args& a) {
              if (a[0] != "ok" && a[0] != "fail")
                  return ctx.Fail("ads init takes ok or fail, not '" + a[0] + "'");

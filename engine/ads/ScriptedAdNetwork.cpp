@@ -46,6 +46,10 @@ AdNetwork::ShowPlan ScriptedAdNetwork::PlanShow(AdKind kind) {
     plan.seconds = settings.adSeconds;
     plan.earlySeconds = settings.earlySeconds;
     plan.closeAfter = 0.0f;
+    if (!holds_.empty()) {
+        plan.holdSeconds = holds_.front();
+        holds_.pop_front();
+    }
     return plan;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The ad network of tests and scenarios: a script says what the next loads and shows do; with nothing
 // scripted they follow the defaults. Loads answer at the next Advance (or after loadSeconds), shown
-// advertisements close by themselves after their time, and every load and show is recorded.
+// advertisements close by themselves after their time (or after a scripted hold), and every load and show is
+// recorded.
 
 #include <deque>
 #include <string>
@@ -43,6 +44,9 @@ public:
     void ScriptBannerLoad(LoadOutcome outcome) { bannerLoads_.push_back(outcome); }
     /// What the next shown advertisement does.
     void ScriptShow(ShowOutcome outcome) { shows_.push_back(outcome); }
+    /// The next shown advertisement stays on screen this many seconds before it closes or fails, its
+    /// content (a reward) at the start (see AdNetwork::ShowPlan::holdSeconds).
+    void ScriptHold(float seconds) { holds_.push_back(seconds); }
     /// Whether the next initialisation answers a status.
     void ScriptInitialize(bool succeeds) { inits_.push_back(succeeds); }
 
@@ -60,7 +64,7 @@ public:
     int initializations() const { return initializations_; }
     /// Scripted entries not used yet.
     std::size_t pendingScript() const {
-        return loads_.size() + bannerLoads_.size() + shows_.size() + inits_.size();
+        return loads_.size() + bannerLoads_.size() + shows_.size() + holds_.size() + inits_.size();
     }
 
     ScriptedAdSettings settings;
@@ -74,6 +78,7 @@ protected:
 private:
     std::deque<LoadOutcome> loads_, bannerLoads_;
     std::deque<ShowOutcome> shows_;
+    std::deque<float> holds_;
     std::deque<bool> inits_;
     std::vector<LoadRecord> loadLog_;
     std::vector<AdKind> showLog_;

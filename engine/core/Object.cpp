@@ -179,6 +179,9 @@ void Component::SetEnabled(bool on) {
 bool Component::isActiveAndEnabled() const { return enabled_ && owner_ && owner_->activeInHierarchy(); }
 
 void Component::Invoke(std::string_view name, float seconds) { owner_->world().AddInvoke(*this, name, seconds); }
+void Component::InvokeRealtime(std::string_view name, float seconds) {
+    owner_->world().AddInvoke(*this, name, seconds, true);
+}
 void Component::CancelInvoke() { owner_->world().CancelInvokes(*this, {}, true); }
 void Component::CancelInvoke(std::string_view name) { owner_->world().CancelInvokes(*this, name, false); }
 bool Component::IsInvoking(std::string_view name) const { return owner_->world().HasInvoke(*this, name); }

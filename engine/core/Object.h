@@ -169,6 +169,8 @@ public:
 
     /// Calls the method registered under `name` after `seconds` of scaled time.
     void Invoke(std::string_view name, float seconds);
+    /// The same after `seconds` of real time: it runs on while the game's time is held or scaled to 0.
+    void InvokeRealtime(std::string_view name, float seconds);
     /// Cancels every pending delayed call of this component.
     void CancelInvoke();
     /// Cancels pending delayed calls of one method.

@@ -1,7 +1,9 @@
 #pragma once
 // Game time. The world updates these at the start of every frame and fixed step; components read them.
 
+#include <algorithm>
 #include <cstdint>
+#include <vector>
 
 namespace fw {
 
@@ -29,6 +31,22 @@ struct Time {
     /// True while FixedUpdate and the physics step run.
     static inline bool inFixedTimeStep = false;
 
+    /// Holds or releases the game's time for one holder (something in front of the game, such as a
+    /// full-screen advertisement). While anyone holds it, scaled time stands still whatever timeScale says:
+    /// deltaTime is 0 and no fixed step, routine wait, delayed call or delayed destruction advances. Real
+    /// time and real-time delayed calls run on; timeScale keeps its value for when the hold ends.
+    static void Hold(const void* holder, bool on) {
+        auto it = std::find(holders_.begin(), holders_.end(), holder);
+        if (on && it == holders_.end()) holders_.push_back(holder);
+        if (!on && it != holders_.end()) holders_.erase(it);
+    }
+    /// True while some holder holds the game's time.
+    static bool held() { return !holders_.empty(); }
+    /// True while this holder holds it.
+    static bool heldBy(const void* holder) {
+        return std::find(holders_.begin(), holders_.end(), holder) != holders_.end();
+    }
+
     /// Back to the values of a fresh start (tests).
     static void Reset() {
         deltaTime = unscaledDeltaTime = smoothDeltaTime = 0.0f;
@@ -37,7 +55,11 @@ struct Time {
         time = fixedTime = unscaledTime = 0.0;
         frameCount = 0;
         inFixedTimeStep = false;
+        holders_.clear();
     }
+
+private:
+    static inline std::vector<const void*> holders_;
 };
 
 }  // namespace fw

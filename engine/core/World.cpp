@@ -411,14 +411,15 @@ void World::RunStarts() {
     }
 }
 
-void World::AddInvoke(Component& c, std::string_view name, float seconds) {
+void World::AddInvoke(Component& c, std::string_view name, float seconds, bool realtime) {
     if (!c.HasMethod(name)) {
         Log::Error("Trying to Invoke method " + std::string(name) + " that " + c.gameObject().name +
                    " does not have");
         return;
     }
+    const double now = realtime ? Time::unscaledTime : Time::time;
     invokes_.push_back(
-        {&c, std::string(name), Time::time + static_cast<double>(std::max(0.0f, seconds)), ++seq_});
+        {&c, std::string(name), now + static_cast<double>(std::max(0.0f, seconds)), ++seq_, realtime});
 }
 
 void World::CancelInvokes(Component& c, std::string_view name, bool all) {
@@ -436,12 +437,14 @@ bool World::HasInvoke(const Component& c, std::string_view name) const {
 void World::RunInvokes() {
     if (invokes_.empty()) return;
     std::vector<Invoke> due;
-    double now = Time::time;
-    auto mid =
-        std::stable_partition(invokes_.begin(), invokes_.end(), [&](const Invoke& i) { return i.due > now; });
+    auto waiting = [](const Invoke& i) { return i.due > (i.realtime ? Time::unscaledTime : Time::time); };
+    auto mid = std::stable_partition(invokes_.begin(), invokes_.end(), waiting);
     due.assign(std::make_move_iterator(mid), std::make_move_iterator(invokes_.end()));
     invokes_.erase(mid, invokes_.end());
+    // The two clocks do not compare: the scaled calls of a frame run first, then the real-time ones, each
+    // by due time.
     std::stable_sort(due.begin(), due.end(), [](const Invoke& a, const Invoke& b) {
+        if (a.realtime != b.realtime) return b.realtime;
         return a.due != b.due ? a.due < b.due : a.seq < b.seq;
     });
     for (auto& i : due) {
@@ -594,7 +597,8 @@ void World::Step(float frameSeconds) {
     inFrame_ = true;
     Time::unscaledDeltaTime = frameSeconds;
     Time::unscaledTime += frameSeconds;
-    float dt = frameSeconds * Time::timeScale;
+    // Something in front of the game (a full-screen advertisement) may hold its time.
+    float dt = Time::held() ? 0.0f : frameSeconds * Time::timeScale;
     Time::deltaTime = dt;
     Time::time += dt;
     Time::smoothDeltaTime =

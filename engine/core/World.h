@@ -8,7 +8,8 @@
 //      each runs every FixedUpdate, then every system's FixedStep (the physics step), then AfterFixedStep
 //      (trigger events).
 //   3. Update.
-//   4. Routines whose wait is over, then delayed calls that are due (scaled time).
+//   4. Routines whose wait is over, then delayed calls that are due (scaled time; real time for the calls
+//      asked for with InvokeRealtime).
 //   5. Systems' Animate (pose, OnAnimatorIK, skinning).
 //   6. LateUpdate.
 //   7. Systems' EndFrame (render submission and sound).
@@ -151,7 +152,8 @@ public:
     void Clear();
 
     // ---- used by Component ----
-    void AddInvoke(Component& c, std::string_view name, float seconds);
+    /// A delayed call by name after `seconds` of scaled time, or of real time when `realtime` is set.
+    void AddInvoke(Component& c, std::string_view name, float seconds, bool realtime = false);
     void CancelInvokes(Component& c, std::string_view name, bool all);
     bool HasInvoke(const Component& c, std::string_view name) const;
     int AddRoutine(Component& c, Routine r);
@@ -170,6 +172,7 @@ private:
         std::string name;
         double due;
         uint64_t seq;
+        bool realtime = false;  ///< due counts Time::unscaledTime
     };
     struct RoutineSlot {
         Component* owner;

@@ -137,6 +137,50 @@ TEST_F(NetworkTest, ShowOutcomesGiveTheirEventsInOrderAndTheRewardOnlyWhenEarned
     }
 }
 
+TEST_F(NetworkTest, AHeldShowCoversTheScreenForItsHoldWithItsContentAtTheStart) {
+    struct Case {
+        ShowOutcome outcome;
+        std::vector<std::string> atStart;  // the frame after the show
+        std::vector<std::string> atEnd;    // once the hold is over
+        bool rewardAtStart;                // for a rewarded ad
+    } cases[] = {
+        {ShowOutcome::Close, {"opened", "impression", "paid USD"}, {"closed"}, true},
+        {ShowOutcome::Reward, {"opened", "impression", "paid USD"}, {"closed"}, true},
+        {ShowOutcome::Early, {"opened", "impression", "paid USD"}, {"closed"}, false},
+        {ShowOutcome::Fail, {}, {"failed 7"}, false},
+    };
+    net->settings.adSeconds = 0.5f;  // a hold replaces the ad's own time
+    for (AdKind kind : {AdKind::Interstitial, AdKind::Rewarded, AdKind::AppOpen}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(AdKindName(kind)) + " show " +
+                         std::to_string(static_cast<int>(c.outcome)));
+            Answer a;
+            LoadKind(kind, a);
+            net->Pump(0);
+            ASSERT_TRUE(a.ad);
+            seen.clear();
+            Record(*a.ad, seen);
+            net->ScriptHold(3.0f);
+            net->ScriptShow(c.outcome);
+            bool rewarded = false;
+            ShowAd(*a.ad, rewarded);
+            net->Pump(0.1f);
+            EXPECT_EQ(seen, c.atStart);
+            EXPECT_EQ(rewarded, kind == AdKind::Rewarded && c.rewardAtStart);
+            Frames(28, 0.1f);  // 2.9 s in
+            EXPECT_TRUE(net->CoversScreen()) << "on screen for the whole hold";
+            EXPECT_EQ(seen, c.atStart);
+            Frames(2, 0.1f);
+            EXPECT_FALSE(net->CoversScreen());
+            std::vector<std::string> all = c.atStart;
+            all.insert(all.end(), c.atEnd.begin(), c.atEnd.end());
+            EXPECT_EQ(seen, all);
+            EXPECT_EQ(rewarded, kind == AdKind::Rewarded && c.rewardAtStart);
+        }
+    }
+    EXPECT_EQ(net->pendingScript(), 0u);
+}
+
 TEST_F(NetworkTest, TheRewardComesBeforeTheCloseAndAtTheEndOfTheAdsTime) {
     net->settings.adSeconds = 1.0f;
     Answer a;

@@ -99,6 +99,14 @@ TEST_F(CommandsTest, ScriptedOutcomesDriveAWholeShowAndTheScreenChecksSeeIt) {
     EXPECT_EQ(Run("frames 2\nexpect ad rewarded\nwait 1\nexpect ad none\n"), "2 0") << output;
     EXPECT_EQ(user().rewards, 1) << "the early close went to the interstitial; the rewarded one earned";
     EXPECT_EQ(net->pendingScript(), 0u);
+    // A held rewarded ad earns as soon as it is up and stays on screen for its hold.
+    user().Invoke("LoadRewarded", 0);
+    EXPECT_EQ(
+        Run("ads hold 2.5\nads show reward\nframes 2\nexpect ad rewarded\nwait 2.2\nexpect ad rewarded\n"
+            "wait 0.5\nexpect ad none\n"),
+        "3 0")
+        << output;
+    EXPECT_EQ(user().rewards, 2);
 }
 
 TEST_F(CommandsTest, LoadOutcomesAndBannerChecks) {
@@ -127,6 +135,8 @@ TEST_F(CommandsTest, BadWordsAndANetworkThatIsNotScriptedFailTheLine) {
         {"ads load empty banner", "use nofill"},
         {"ads show later", "ads show takes close, fail, early or reward"},
         {"ads init perhaps", "ads init takes ok or fail"},
+        {"ads hold soon", "ads hold takes the seconds"},
+        {"ads hold -1", "ads hold takes the seconds"},
         {"expect ad popup", "expect ad takes none"},
         {"expect banner middle shown", "unknown banner position 'middle'"},
         {"expect banner top visible", "takes shown or hidden"},

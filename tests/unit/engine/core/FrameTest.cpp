@@ -156,6 +156,40 @@ TEST_F(FrameTest, DelayedCallsAndRoutinesCountScaledTimeAndStopAtScaleZero) {
     EXPECT_EQ(Count("r.Resumed"), 1);
 }
 
+TEST_F(FrameTest, AHeldGameTimeStandsStillWhileRealTimeCallsRunOnAndTheScaleIsKept) {
+    auto& o = w.CreateObject("r");
+    auto* r = &o.AddComponent<Recorder>();
+    auto& d = w.CreateObject("doomed");
+    w.Step(0.02f);
+    Time::timeScale = 0.5f;
+    r->Invoke("Ping", 0.05f);
+    r->InvokeRealtime("Ping", 0.1f);
+    r->StartCoroutine(r->WaitThenMark(0.05f));
+    w.Destroy(d, 0.05f);
+    const int holder = 0;
+    Time::Hold(&holder, true);
+    Time::Hold(&holder, true);  // holding twice is one hold
+    const double scaled = Time::time;
+    calls.clear();
+    for (int i = 0; i < 6; ++i) w.Step(0.02f);  // 0.12 s of real time
+    EXPECT_EQ(Time::time, scaled);
+    EXPECT_EQ(Time::deltaTime, 0.0f);
+    EXPECT_EQ(w.lastFixedSteps(), 0);
+    EXPECT_EQ(Count("r.FixedUpdate"), 0);
+    EXPECT_EQ(Count("r.Update"), 6) << "frames still run";
+    EXPECT_EQ(Count("r.Ping"), 1) << "only the real-time call";
+    EXPECT_EQ(Count("r.Resumed"), 0);
+    EXPECT_NE(w.Find("doomed"), nullptr);
+    EXPECT_EQ(Time::timeScale, 0.5f);
+    Time::Hold(&holder, false);
+    EXPECT_FALSE(Time::held());
+    for (int i = 0; i < 6; ++i) w.Step(0.02f);  // 0.06 s scaled
+    EXPECT_EQ(Count("r.Ping"), 2);
+    EXPECT_EQ(Count("r.Resumed"), 1);
+    EXPECT_EQ(w.Find("doomed"), nullptr);
+    EXPECT_GT(Count("r.FixedUpdate"), 0);
+}
+
 TEST_F(FrameTest, UnknownDelayedCallIsAnErrorLineAndNothingElse) {
     auto* r = &w.CreateObject("r").AddComponent<Recorder>();
     std::size_t from = fw::Log::LineCount();
