@@ -4,10 +4,12 @@
 #include <cstdio>
 #include <limits>
 
+#include "engine/ads/AdNetwork.h"
 #include "engine/ads/BannerView.h"
 #include "engine/ads/FullScreenAd.h"
 #include "engine/ads/MobileAds.h"
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/platform/Clock.h"
 #include "engine/platform/Network.h"
@@ -99,8 +101,34 @@ void MyAdmobAds_Manager::Start() {
         _isInitialized = false;  // never tried again in this run
 }
 
+void MyAdmobAds_Manager::LateUpdate() {
+    // After the frame's advertisement events: a show that ended this frame lets the game run the next one.
+    RefreshTimeHold();
+}
+
 void MyAdmobAds_Manager::OnDestroy() {
+    fw::Time::Hold(this, false);
     if (Instance == this) Instance = nullptr;
+}
+
+bool MyAdmobAds_Manager::FullScreenAdInFront() const {
+    return curtainUp_ || fw::CurrentAdNetwork().CoversScreen();
+}
+
+bool MyAdmobAds_Manager::AdFlowUnderWay() const {
+    return interstitialUnderWay_ || FullScreenAdInFront();
+}
+
+void MyAdmobAds_Manager::RefreshTimeHold() {
+    // A phone stops the game while an advertisement's own screen is in front of it: the ride under it loses
+    // no time, and a reward that arrives meanwhile is seen when the game goes on.
+    if (duplicate_) return;
+    fw::Time::Hold(this, FullScreenAdInFront());
+}
+
+void MyAdmobAds_Manager::ForgetShown(const fw::FullScreenAd* ad) {
+    const auto* shown = fw::CurrentAdNetwork().shownAd();
+    if (ad && shown && shown->ad.get() == ad) AdBreakDisable();
 }
 
 void MyAdmobAds_Manager::OnApplicationQuit() {
@@ -165,8 +193,9 @@ void MyAdmobAds_Manager::PutUpCurtain(fw::GameObject* curtain) {
     // Only one curtain is ever up: one left by an advertisement that never showed would otherwise stay
     // over the game, since AdBreakPanel only remembers the last.
     AdBreakDisable();
-    if (!curtain) return;
-    AdBreakPanel = &gameObject().world().Instantiate(*curtain);
+    curtainUp_ = true;
+    if (curtain) AdBreakPanel = &gameObject().world().Instantiate(*curtain);
+    RefreshTimeHold();
 }
 
 void MyAdmobAds_Manager::CancelPendingShow(const char* show) {
@@ -189,6 +218,8 @@ void MyAdmobAds_Manager::AdBreakDisable() {
     // A curtain that went with its scene is already gone.
     if (fw::GameObject* panel = AdBreakPanel.get()) panel->world().Destroy(*panel);
     AdBreakPanel = {};
+    curtainUp_ = false;
+    RefreshTimeHold();
 }
 
 void MyAdmobAds_Manager::AdBreakOpenAdDisable() {
@@ -198,6 +229,7 @@ void MyAdmobAds_Manager::AdBreakOpenAdDisable() {
 // ---------------- interstitial ----------------
 
 void MyAdmobAds_Manager::RequestInterstitial() {
+    interstitialUnderWay_ = true;
     if (!IsInternetConnection()) {
         GiveInterstialAds();
         return;
@@ -237,7 +269,7 @@ void MyAdmobAds_Manager::ShowInterstitial() {
     if (_interstitialAd && _interstitialAd->CanShowAd()) {
         Info("Showing interstitial ad.");
         AdBreakEnable();
-        Invoke("Intersitiol_admob", 1.2f);
+        InvokeRealtime("Intersitiol_admob", 1.2f);
     } else {
         GiveInterstialAds();
         Error("Interstitial ad is not ready yet.");
@@ -251,6 +283,7 @@ void MyAdmobAds_Manager::Intersitiol_admob() {
 void MyAdmobAds_Manager::DestroyAdInterstitial() {
     Info("Destroying interstitial ad.");
     CancelPendingShow("Intersitiol_admob");
+    ForgetShown(_interstitialAd.get());
     if (_interstitialAd) _interstitialAd->Destroy();
     _interstitialAd = nullptr;
 }
@@ -275,6 +308,7 @@ void MyAdmobAds_Manager::RegisterEventHandlersInterstitial(const std::shared_ptr
 }
 
 void MyAdmobAds_Manager::GiveInterstialAds() {
+    interstitialUnderWay_ = false;  // before the continuation, which may ask for the next one
     RunInterstitialContinuation();
 }
 
@@ -345,7 +379,7 @@ void MyAdmobAds_Manager::ShowAppOpenAd() {
     if (_appOpenAd && _appOpenAd->CanShowAd() && fw::UnixMillis() < _expireTime) {
         Info("Showing app open ad.");
         AdBreakOpenAdEnable();
-        Invoke("AppOpen_admob", 1.2f);
+        InvokeRealtime("AppOpen_admob", 1.2f);
     } else {
         GiveOpenAds();
         Error("App open ad is not ready yet.");
@@ -359,6 +393,7 @@ void MyAdmobAds_Manager::AppOpen_admob() {
 void MyAdmobAds_Manager::DestroyAppOpenAd() {
     Info("Destroying app open ad.");
     CancelPendingShow("AppOpen_admob");
+    ForgetShown(_appOpenAd.get());
     if (_appOpenAd) _appOpenAd->Destroy();
     _appOpenAd = nullptr;
 }
@@ -418,7 +453,7 @@ void MyAdmobAds_Manager::ShowRewardBasedVideo() {
     if (_rewardedAd && _rewardedAd->CanShowAd()) {
         AdBreakEnable();
         Info("Showing rewarded ad.");
-        Invoke("Rewarded_admob", 1.2f);
+        InvokeRealtime("Rewarded_admob", 1.2f);
     } else {
         Error("Rewarded ad is not ready yet.");
     }
@@ -436,6 +471,7 @@ void MyAdmobAds_Manager::Rewarded_admob() {
 void MyAdmobAds_Manager::RewardBasedDestroyAd() {
     Info("Destroying rewarded ad.");
     CancelPendingShow("Rewarded_admob");
+    ForgetShown(_rewardedAd.get());
     if (_rewardedAd) _rewardedAd->Destroy();
     _rewardedAd = nullptr;
 }

@@ -32,6 +32,7 @@
 
 namespace fw {
 class BannerView;
+class FullScreenAd;
 class InterstitialAd;
 class RewardedAd;
 class AppOpenAd;
@@ -87,6 +88,8 @@ public:
     void Awake() override;
     /// The start-up configuration.
     void Start() override;
+    /// Holds the game's time while a full-screen advertisement or its curtain is in front of it.
+    void LateUpdate() override;
     void OnDestroy() override;
     /// Destroys both banner views.
     void OnApplicationQuit() override;
@@ -142,6 +145,14 @@ public:
     void HideLargeAdmobBanner();
     void DestroyLargeBanner();
 
+    /// True while a curtain or a full-screen advertisement covers the game. The game's time stands still
+    /// meanwhile (from the curtain until the close or the failure); the advertising flow runs on real time.
+    bool FullScreenAdInFront() const;
+    /// True from an interstitial request until its continuation has run, and while a full-screen
+    /// advertisement or its curtain is in front: nothing that asks for an advertisement of its own (a
+    /// pause) may start then, or the flow under way would lose its continuation.
+    bool AdFlowUnderWay() const;
+
     /// The continuation of the stored "InterstialAdType" (what GiveInterstialAds runs); callers in a scene
     /// started without the boot scene, where no manager exists, go on through it.
     static void RunInterstitialContinuation();
@@ -160,5 +171,14 @@ private:
     void ShowOrHideBanner(fw::BannerView* view, bool onceLoaded, bool show);
     void DestroyBanner(std::shared_ptr<fw::BannerView>& view);
 
+    /// Takes the curtain down when the advertisement being destroyed is the one on screen (its closed event
+    /// will never come).
+    void ForgetShown(const fw::FullScreenAd* ad);
+    /// Holds or releases the game's time as FullScreenAdInFront says.
+    void RefreshTimeHold();
+
     bool duplicate_ = false;  // a later copy that removes itself on waking
+    /// From AdBreakEnable until AdBreakDisable, even once the curtain has gone with its scene.
+    bool curtainUp_ = false;
+    bool interstitialUnderWay_ = false;
 };

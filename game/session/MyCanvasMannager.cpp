@@ -234,8 +234,9 @@ void MyCanvasMannager::OnDestroy() {
 void MyCanvasMannager::Update() {
     using fw::Input;
     using fw::KeyCode;
-    // Key step. P is honoured in every state, paused included.
-    if (Input::GetKeyDown(KeyCode::P)) PauseStep();
+    // Key step. P (also a game controller's Start) and Escape (also a phone's Back) pause the ride, paused
+    // included, but never break an advertisement flow or a run that is over.
+    if ((Input::GetKeyDown(KeyCode::P) || Input::GetKeyDown(KeyCode::Escape)) && CanPause()) PauseStep();
     if (MyHornAudioSource) {
         if (Input::GetKeyDown(KeyCode::H) && !MyHornAudioSource->isPlaying()) {
             MyHornAudioSource->Play();
@@ -275,6 +276,14 @@ void MyCanvasMannager::FreezeBicycle(bool frozen) {
     fw::Rigidbody* rb = bike->GetComponent<fw::Rigidbody>();
     if (!rb) rb = bike->GetComponentInChildren<fw::Rigidbody>(true);
     if (rb) rb->isKinematic = frozen;
+}
+
+bool MyCanvasMannager::CanPause() const {
+    if (LoadingPannel && LoadingPannel->activeInHierarchy()) return false;
+    // The finish and the crash or time-over steps hand over by name: from then on the run is over.
+    if (runOver_ || IsInvoking("GameoverFunction") || IsInvoking("CompleteLevelFunction")) return false;
+    if (const MyAdmobAds_Manager* ads = Ads(); ads && ads->AdFlowUnderWay()) return false;
+    return true;
 }
 
 void MyCanvasMannager::PauseStep() {
@@ -326,6 +335,7 @@ void MyCanvasMannager::RestartBtnFunction() {
 
 void MyCanvasMannager::GameoverFunction() {
     // The crash or time-over step already hid the heads-up display and chose the message and the offer.
+    runOver_ = true;
     HideGamePlayBanner();
     RequestInterstitial(5);
     SetParameter("GamePlayPannel", false);
@@ -338,6 +348,7 @@ void MyCanvasMannager::GameOverAfterAdShow() {
 }
 
 void MyCanvasMannager::CompleteLevelFunction() {
+    runOver_ = true;
     HideGamePlayBanner();
     RequestInterstitial(6);
     if (fw::GameObject* finishCam = gameObject().world().FindWithTag("CompleteCam"))
@@ -414,4 +425,5 @@ void MyCanvasMannager::ExteraTimeFunction() {
     SetActive(GameOverPannel, false);
     // The rider goes on from where the time ran out; the bicycle was never frozen.
     MyStaticMannager::Timmer = true;
+    runOver_ = false;
 }

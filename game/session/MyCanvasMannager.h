@@ -1,7 +1,7 @@
 #pragma once
 // The session controller of the gameplay scene. When the scene loads it sets up the ride the menu chose
 // (bicycle, rider, map, level, countdown, heads-up groups); when it starts it publishes itself; every frame
-// it reads the P, H and L keys and refreshes the heads-up texts.
+// it reads the pause (P or Escape), H and L keys and refreshes the heads-up texts.
 //
 // A run ends in a panel: pause (P), game over (crash or time over) or completion (the finish). Each freezes
 // the run, writes an interstitial code and asks the advertising manager for an advertisement; the manager
@@ -113,9 +113,15 @@ public:
     /// The view toggle: third-person camera or the chosen bicycle's first-person view.
     void CameraChangeBtnFunction();
 
+    /// May the ride be paused now? Not while an advertisement flow is under way (asked for, behind its
+    /// curtain or on screen), not while the loading picture is up, and not once the run is over (the finish
+    /// reached, a crash, the time over) unless extra time has put it back on the road. The pause keys ask
+    /// this, and so must anything else that would pause a ride.
+    bool CanPause() const;
+
     // ---- pause, game over, completion and their continuations ----
-    /// The pause step (key P): freezes the bicycle and the countdown; every second pause shows an
-    /// interstitial.
+    /// The pause step (key P, a game controller's Start, Escape or a phone's Back, when CanPause):
+    /// freezes the bicycle and the countdown; every second pause shows an interstitial.
     void PauseStep();
     /// Pause panel and large banner.
     void PauseAfterAdsShowFun();
@@ -168,4 +174,6 @@ private:
     static int Checked(std::string_view key, int value, std::size_t size);
 
     int bike_ = 0;
+    /// Game over or completion has begun: no pause until extra time puts the ride back on the road.
+    bool runOver_ = false;
 };

@@ -43,6 +43,7 @@ KeyCode MapKey(SDL_Keycode k) {
         case SDLK_KP_ENTER:
             return KeyCode::Return;
         case SDLK_ESCAPE:
+        case SDLK_AC_BACK:  // a phone's Back button does what Escape does
             return KeyCode::Escape;
         case SDLK_UP:
             return KeyCode::UpArrow;
@@ -125,6 +126,8 @@ public:
         // Touches are read as fingers; SDL must not also turn them into mouse clicks.
         SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
         SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+        // Back reaches the game as a key instead of closing the app.
+        SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
         if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0) {
             Log::Error(std::string("No window: SDL couldn't start: ") + SDL_GetError());
             return false;
