@@ -74,6 +74,12 @@ TEST_F(PauseBlockingTest, PAndEscapeEachPauseARide) {
         Tap(key);  // the second pause comes with its interstitial
         EXPECT_EQ(Pref(keys::InterstialAdType), 3);
         EXPECT_EQ(InterstitialLoads(), 1u);
+        EXPECT_FALSE(c.CanPause());
+        PressThroughAnInterstitial();
+        EXPECT_TRUE(Shown("PausePannel"));
+        EXPECT_EQ(InterstitialLoads(), 1u) << "the keys under it asked for nothing";
+        EXPECT_EQ(Pref(keys::PauseInterAd), 0);
+        EXPECT_TRUE(c.CanPause()) << "paused, P pauses again as it always has";
     }
 }
 
