@@ -42,10 +42,6 @@ struct Time {
     }
     /// True while some holder holds the game's time.
     static bool held() { return !holders_.empty(); }
-    /// True while this holder holds it.
-    static bool heldBy(const void* holder) {
-        return std::find(holders_.begin(), holders_.end(), holder) != holders_.end();
-    }
 
     /// Back to the values of a fresh start (tests).
     static void Reset() {
