@@ -3,6 +3,8 @@
 // runs on; the time scale is what it was once the ad has gone.
 #include "AdRunFixture.h"
 #include "engine/ads/AdNetwork.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/ui/Text.h"
 #include "game/session/Timer.h"
 
@@ -144,6 +146,26 @@ TEST_F(FreezeTest, ARideLoadedByARewardUnderTheAdStartsWhenTheAdCloses) {
     ASSERT_TRUE(Until(false));
     Frames(2);
     EXPECT_GT(probe.steps, steps);
+}
+
+TEST_F(FreezeTest, TheHornAndTheViewKeysWaitBehindTheAdToo) {
+    MyCanvasMannager& c = Ride();
+    auto& horn = w.CreateObject("Horn").AddComponent<fw::AudioSource>();
+    horn.playOnAwake = false;
+    horn.clip = fw::AudioClip::FromSamples("horn", std::vector<float>(22050, 0.1f), 1, 44100);
+    c.MyHornAudioSource = &horn;
+    SetPref(keys::InterstialAdType, 99);
+    net->ScriptHold(3.0f);
+    Ads().RequestInterstitial();
+    ASSERT_TRUE(Until(true));
+    Tap(fw::KeyCode::H);
+    Tap(fw::KeyCode::L);
+    EXPECT_FALSE(horn.isPlaying());
+    EXPECT_TRUE(c.MainCamera->activeSelf()) << "the view is as the player left it";
+    ASSERT_TRUE(Until(false));
+    Frames(1);
+    Tap(fw::KeyCode::L);
+    EXPECT_FALSE(c.MainCamera->activeSelf()) << "back in the ride the keys work";
 }
 
 }  // namespace
