@@ -237,15 +237,18 @@ void MyCanvasMannager::Update() {
     // Key step. P (also a game controller's Start) and Escape (also a phone's Back) pause the ride, paused
     // included, but never break an advertisement flow or a run that is over.
     if ((Input::GetKeyDown(KeyCode::P) || Input::GetKeyDown(KeyCode::Escape)) && CanPause()) PauseStep();
+    // Behind a full-screen advertisement the ride stands still: no horn starts and the view stays.
+    const MyAdmobAds_Manager* ads = Ads();
+    const bool ridingKeys = !(ads && ads->FullScreenAdInFront());
     if (MyHornAudioSource) {
-        if (Input::GetKeyDown(KeyCode::H) && !MyHornAudioSource->isPlaying()) {
+        if (ridingKeys && Input::GetKeyDown(KeyCode::H) && !MyHornAudioSource->isPlaying()) {
             MyHornAudioSource->Play();
             MyHornAudioSource->loop = true;
         }
         // Releasing H lets the current cycle of the horn finish.
         if (Input::GetKeyUp(KeyCode::H) && MyHornAudioSource->loop) MyHornAudioSource->loop = false;
     }
-    if (Input::GetKeyDown(KeyCode::L)) CameraChangeBtnFunction();
+    if (ridingKeys && Input::GetKeyDown(KeyCode::L)) CameraChangeBtnFunction();
 
     // Text step.
     if (MyDistance)
