@@ -290,43 +290,47 @@ void BikeStore(Kit& k, fw::Transform& canvas, const Garage& garage) {
     m->BusPrice = &k.Price("BusPrice", "PriceText", p, {-170, 85}, m->PriceText);
     m->BuyBtn = &k.Control("BuyBtn", "BuyBtnFunction", p, {170, 85}, {300, 96}, "BUY", kGreen,
                            [m] { m->BuyBtnFunction(); });
-    m->SelectBtn = &k.Control("SelectBtn", "HumanStoreBtnFunction", p, {0, 85}, {380, 96}, "SELECT", kGreen,
-                              [m] { m->HumanStoreBtnFunction(); });
+    // SELECT takes the price's place, never BUY's: a second quick tap on BUY must not select and leave.
+    m->SelectBtn = &k.Control("SelectBtn", "HumanStoreBtnFunction", p, {-170, 85}, {300, 96}, "SELECT",
+                              kGreen, [m] { m->HumanStoreBtnFunction(); });
     k.IconButton(
         "ChangeColorMainBtnFunction", p, At({1, 0}, {-130, 85}, {200, 96}), "PAINT", MenuIcon::PaintDrop,
         [m] { m->ChangeColorMainBtnFunction(); }, kBlue, 30, 46);
 
-    // The colour panel over the store: six swatches; a locked one lies under its overlay, which carries the
-    // buy control.
-    auto& colours = fw::CreateImage(k.w, "ColorChangePannel", p, At({0.5f, 0}, {0, 226}, {840, 186}),
+    // The colour panel: a column of six swatches on the left, between the back button and the name plate,
+    // so the bicycle's name and line stay readable while painting. A locked colour lies under its overlay,
+    // which carries the buy control.
+    auto& colours = fw::CreateImage(k.w, "ColorChangePannel", p, At({0, 0}, {280, 430}, {200, 360}),
                                     kPlate.WithAlpha(0.93f));
     m->ColorChangePannel = &colours.gameObject();
     fw::Transform& c = colours.transform();
-    k.Label("ColorChangeTitle", c, At({0, 1}, {90, -32}, {150, 40}), "PAINT", 30, kAccent);
-    k.Label("ColorChangeLine", c, At({0, 0.5f}, {90, -14}, {140, 70}), "1000 coins opens a colour for all",
-            17, kSoft)
+    k.Label("ColorChangeTitle", c, At({0.5f, 1}, {0, -24}, {180, 36}), "PAINT", 28, kAccent);
+    k.Label("ColorChangeLine", c, At({0.5f, 0}, {0, 27}, {184, 44}), "1000 coins opens a colour for all", 16,
+            kSoft)
         .wrap = true;
-    auto swatch = [](int n) { return Vector2{-165.0f + 100.0f * static_cast<float>(n), 0.0f}; };
+    auto swatch = [](int n) {
+        return Vector2{n % 2 ? 44.0f : -44.0f, 84.0f - 88.0f * static_cast<float>(n / 2) + 8.0f};
+    };
     for (int n = 0; n < 6; ++n) {
         const Vector2 at = swatch(n);
-        fw::CreateImage(k.w, "ColorFrame." + std::to_string(n), c, At({0.5f, 0.5f}, at, {92, 124}),
+        fw::CreateImage(k.w, "ColorFrame." + std::to_string(n), c, At({0.5f, 0.5f}, at, {80, 80}),
                         Color{0.8f, 0.82f, 0.86f, 1})
             .raycastTarget = false;
         const Color paintColour = MainMenuMannager::PaintColour(n).value_or(Color::white());
         k.Button(
-            "ChangeColorBtnFunction_" + std::to_string(n), c, At({0.5f, 0.5f}, at, {84, 116}), "",
+            "ChangeColorBtnFunction_" + std::to_string(n), c, At({0.5f, 0.5f}, at, {72, 72}), "",
             [m, n] { m->ChangeColorBtnFunction(n); }, paintColour);
     }
     // The overlays come after the swatches, so they lie on top and take the pointer.
     for (int n = 0; n < 6; ++n) {
         const Vector2 at = swatch(n);
         auto& lock = fw::CreateImage(k.w, "MyColorLock." + std::to_string(n), c,
-                                     At({0.5f, 0.5f}, at, {92, 124}), Color{0.05f, 0.07f, 0.1f, 0.72f});
-        k.Icon("MyColorLockIcon", lock.transform(), At({0.5f, 0.5f}, {0, 24}, {44, 44}), MenuIcon::Padlock,
+                                     At({0.5f, 0.5f}, at, {80, 80}), Color{0.05f, 0.07f, 0.1f, 0.72f});
+        k.Icon("MyColorLockIcon", lock.transform(), At({0.5f, 0.5f}, {0, 16}, {36, 36}), MenuIcon::Padlock,
                kSoft);
         k.Button(
-            "BuyColorBtnFunction_" + std::to_string(n), lock.transform(), At({0.5f, 0}, {0, 24}, {84, 40}),
-            "1000", [m, n] { m->BuyColorBtnFunction(n); }, kAccent, 20);
+            "BuyColorBtnFunction_" + std::to_string(n), lock.transform(), At({0.5f, 0}, {0, 17}, {72, 30}),
+            "1000", [m, n] { m->BuyColorBtnFunction(n); }, kAccent, 18);
         m->MyColorLock.push_back(&lock.gameObject());
     }
     colours.gameObject().SetActive(false);
@@ -350,8 +354,8 @@ void RiderStore(Kit& k, fw::Transform& canvas, const Garage& garage) {
     m->HumanPrice = &k.Price("HumanPrice", "HumanPriceText", p, {-170, 85}, m->HumanPriceText);
     m->BuyHumanBtn = &k.Control("BuyHumanBtn", "BuyHumanBtnFunction", p, {170, 85}, {300, 96}, "BUY", kGreen,
                                 [m] { m->BuyHumanBtnFunction(); });
-    m->SelectHumanBtn = &k.Control("SelectHumanBtn", "SelectModeBtnFunction", p, {0, 85}, {380, 96}, "SELECT",
-                                   kGreen, [m] { m->SelectModeBtnFunction(); });
+    m->SelectHumanBtn = &k.Control("SelectHumanBtn", "SelectModeBtnFunction", p, {-170, 85}, {300, 96},
+                                   "SELECT", kGreen, [m] { m->SelectModeBtnFunction(); });
 }
 
 void Modes(Kit& k, fw::Transform& canvas) {
@@ -428,6 +432,17 @@ void FreeCoins(Kit& k, fw::Transform& canvas) {
         kSlate, 32);
 }
 
+// The short notice a store shows when the balance does not cover a price; over every panel, above the
+// store's name plate and controls.
+void NotEnoughCoins(Kit& k, fw::Transform& canvas) {
+    auto& plate = fw::CreateImage(k.w, "NotEnoughCoins", canvas, At({0.5f, 0}, {0, 290}, {440, 70}),
+                                  kRed.WithAlpha(0.92f));
+    plate.raycastTarget = false;
+    plate.gameObject().SetActive(false);
+    k.Label("NotEnoughCoinsText", plate.transform(), UiRect::Stretch(), "Not enough coins", 32);
+    k.menu.NotEnoughCoins = &plate.gameObject();
+}
+
 void Loading(Kit& k, fw::Transform& canvas) {
     auto& loading = fw::CreateImage(k.w, "LoadingImage", canvas, UiRect::Stretch(), kPlate);
     k.Label("LoadingTitle", loading.transform(), At({0.5f, 0.5f}, {0, 30}, {800, 100}), "FREEWHEEL", 80,
@@ -471,6 +486,7 @@ void BuildMenuUi(fw::World& w, MainMenuMannager& menu, const Garage& garage, con
     Settings(k, root, links);
     Exit(k, root);
     FreeCoins(k, root);
+    NotEnoughCoins(k, root);
     Loading(k, root);
 
     struct Binding {

@@ -1,5 +1,6 @@
 #include "engine/ui/UiScenarioCommands.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -110,6 +111,31 @@ void RegisterUiScenarioCommands() {
              if (obj && !t) t = obj->GetComponentInChildren<Text>(true);
              std::string found = !obj ? "no object " + a[0] : (!t ? a[0] + " has no text" : Quote(t->text));
              ctx.Expect(t && t->text == a[1], "text " + a[0] + " " + Quote(a[1]), found);
+         }});
+
+    Scenario::RegisterCommand(
+        {{"expect", "apart"},
+         2,
+         2,
+         "expect apart NAME NAME",
+         [](ScenarioContext& ctx, const std::vector<std::string>& a) {
+             // Active or not: two controls that take each other's place must not share a spot either.
+             GameObject* first = FindUiObject(ctx.world, a[0], true);
+             GameObject* second = FindUiObject(ctx.world, a[1], true);
+             auto f1 = first ? UiFrameOf(*first) : std::nullopt;
+             auto f2 = second ? UiFrameOf(*second) : std::nullopt;
+             if (!f1 || !f2) {
+                 const std::string& missing = !f1 ? a[0] : a[1];
+                 ctx.Fail("expect apart: " + missing + " is not a UI object on a canvas");
+                 return;
+             }
+             const Rect2D r1 = f1->screenRect(), r2 = f2->screenRect();
+             const float dx = std::min(r1.x + r1.width, r2.x + r2.width) - std::max(r1.x, r2.x);
+             const float dy = std::min(r1.y + r1.height, r2.y + r2.height) - std::max(r1.y, r2.y);
+             const bool apart = dx <= 0.0f || dy <= 0.0f;
+             ctx.Expect(
+                 apart, a[0] + " apart from " + a[1],
+                 apart ? "apart" : "they share " + FormatNumber(dx) + " x " + FormatNumber(dy) + " pixels");
          }});
 
     auto state = [](bool wanted) {

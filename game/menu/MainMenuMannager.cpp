@@ -49,6 +49,7 @@ MainMenuMannager::MainMenuMannager() {
     RegisterMethod("ExitAfterAdsShowFun", &MainMenuMannager::ExitAfterAdsShowFun);
     RegisterMethod("CycleStoreAfterAdsShowFun", &MainMenuMannager::CycleStoreAfterAdsShowFun);
     RegisterMethod("SuccessfullyWatchAds", &MainMenuMannager::SuccessfullyWatchAds);
+    RegisterMethod("HideNotEnoughCoins", &MainMenuMannager::HideNotEnoughCoins);
     // The first level of every set is open on every load of the menu.
     PlayerPrefs::SetInt(keys::Numbered(keys::MyPointLevellocked, 0), keys::kUnlocked);
     PlayerPrefs::SetInt(keys::Numbered(keys::MyStuntLevellocked, 0), keys::kUnlocked);
@@ -270,12 +271,27 @@ void MainMenuMannager::BuyBtnFunction() {
     const int64_t price = BikeNumber * kItemPrice;
     // A bicycle that is not in the store cannot be bought: no coins are taken for nothing.
     fw::GameObject* bike = BikeAt(BikeNumber);
-    if (!bike || Coins() < price) return;
+    if (!bike) return;
+    if (Coins() < price) {
+        RefusePurchase();
+        return;
+    }
     PlayerPrefs::SetInt(keys::TotalCoins, static_cast<int32_t>(Coins() - price));
     PlayerPrefs::SetInt(bike->name, keys::kOwned);
     Show(SelectBtn, true);
     Show(BusPrice, false);
     Show(BuyBtn, false);
+}
+
+void MainMenuMannager::RefusePurchase() {
+    // Each refusal shows the notice for its full time again.
+    Show(NotEnoughCoins, true);
+    CancelInvoke("HideNotEnoughCoins");
+    Invoke("HideNotEnoughCoins", notEnoughCoinsSeconds);
+}
+
+void MainMenuMannager::HideNotEnoughCoins() {
+    Show(NotEnoughCoins, false);
 }
 
 // ---------------- rider store ----------------
@@ -329,7 +345,11 @@ void MainMenuMannager::BuyHumanBtnFunction() {
     // A rider that is not in the store cannot be bought: no coins are taken for nothing.
     const bool known = c >= 0 && static_cast<std::size_t>(c) < MyCharcter.size();
     fw::GameObject* rider = known ? MyCharcter[static_cast<std::size_t>(c)] : nullptr;
-    if (!rider || Coins() < price) return;
+    if (!rider) return;
+    if (Coins() < price) {
+        RefusePurchase();
+        return;
+    }
     PlayerPrefs::SetInt(keys::TotalCoins, static_cast<int32_t>(Coins() - price));
     PlayerPrefs::SetInt(rider->name, keys::kOwned);
     Show(SelectHumanBtn, true);
@@ -385,6 +405,8 @@ void MainMenuMannager::BuyColorBtnFunction(int ColorNumber) {
     if (ColorNumber >= 0 && Coins() >= kColourPrice) {
         PlayerPrefs::SetInt(keys::TotalCoins, Coins() - kColourPrice);
         PlayerPrefs::SetInt(keys::Numbered(keys::ColorLock, ColorNumber), keys::kUnlocked);
+    } else if (ColorNumber >= 0) {
+        RefusePurchase();
     }
     ColorLockSystemFunction();
 }

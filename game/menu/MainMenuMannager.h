@@ -112,6 +112,10 @@ public:
     fw::GameObject* Ring = nullptr;
     /// Panel animations; boolean parameters named after the panels.
     fw::PanelController* MyMainMenuAnimator = nullptr;
+    /// The notice "Not enough coins", shown for a moment when a purchase is refused.
+    fw::GameObject* NotEnoughCoins = nullptr;
+    /// How long the notice stays, seconds.
+    float notEnoughCoinsSeconds = 2.0f;
     /// Addresses of the link buttons 0..3: the two other games, the developer page, the privacy policy.
     std::vector<std::string> LinkAddresses;
 
@@ -202,6 +206,9 @@ public:
 
 private:
     void SetParameter(const char* name, bool value);
+    /// A purchase the balance does not cover: nothing is bought and the notice says why.
+    void RefusePurchase();
+    void HideNotEnoughCoins();
     void ShowMusicSetting(bool soundOn);
     static void Show(fw::GameObject* obj, bool on);
     static void RequestInterstitial();
