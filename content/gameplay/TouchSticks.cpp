@@ -5,7 +5,6 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiFactory.h"
-#include "game/input/keyboardControls.h"
 #include "game/input/mobileControls.h"
 
 namespace content {
@@ -48,10 +47,8 @@ fw::GameObject& BuildTouchSticks(fw::World& w, fw::Transform& canvas) {
     StickButton(w, root.transform(), "Button_Rf", "Start", {250, 290}, Color::FromHex(0x8E5BD1));
 
     const bool touch = fw::OnScreenControls::Visible();
+    // The keyboard and game controllers ride on with the sticks shown: keyboardControls merges both.
     root.gameObject().SetActive(touch);
-    if (touch)
-        if (fw::GameObject* scenario = w.Find("gameScenario"))
-            if (auto* keys = scenario->GetComponent<keyboardControls>()) keys->SetEnabled(false);
     return root.gameObject();
 }
 

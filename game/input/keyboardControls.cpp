@@ -1,15 +1,32 @@
 #include "game/input/keyboardControls.h"
 
+#include <cmath>
+
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "game/input/controlHub.h"
+#include "game/input/mobileControls.h"
 
 using fw::Input;
 using fw::KeyCode;
 
+namespace {
+
+// The command of larger size; the keyboard's own when both are the same.
+float Stronger(float own, float other) {
+    return std::fabs(other) > std::fabs(own) ? other : own;
+}
+
+}  // namespace
+
 void keyboardControls::Start() {
     outsideControls = controlHub::FindInScene(gameObject().world(), "keyboardControls");
     ctrlHub = outsideControls ? &outsideControls->gameObject() : nullptr;
+    for (fw::GameObject* g : gameObject().world().AllObjects())
+        if (auto* sticks = g->GetComponent<mobileControls>()) {
+            onScreenSticks = sticks;
+            break;
+        }
 }
 
 void keyboardControls::Update() {
@@ -18,43 +35,59 @@ void keyboardControls::Update() {
 
     // The keyboard pedals at most 1/1.112 (0.8992806) so that only the top-row 2 key reaches hard pedalling;
     // braking keeps the full axis value.
+    float vertical = 0.0f;
     const bool fullPedal = Input::GetKey(KeyCode::Alpha2);
     if (!fullPedal) {
-        hub->Vertical = Input::GetAxis("Vertical") / 1.112f;
-        if (Input::GetAxis("Vertical") < 0.0f) hub->Vertical = hub->Vertical * 1.112f;
+        vertical = Input::GetAxis("Vertical") / 1.112f;
+        if (Input::GetAxis("Vertical") < 0.0f) vertical = vertical * 1.112f;
     }
-    hub->Horizontal = Input::GetAxis("Horizontal");
-    if (fullPedal) hub->Vertical = 1.0f;
+    const float horizontal = Input::GetAxis("Horizontal");
+    if (fullPedal) vertical = 1.0f;
 
     const bool f = Input::GetKey(KeyCode::F), v = Input::GetKey(KeyCode::V);
     if (f) {
-        hub->VerticalMassShift += 0.1f;
-        if (hub->VerticalMassShift > 1.0f) hub->VerticalMassShift = 1.0f;
+        ownVerticalShift_ += 0.1f;
+        if (ownVerticalShift_ > 1.0f) ownVerticalShift_ = 1.0f;
     }
     if (v) {
-        hub->VerticalMassShift -= 0.1f;
-        if (hub->VerticalMassShift < -1.0f) hub->VerticalMassShift = -1.0f;
+        ownVerticalShift_ -= 0.1f;
+        if (ownVerticalShift_ < -1.0f) ownVerticalShift_ = -1.0f;
     }
-    if (!f && !v) hub->VerticalMassShift = 0.0f;
+    if (!f && !v) ownVerticalShift_ = 0.0f;
 
     const bool e = Input::GetKey(KeyCode::E), q = Input::GetKey(KeyCode::Q);
     if (e) {
-        hub->HorizontalMassShift += 0.1f;
-        if (hub->HorizontalMassShift > 1.0f) hub->HorizontalMassShift = 1.0f;
+        ownHorizontalShift_ += 0.1f;
+        if (ownHorizontalShift_ > 1.0f) ownHorizontalShift_ = 1.0f;
     }
     if (q) {
-        hub->HorizontalMassShift -= 0.1f;
-        if (hub->HorizontalMassShift < -1.0f) hub->HorizontalMassShift = -1.0f;
+        ownHorizontalShift_ -= 0.1f;
+        if (ownHorizontalShift_ < -1.0f) ownHorizontalShift_ = -1.0f;
     }
-    if (!e && !q) hub->HorizontalMassShift = 0.0f;
+    if (!e && !q) ownHorizontalShift_ = 0.0f;
 
-    hub->rearBrakeOn = Input::GetKey(KeyCode::X);
-    hub->restartBike = Input::GetKey(KeyCode::R);
-    hub->fullRestartBike = Input::GetKey(KeyCode::RightShift);
-    hub->reverse = Input::GetKeyDown(KeyCode::C);
+    // The on-screen sticks' part, when they are in use.
+    mobileControls::Held sticks;
+    if (onScreenSticks && onScreenSticks->isActiveAndEnabled()) sticks = onScreenSticks->held();
+
+    hub->Vertical = Stronger(vertical, sticks.Vertical);
+    hub->Horizontal = Stronger(horizontal, sticks.Horizontal);
+    hub->VerticalMassShift = Stronger(ownVerticalShift_, sticks.VerticalMassShift);
+    hub->HorizontalMassShift = Stronger(ownHorizontalShift_, sticks.HorizontalMassShift);
+    hub->rearBrakeOn = Input::GetKey(KeyCode::X) || sticks.rearBrakeOn;
+    hub->restartBike = Input::GetKey(KeyCode::R) || sticks.restartBike;
+    hub->fullRestartBike = Input::GetKey(KeyCode::RightShift) || sticks.fullRestartBike;
+    // C asks for reverse in the frame it goes down; a request of another source is left for the bicycle.
+    const bool c = Input::GetKeyDown(KeyCode::C);
+    if (c)
+        hub->reverse = true;
+    else if (ownReverse_)
+        hub->reverse = false;
+    ownReverse_ = c;
 }
 
 void keyboardControls::RemapReferences(const fw::CloneMap& map) {
     map.Remap(ctrlHub);
     map.Remap(outsideControls);
+    map.Remap(onScreenSticks);
 }

@@ -80,6 +80,9 @@ void mobileControls::OnDrag(fw::PointerEventData& e) {
 void mobileControls::OnPointerDown(fw::PointerEventData& e) {
     const std::string name = e.pointerEnter ? e.pointerEnter->name : std::string();
     if (name == "Stick") OnDrag(e);
+    brakeHeld_ = brakeHeld_ || name == "Button_X";
+    restartHeld_ = restartHeld_ || name == "Button_R";
+    fullRestartHeld_ = fullRestartHeld_ || name == "Button_Rf";
     if (!outsideControls) return;
     if (name == "Button_X") outsideControls->rearBrakeOn = true;
     if (name == "Button_R") outsideControls->restartBike = true;
@@ -90,6 +93,7 @@ void mobileControls::OnPointerDown(fw::PointerEventData& e) {
 void mobileControls::OnPointerUp(fw::PointerEventData&) {
     inputVector = fw::Vector3::zero();
     inputVectorLeft = fw::Vector3::zero();
+    brakeHeld_ = restartHeld_ = fullRestartHeld_ = false;
     if (auto* k = RectOf(joystickImg)) k->anchoredPosition = {0, 0};
     if (auto* k = RectOf(joystickImgLeft)) k->anchoredPosition = {0, 0};
     if (!outsideControls) return;
@@ -101,6 +105,18 @@ void mobileControls::OnPointerUp(fw::PointerEventData&) {
     outsideControls->restartBike = false;
     outsideControls->fullRestartBike = false;
     outsideControls->reverse = false;
+}
+
+mobileControls::Held mobileControls::held() const {
+    Held h;
+    h.Vertical = inputVector.z;
+    h.Horizontal = inputVector.x;
+    h.VerticalMassShift = inputVectorLeft.z;
+    h.HorizontalMassShift = inputVectorLeft.x;
+    h.rearBrakeOn = brakeHeld_;
+    h.restartBike = restartHeld_;
+    h.fullRestartBike = fullRestartHeld_;
+    return h;
 }
 
 void mobileControls::RemapReferences(const fw::CloneMap& map) {

@@ -37,6 +37,14 @@ public:
     /// Its hub, found at start; nullptr in a scene without one (then the sticks move but write nothing).
     controlHub* outsideControls = nullptr;
 
+    /// What the sticks and buttons hold now: the sticks' last deflections and the buttons pressed since the
+    /// last pointer-up (all zero after any finger goes up). The key-and-axis source merges it with its own.
+    struct Held {
+        float Vertical = 0.0f, Horizontal = 0.0f, VerticalMassShift = 0.0f, HorizontalMassShift = 0.0f;
+        bool rearBrakeOn = false, restartBike = false, fullRestartBike = false;
+    };
+    Held held() const;
+
     void Start() override;
     /// Drives the pedal-and-steer stick, then the weight-shift stick, from the pointer's position.
     void OnDrag(fw::PointerEventData& e) override;
@@ -48,4 +56,6 @@ public:
 
 private:
     void RemapReferences(const fw::CloneMap& map) override;
+    // The buttons pressed since the last pointer-up (the hub may be rewritten by other sources meanwhile).
+    bool brakeHeld_ = false, restartHeld_ = false, fullRestartHeld_ = false;
 };

@@ -133,10 +133,10 @@ TEST_F(KeyboardControlsTest, BrakeAndRestartFlagsFollowTheKeysReverseLastsOneFra
     EXPECT_FALSE(hub->rearBrakeOn);
     EXPECT_FALSE(hub->restartBike);
     EXPECT_FALSE(hub->fullRestartBike);
-    // A bicycle that cleared the request is not asked again while C stays up.
+    // A request the keyboard did not make (the on-screen reverse button's) is left for the bicycle to take.
     hub->reverse = true;
     Frame();
-    EXPECT_FALSE(hub->reverse);
+    EXPECT_TRUE(hub->reverse);
 }
 
 TEST(KeyboardControlsNoHubTest, ASceneWithoutTheHubLogsOnceAndWritesNothing) {

@@ -12,6 +12,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiFactory.h"
 #include "game/input/controlHub.h"
+#include "game/input/keyboardControls.h"
 #include "game/input/mobileControls.h"
 
 using fw::PointerPhase;
@@ -206,4 +207,79 @@ TEST_F(MobileControlsTest, FlatBackgroundIsSkipped) {
     Frame();
     EXPECT_EQ(hub->Vertical, 0.0f);
     EXPECT_EQ(hub->Horizontal, 0.0f);
+}
+
+// Both sources at once, as on a phone with a pad or a keyboard: the keyboard keeps riding with the sticks
+// shown, a stick or a button keeps what it holds while the keyboard rebuilds its part every frame, and the
+// stronger of the two commands of a field wins.
+class EveryInputTest : public MobileControlsTest {
+protected:
+    void SetUp() override {
+        MobileControlsTest::SetUp();
+        keys = &hub->gameObject().AddComponent<keyboardControls>();
+        Frame();
+    }
+    void Hold(fw::KeyCode k, bool down) { fw::Input::FeedKey(k, down, fw::Input::kKeyboard); }
+    keyboardControls* keys = nullptr;
+};
+
+TEST_F(EveryInputTest, KeyboardRidesWhileTheSticksRest) {
+    Hold(fw::KeyCode::UpArrow, true);
+    Hold(fw::KeyCode::X, true);
+    for (int i = 0; i < 30; ++i) Frame();
+    EXPECT_NEAR(hub->Vertical, 0.8992806f, 1e-6f);
+    EXPECT_TRUE(hub->rearBrakeOn);
+    Hold(fw::KeyCode::UpArrow, false);
+    Hold(fw::KeyCode::X, false);
+    for (int i = 0; i < 30; ++i) Frame();
+    EXPECT_EQ(hub->Vertical, 0.0f);
+    EXPECT_FALSE(hub->rearBrakeOn);
+}
+
+TEST_F(EveryInputTest, SticksAndButtonsSurviveTheKeyboardsFrame) {
+    Pointer(PointerPhase::Down, 1130, 150, 0);
+    Pointer(PointerPhase::Drag, 1130, 300, 0);  // right stick full forward
+    Pointer(PointerPhase::Down, 150, 150, 1);
+    Pointer(PointerPhase::Drag, 300, 150, 1);  // weight full right
+    Pointer(PointerPhase::Down, 440, 40, 2);   // rear brake
+    for (int i = 0; i < 3; ++i) Frame();
+    EXPECT_NEAR(hub->Vertical, 1.0f, 1e-5f);
+    EXPECT_NEAR(hub->HorizontalMassShift, 1.0f, 1e-5f);
+    EXPECT_TRUE(hub->rearBrakeOn);
+
+    // The keyboard steers while the stick pedals; each field takes the stronger command.
+    Hold(fw::KeyCode::LeftArrow, true);
+    for (int i = 0; i < 30; ++i) Frame();
+    EXPECT_NEAR(hub->Vertical, 1.0f, 1e-5f);
+    EXPECT_NEAR(hub->Horizontal, -1.0f, 1e-5f);
+    EXPECT_NEAR(hub->HorizontalMassShift, 1.0f, 1e-5f);
+    Hold(fw::KeyCode::LeftArrow, false);
+
+    // Any finger up ends the on-screen part; the keyboard's own part goes on.
+    Hold(fw::KeyCode::F, true);
+    Pointer(PointerPhase::Up, 440, 40, 2);
+    Frame();
+    EXPECT_EQ(hub->Vertical, 0.0f);
+    EXPECT_FALSE(hub->rearBrakeOn);
+    EXPECT_NEAR(hub->VerticalMassShift, 0.1f, 1e-6f);
+}
+
+// A tap on the reverse button is one request, kept until the bicycle takes it: the keyboard's frame does not
+// wipe it, and the keyboard's own C asks once per press.
+TEST_F(EveryInputTest, ReverseFromEitherSourceIsOneRequest) {
+    Pointer(PointerPhase::Down, 740, 40, 1);
+    Frame();
+    Frame();
+    EXPECT_TRUE(hub->reverse);
+    hub->reverse = false;  // the bicycle toggled
+    Frame();
+    EXPECT_FALSE(hub->reverse);
+    Pointer(PointerPhase::Up, 740, 40, 1);
+    Frame();
+
+    Hold(fw::KeyCode::C, true);
+    Frame();
+    EXPECT_TRUE(hub->reverse);
+    Frame();
+    EXPECT_FALSE(hub->reverse);
 }
