@@ -5,6 +5,7 @@
 #include "engine/input/Input.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/FocusNavigator.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/OnScreenButton.h"
 #include "engine/ui/PanelController.h"
@@ -190,6 +191,18 @@ MyCanvasMannager& BuildGamePlayUi(fw::World& w) {
 
     for (const char* p : {"GamePlayPannel", "PausePannel", "GameOverPannel", "CompletePannel"})
         panels.AddPanel(fw::PanelDesc{.parameter = p, .motion = fw::PanelMotion::Fade});
+
+    // Without a mouse the arrows or the d-pad go round the buttons of the pause, game-over and completion
+    // panels, Return or A presses (the riding controls on the screen are not in the round).
+    auto& focus = root.gameObject().AddComponent<fw::FocusNavigator>();
+    auto button = [&w](const char* name) -> fw::Button* {
+        fw::GameObject* g = w.FindIncludingInactive(name);
+        return g ? g->GetComponent<fw::Button>() : nullptr;
+    };
+    focus.AddPanel({.panel = c.PausePannel, .first = {button("ResumeBtnFunction")}});
+    focus.AddPanel({.panel = c.GameOverPannel,
+                    .first = {button("ExteraTimeBtnFunction"), button("RestartBtnFunction.gameover")}});
+    focus.AddPanel({.panel = c.CompletePannel, .first = {button("NextBtnFunction")}});
     return c;
 }
 

@@ -10,6 +10,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/FocusNavigator.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/PanelController.h"
 #include "engine/ui/RectTransform.h"
@@ -510,6 +511,41 @@ void BuildMenuUi(fw::World& w, MainMenuMannager& menu, const Garage& garage, con
     for (const Binding& b : bindings)
         panels.AddPanel(
             fw::PanelDesc{.parameter = b.parameter, .panel = b.panel, .motion = fw::PanelMotion::Fade});
+
+    // Without a mouse: the focus goes round each panel's buttons; Escape, Back and B do what the panel's back
+    // button does, and on the main menu they ask to leave, as EXIT does.
+    auto& focus = canvas.gameObject().AddComponent<fw::FocusNavigator>();
+    auto button = [&w](const char* name) -> fw::Button* {
+        fw::GameObject* g = w.FindIncludingInactive(name);
+        return g ? g->GetComponent<fw::Button>() : nullptr;
+    };
+    struct Focus {
+        fw::GameObject* panel;
+        std::vector<const char*> first;
+        const char* back;
+    };
+    const Focus focusPanels[] = {
+        {menu.MainMenuPannel, {"CycleStoreBtnFuntion"}, "ExitBtnFuntion"},
+        {menu.SettingPannel, {"MusicBtnFunction"}, "BackForAllBtn_1"},
+        {menu.ExitPannel, {"BackForAllBtn_0"}, "BackForAllBtn_0"},
+        {menu.CyclePannel, {"HumanStoreBtnFunction", "BuyBtnFunction"}, "BackForAllBtn_2"},
+        {menu.ColorChangePannel,
+         {"ChangeColorBtnFunction_0", "BuyColorBtnFunction_0"},
+         "ChangeColorMainBtnFunction"},
+        {menu.HumanStorePannel, {"SelectModeBtnFunction", "BuyHumanBtnFunction"}, "BackForAllBtn_3"},
+        {menu.ModePannel, {"LevelModeBtn_0"}, "BackForAllBtn_4"},
+        {menu.CheckPointModePannel, {"SelectCheckPointEnviornment_0"}, "BackForAllBtn_5"},
+        {menu.FreeModePannel, {"FreeModeLevelBtnFunction_0"}, "BackForAllBtn_7"},
+        {menu.LevelStuntPannel, {"LevelBtnFunction_0.stunt"}, "BackForAllBtn_6"},
+        {menu.MountainCPLevelPannel, {"LevelBtnFunction_0.mountain"}, "BackForAllBtn_8"},
+        {menu.CityCPLevelPannel, {"LevelBtnFunction_0.city"}, "BackForAllBtn_9"},
+        {menu.GetFreeCoinsPannel, {"GetFreeCoinWatchVideoBtn"}, "GetFreeCoinsPannelClose"},
+    };
+    for (const Focus& f : focusPanels) {
+        fw::FocusPanelDesc d{.panel = f.panel, .first = {}, .back = button(f.back)};
+        for (const char* name : f.first) d.first.push_back(button(name));
+        focus.AddPanel(d);
+    }
 }
 
 }  // namespace content

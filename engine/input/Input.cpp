@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdint>
+#include <string>
 
 #include "engine/core/Math.h"
 
@@ -14,16 +15,16 @@ constexpr int kSources = 4;
 constexpr float kRampPerSecond = 3.0f;  // digital keys move an axis 3 units a second
 
 struct AxisState {
-    float value = 0.0f;                       // ramped value from digital keys
-    std::array<float, kSources> analogue{};   // stick values; NaN = not held
+    float value = 0.0f;                      // ramped value from digital keys
+    std::array<float, kSources> analogue{};  // stick values; NaN = not held
     AxisState() { analogue.fill(NAN); }
 };
 
 struct State {
-    std::array<uint8_t, kKeyCount> held{};      // bit per source, as fed
-    std::array<bool, kKeyCount> now{};          // held this frame
-    std::array<bool, kKeyCount> before{};       // held last frame
-    std::array<bool, kKeyCount> pressedSince{}; // went down (and maybe up) since the last frame
+    std::array<uint8_t, kKeyCount> held{};       // bit per source, as fed
+    std::array<bool, kKeyCount> now{};           // held this frame
+    std::array<bool, kKeyCount> before{};        // held last frame
+    std::array<bool, kKeyCount> pressedSince{};  // went down (and maybe up) since the last frame
     AxisState horizontal, vertical;
     std::vector<PointerEvent> pendingPointers;  // fed since the last BeginFrame
     std::vector<PointerEvent> framePointers;    // this frame's
@@ -33,8 +34,12 @@ State& S() {
     return s;
 }
 
-bool Valid(KeyCode k) { return static_cast<int>(k) > 0 && static_cast<int>(k) < kKeyCount; }
-int Idx(KeyCode k) { return static_cast<int>(k); }
+bool Valid(KeyCode k) {
+    return static_cast<int>(k) > 0 && static_cast<int>(k) < kKeyCount;
+}
+int Idx(KeyCode k) {
+    return static_cast<int>(k);
+}
 
 AxisState* Axis(std::string_view name) {
     if (name == "Horizontal") return &S().horizontal;
@@ -75,9 +80,15 @@ void Ramp(AxisState& a, float dir, float dt) {
 
 }  // namespace
 
-bool Input::GetKey(KeyCode k) { return Valid(k) && S().now[Idx(k)]; }
-bool Input::GetKeyDown(KeyCode k) { return Valid(k) && S().now[Idx(k)] && !S().before[Idx(k)]; }
-bool Input::GetKeyUp(KeyCode k) { return Valid(k) && !S().now[Idx(k)] && S().before[Idx(k)]; }
+bool Input::GetKey(KeyCode k) {
+    return Valid(k) && S().now[Idx(k)];
+}
+bool Input::GetKeyDown(KeyCode k) {
+    return Valid(k) && S().now[Idx(k)] && !S().before[Idx(k)];
+}
+bool Input::GetKeyUp(KeyCode k) {
+    return Valid(k) && !S().now[Idx(k)] && S().before[Idx(k)];
+}
 
 float Input::GetAxis(std::string_view name) {
     AxisState* a = Axis(name);
@@ -108,6 +119,100 @@ void Input::FeedKey(KeyCode k, bool down, int source) {
     }
 }
 
+void Input::FeedControllerButton(ControllerButton b, bool down, int source) {
+    FeedKey(ControllerGameKey(b), down, source);
+    if (KeyCode pad = ControllerPadKey(b); pad != KeyCode::None) FeedKey(pad, down, source);
+}
+
+KeyCode ControllerGameKey(ControllerButton b) {
+    switch (b) {
+        case ControllerButton::A:
+            return KeyCode::Space;  // bunny hop
+        case ControllerButton::B:
+            return KeyCode::N;  // back flip
+        case ControllerButton::X:
+            return KeyCode::B;  // hop and shift right
+        case ControllerButton::Y:
+            return KeyCode::M;  // half turn
+        case ControllerButton::LeftShoulder:
+            return KeyCode::Slash;  // crash protection
+        case ControllerButton::RightShoulder:
+            return KeyCode::C;  // reverse
+        case ControllerButton::Back:
+            return KeyCode::L;  // camera view
+        case ControllerButton::Start:
+            return KeyCode::P;  // pause
+        case ControllerButton::LeftStick:
+            return KeyCode::H;  // horn
+        case ControllerButton::RightStick:
+            return KeyCode::R;  // restart
+        case ControllerButton::Guide:
+            return KeyCode::RightShift;  // full restart
+        case ControllerButton::DpadUp:
+            return KeyCode::F;  // weight forward
+        case ControllerButton::DpadDown:
+            return KeyCode::V;  // weight back
+        case ControllerButton::DpadLeft:
+            return KeyCode::Q;  // weight left
+        case ControllerButton::DpadRight:
+            return KeyCode::E;  // weight right
+    }
+    return KeyCode::None;
+}
+
+KeyCode ControllerPadKey(ControllerButton b) {
+    switch (b) {
+        case ControllerButton::A:
+            return KeyCode::PadA;
+        case ControllerButton::B:
+            return KeyCode::PadB;
+        case ControllerButton::X:
+            return KeyCode::PadX;
+        case ControllerButton::Y:
+            return KeyCode::PadY;
+        case ControllerButton::DpadUp:
+            return KeyCode::PadUp;
+        case ControllerButton::DpadDown:
+            return KeyCode::PadDown;
+        case ControllerButton::DpadLeft:
+            return KeyCode::PadLeft;
+        case ControllerButton::DpadRight:
+            return KeyCode::PadRight;
+        default:
+            return KeyCode::None;
+    }
+}
+
+bool ControllerButtonFromName(std::string_view n, ControllerButton& button) {
+    std::string low;
+    for (char c : n) low += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    struct Named {
+        const char* n;
+        ControllerButton b;
+    };
+    static const Named kNames[] = {{"a", ControllerButton::A},
+                                   {"b", ControllerButton::B},
+                                   {"x", ControllerButton::X},
+                                   {"y", ControllerButton::Y},
+                                   {"back", ControllerButton::Back},
+                                   {"guide", ControllerButton::Guide},
+                                   {"start", ControllerButton::Start},
+                                   {"leftstick", ControllerButton::LeftStick},
+                                   {"rightstick", ControllerButton::RightStick},
+                                   {"leftshoulder", ControllerButton::LeftShoulder},
+                                   {"rightshoulder", ControllerButton::RightShoulder},
+                                   {"dpadup", ControllerButton::DpadUp},
+                                   {"dpaddown", ControllerButton::DpadDown},
+                                   {"dpadleft", ControllerButton::DpadLeft},
+                                   {"dpadright", ControllerButton::DpadRight}};
+    for (auto& e : kNames)
+        if (low == e.n) {
+            button = e.b;
+            return true;
+        }
+    return false;
+}
+
 void Input::FeedAxis(std::string_view name, float value, int source) {
     AxisState* a = Axis(name);
     if (!a || source < 0 || source >= kSources) return;
@@ -128,11 +233,17 @@ void Input::BeginFrame(float dt) {
     s.pendingPointers.clear();
 }
 
-void Input::FeedPointer(const PointerEvent& e) { S().pendingPointers.push_back(e); }
+void Input::FeedPointer(const PointerEvent& e) {
+    S().pendingPointers.push_back(e);
+}
 
-const std::vector<PointerEvent>& Input::PointerEvents() { return S().framePointers; }
+const std::vector<PointerEvent>& Input::PointerEvents() {
+    return S().framePointers;
+}
 
-void Input::Reset() { S() = State{}; }
+void Input::Reset() {
+    S() = State{};
+}
 
 KeyCode KeyFromName(std::string_view n) {
     std::string s(n);
@@ -147,15 +258,38 @@ KeyCode KeyFromName(std::string_view n) {
     }
     if (low.size() == 6 && low.rfind("alpha", 0) == 0 && low[5] >= '0' && low[5] <= '9')
         return static_cast<KeyCode>(low[5]);
-    struct Named { const char* n; KeyCode k; };
-    static const Named kNames[] = {
-        {"space", KeyCode::Space}, {"slash", KeyCode::Slash}, {"rightshift", KeyCode::RightShift},
-        {"leftshift", KeyCode::LeftShift}, {"up", KeyCode::UpArrow}, {"uparrow", KeyCode::UpArrow},
-        {"down", KeyCode::DownArrow}, {"downarrow", KeyCode::DownArrow}, {"left", KeyCode::LeftArrow},
-        {"leftarrow", KeyCode::LeftArrow}, {"right", KeyCode::RightArrow}, {"rightarrow", KeyCode::RightArrow},
-        {"escape", KeyCode::Escape}, {"return", KeyCode::Return}, {"enter", KeyCode::Return},
-        {"tab", KeyCode::Tab}, {"backspace", KeyCode::Backspace}, {"rightcontrol", KeyCode::RightControl},
-        {"leftcontrol", KeyCode::LeftControl}, {"mouse0", KeyCode::Mouse0}};
+    struct Named {
+        const char* n;
+        KeyCode k;
+    };
+    static const Named kNames[] = {{"space", KeyCode::Space},
+                                   {"slash", KeyCode::Slash},
+                                   {"rightshift", KeyCode::RightShift},
+                                   {"leftshift", KeyCode::LeftShift},
+                                   {"up", KeyCode::UpArrow},
+                                   {"uparrow", KeyCode::UpArrow},
+                                   {"down", KeyCode::DownArrow},
+                                   {"downarrow", KeyCode::DownArrow},
+                                   {"left", KeyCode::LeftArrow},
+                                   {"leftarrow", KeyCode::LeftArrow},
+                                   {"right", KeyCode::RightArrow},
+                                   {"rightarrow", KeyCode::RightArrow},
+                                   {"escape", KeyCode::Escape},
+                                   {"return", KeyCode::Return},
+                                   {"enter", KeyCode::Return},
+                                   {"tab", KeyCode::Tab},
+                                   {"backspace", KeyCode::Backspace},
+                                   {"rightcontrol", KeyCode::RightControl},
+                                   {"leftcontrol", KeyCode::LeftControl},
+                                   {"mouse0", KeyCode::Mouse0},
+                                   {"pada", KeyCode::PadA},
+                                   {"padb", KeyCode::PadB},
+                                   {"padx", KeyCode::PadX},
+                                   {"pady", KeyCode::PadY},
+                                   {"padup", KeyCode::PadUp},
+                                   {"paddown", KeyCode::PadDown},
+                                   {"padleft", KeyCode::PadLeft},
+                                   {"padright", KeyCode::PadRight}};
     for (auto& e : kNames)
         if (low == e.n) return e.k;
     return KeyCode::None;
@@ -166,16 +300,44 @@ std::string KeyName(KeyCode k) {
     if (c >= 'a' && c <= 'z') return std::string(1, static_cast<char>(c - 'a' + 'A'));
     if (c >= '0' && c <= '9') return "Alpha" + std::string(1, static_cast<char>(c));
     switch (k) {
-        case KeyCode::Space: return "Space";
-        case KeyCode::Slash: return "Slash";
-        case KeyCode::RightShift: return "RightShift";
-        case KeyCode::LeftShift: return "LeftShift";
-        case KeyCode::UpArrow: return "Up";
-        case KeyCode::DownArrow: return "Down";
-        case KeyCode::LeftArrow: return "Left";
-        case KeyCode::RightArrow: return "Right";
-        case KeyCode::Escape: return "Escape";
-        default: return "Key" + std::to_string(c);
+        case KeyCode::Space:
+            return "Space";
+        case KeyCode::Slash:
+            return "Slash";
+        case KeyCode::RightShift:
+            return "RightShift";
+        case KeyCode::LeftShift:
+            return "LeftShift";
+        case KeyCode::UpArrow:
+            return "Up";
+        case KeyCode::DownArrow:
+            return "Down";
+        case KeyCode::LeftArrow:
+            return "Left";
+        case KeyCode::RightArrow:
+            return "Right";
+        case KeyCode::Escape:
+            return "Escape";
+        case KeyCode::Return:
+            return "Return";
+        case KeyCode::PadA:
+            return "PadA";
+        case KeyCode::PadB:
+            return "PadB";
+        case KeyCode::PadX:
+            return "PadX";
+        case KeyCode::PadY:
+            return "PadY";
+        case KeyCode::PadUp:
+            return "PadUp";
+        case KeyCode::PadDown:
+            return "PadDown";
+        case KeyCode::PadLeft:
+            return "PadLeft";
+        case KeyCode::PadRight:
+            return "PadRight";
+        default:
+            return "Key" + std::to_string(c);
     }
 }
 

@@ -31,8 +31,42 @@ enum class KeyCode : int {
     Escape = 27,
     Space = 32,
     Slash = 47,
-    Alpha0 = 48, Alpha1, Alpha2, Alpha3, Alpha4, Alpha5, Alpha6, Alpha7, Alpha8, Alpha9,
-    A = 97, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
+    Alpha0 = 48,
+    Alpha1,
+    Alpha2,
+    Alpha3,
+    Alpha4,
+    Alpha5,
+    Alpha6,
+    Alpha7,
+    Alpha8,
+    Alpha9,
+    A = 97,
+    B,
+    C,
+    D,
+    E,
+    F,
+    G,
+    H,
+    I,
+    J,
+    K,
+    L,
+    M,
+    N,
+    O,
+    P,
+    Q,
+    R,
+    S,
+    T,
+    U,
+    V,
+    W,
+    X,
+    Y,
+    Z,
     UpArrow = 273,
     DownArrow = 274,
     RightArrow = 275,
@@ -42,7 +76,43 @@ enum class KeyCode : int {
     RightControl = 305,
     LeftControl = 306,
     Mouse0 = 323,
+    // A game controller's own buttons, pressed together with the game key each is bound to (Space for A,
+    // F for the d-pad's up, ...), so that menus can tell a controller from the keyboard.
+    PadA = 330,
+    PadB = 331,
+    PadX = 332,
+    PadY = 333,
+    PadUp = 340,
+    PadDown = 341,
+    PadLeft = 342,
+    PadRight = 343,
 };
+
+/// A game controller's buttons, by where they sit (A is the bottom face button).
+enum class ControllerButton {
+    A,
+    B,
+    X,
+    Y,
+    Back,
+    Guide,
+    Start,
+    LeftStick,
+    RightStick,
+    LeftShoulder,
+    RightShoulder,
+    DpadUp,
+    DpadDown,
+    DpadLeft,
+    DpadRight,
+};
+/// Parses a controller button name as scenarios write it ("A", "B", "Start", "DpadUp", "LeftShoulder", ...);
+/// false when unknown.
+bool ControllerButtonFromName(std::string_view name, ControllerButton& button);
+/// The game key a controller button presses in a ride (A: Space, Start: P, d-pad up: F, ...).
+KeyCode ControllerGameKey(ControllerButton b);
+/// The controller's own key of a button (PadA, PadUp, ...), KeyCode::None for a button without one.
+KeyCode ControllerPadKey(ControllerButton b);
 inline constexpr int kKeyCount = 512;
 
 /// Parses a key name as scenarios and bindings write it ("A", "a", "Alpha2", "2", "Space", "Slash",
@@ -68,6 +138,8 @@ public:
     /// A source (keyboard, controller, on-screen button, script) presses or releases a key. Several sources
     /// may hold the same key: it is held while any of them holds it.
     static void FeedKey(KeyCode k, bool down, int source = 0);
+    /// A game controller's button goes down or up: it presses its game key and its own pad key.
+    static void FeedControllerButton(ControllerButton b, bool down, int source = kController);
     /// An analogue source (stick) sets an axis value -1..1; passes through without ramping. NaN releases it.
     static void FeedAxis(std::string_view name, float value, int source = 0);
     /// A back end (mouse, touch screen, script) reports a pointer event; the UI's event system reads this
@@ -75,8 +147,8 @@ public:
     static void FeedPointer(const PointerEvent& e);
     /// Pointer events fed since the last BeginFrame, in order.
     static const std::vector<PointerEvent>& PointerEvents();
-    /// Called once per frame before the scene: turns this frame's presses into down/up edges and ramps the axes
-    /// by dt real seconds.
+    /// Called once per frame before the scene: turns this frame's presses into down/up edges and ramps the
+    /// axes by dt real seconds.
     static void BeginFrame(float dt);
     /// Releases everything (scene tests, focus loss).
     static void Reset();

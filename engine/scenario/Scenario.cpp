@@ -128,6 +128,23 @@ void RegisterInputCommands() {
                                        Input::FeedKey(k, false, Input::kScript);
                                    }
                                }});
+    // A game controller's buttons press their game key and their own pad key, as a real controller does.
+    auto pad = [](bool down, bool up) {
+        return [down, up](ScenarioContext& ctx, const std::vector<std::string>& a) {
+            ControllerButton b;
+            if (!ControllerButtonFromName(a[0], b)) {
+                ctx.Fail(
+                    "unknown controller button '" + a[0] + "' (A, B, X, Y, Start, Back, Guide, DpadUp, " +
+                    "DpadDown, DpadLeft, DpadRight, LeftShoulder, RightShoulder, LeftStick, RightStick)");
+                return;
+            }
+            if (down) Input::FeedControllerButton(b, true, Input::kScript);
+            if (up) Input::FeedControllerButton(b, false, Input::kScript);
+        };
+    };
+    Scenario::RegisterCommand({{"pad", "down"}, 1, 1, "pad down BUTTON", pad(true, false)});
+    Scenario::RegisterCommand({{"pad", "up"}, 1, 1, "pad up BUTTON", pad(false, true)});
+    Scenario::RegisterCommand({{"pad", "tap"}, 1, 1, "pad tap BUTTON", pad(true, true)});
     // hold K S holds the key for S seconds and the script waits while it is held.
     Scenario::RegisterCommand({{"hold"}, 2, 2, "hold KEY SECONDS", [](ScenarioContext& ctx, const auto& a) {
                                    KeyCode k = KeyArg(ctx, a[0]);

@@ -9,6 +9,7 @@
 #include "engine/input/Input.h"
 #include "engine/scenario/Scenario.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/FocusNavigator.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
@@ -111,6 +112,21 @@ void RegisterUiScenarioCommands() {
              if (obj && !t) t = obj->GetComponentInChildren<Text>(true);
              std::string found = !obj ? "no object " + a[0] : (!t ? a[0] + " has no text" : Quote(t->text));
              ctx.Expect(t && t->text == a[1], "text " + a[0] + " " + Quote(a[1]), found);
+         }});
+
+    Scenario::RegisterCommand(
+        {{"expect", "focus"},
+         1,
+         1,
+         "expect focus NAME|none",
+         [](ScenarioContext& ctx, const std::vector<std::string>& a) {
+             Button* focused = nullptr;
+             for (GameObject* g : ctx.world.AllObjects())
+                 if (auto* nav = g->GetComponent<FocusNavigator>(); nav && nav->isActiveAndEnabled())
+                     if (Button* b = nav->focused()) focused = b;
+             const std::string found = focused ? focused->gameObject().name : "none";
+             const bool ok = a[0] == "none" ? !focused : focused && NameMatches(found, a[0]);
+             ctx.Expect(ok, "focus " + a[0], found);
          }});
 
     Scenario::RegisterCommand(

@@ -68,41 +68,56 @@ KeyCode MapKey(SDL_Keycode k) {
     }
 }
 
-// Controller buttons and the game keys they press.
-KeyCode ButtonKey(int button) {
+// SDL's controller buttons as ours; false for a button the game does not use.
+bool ToButton(int button, ControllerButton& b) {
     switch (button) {
         case SDL_CONTROLLER_BUTTON_A:
-            return KeyCode::Space;  // bunny hop
+            b = ControllerButton::A;
+            return true;
         case SDL_CONTROLLER_BUTTON_B:
-            return KeyCode::N;  // back flip
+            b = ControllerButton::B;
+            return true;
         case SDL_CONTROLLER_BUTTON_X:
-            return KeyCode::B;  // hop and shift right
+            b = ControllerButton::X;
+            return true;
         case SDL_CONTROLLER_BUTTON_Y:
-            return KeyCode::M;  // half turn
+            b = ControllerButton::Y;
+            return true;
         case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
-            return KeyCode::Slash;  // crash protection
+            b = ControllerButton::LeftShoulder;
+            return true;
         case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
-            return KeyCode::C;  // reverse
+            b = ControllerButton::RightShoulder;
+            return true;
         case SDL_CONTROLLER_BUTTON_BACK:
-            return KeyCode::L;  // camera view
+            b = ControllerButton::Back;
+            return true;
         case SDL_CONTROLLER_BUTTON_START:
-            return KeyCode::P;  // pause
+            b = ControllerButton::Start;
+            return true;
         case SDL_CONTROLLER_BUTTON_LEFTSTICK:
-            return KeyCode::H;  // horn
+            b = ControllerButton::LeftStick;
+            return true;
         case SDL_CONTROLLER_BUTTON_RIGHTSTICK:
-            return KeyCode::R;  // restart
+            b = ControllerButton::RightStick;
+            return true;
         case SDL_CONTROLLER_BUTTON_GUIDE:
-            return KeyCode::RightShift;  // full restart
+            b = ControllerButton::Guide;
+            return true;
         case SDL_CONTROLLER_BUTTON_DPAD_UP:
-            return KeyCode::F;  // weight forward
+            b = ControllerButton::DpadUp;
+            return true;
         case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
-            return KeyCode::V;  // weight back
+            b = ControllerButton::DpadDown;
+            return true;
         case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
-            return KeyCode::Q;  // weight left
+            b = ControllerButton::DpadLeft;
+            return true;
         case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
-            return KeyCode::E;  // weight right
+            b = ControllerButton::DpadRight;
+            return true;
         default:
-            return KeyCode::None;
+            return false;
     }
 }
 
@@ -226,9 +241,9 @@ public:
                     break;
                 case SDL_CONTROLLERBUTTONDOWN:
                 case SDL_CONTROLLERBUTTONUP: {
-                    KeyCode k = ButtonKey(e.cbutton.button);
-                    if (k != KeyCode::None)
-                        Input::FeedKey(k, e.type == SDL_CONTROLLERBUTTONDOWN, Input::kController);
+                    ControllerButton b;
+                    if (ToButton(e.cbutton.button, b))
+                        Input::FeedControllerButton(b, e.type == SDL_CONTROLLERBUTTONDOWN);
                     break;
                 }
                 default:
@@ -394,7 +409,7 @@ private:
         Input::FeedAxis("Horizontal", NAN, Input::kController);
         Input::FeedAxis("Vertical", NAN, Input::kController);
         for (int b = 0; b < SDL_CONTROLLER_BUTTON_MAX; ++b)
-            if (KeyCode k = ButtonKey(b); k != KeyCode::None) Input::FeedKey(k, false, Input::kController);
+            if (ControllerButton button; ToButton(b, button)) Input::FeedControllerButton(button, false);
         for (KeyCode k : {KeyCode::Alpha2, KeyCode::X, KeyCode::F, KeyCode::V, KeyCode::Q, KeyCode::E})
             Input::FeedKey(k, false, Input::kController);
     }
