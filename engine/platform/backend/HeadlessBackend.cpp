@@ -3,14 +3,18 @@
 
 #include "engine/core/Log.h"
 #include "engine/platform/backend/Backend.h"
+#include "engine/render/RenderSystem.h"
 
 namespace fw {
 namespace {
 
 class HeadlessBackend final : public Backend {
 public:
+    // The UI and the cameras lay out on the size asked for, as they would on a window of that size.
     HeadlessBackend(float dt, int width, int height)
-        : dt_(dt), size_(static_cast<float>(width), static_cast<float>(height)) {}
+        : dt_(dt), size_(static_cast<float>(width), static_cast<float>(height)) {
+        RenderSystem::screenSize = size_;
+    }
     bool PollEvents() override { return true; }
     float FrameSeconds() override { return dt_; }
     void Present(World&) override {}
