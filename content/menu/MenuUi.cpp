@@ -458,6 +458,7 @@ void Loading(Kit& k, fw::Transform& canvas) {
 
 void BuildMenuUi(fw::World& w, MainMenuMannager& menu, const Garage& garage, const MenuLinks& links) {
     fw::Canvas& canvas = fw::CreateCanvas(w, "MainMenuCanvas");
+    canvas.expand = true;  // any screen shape: never narrower or shorter than the 16:9 layout
     fw::Transform& root = canvas.transform();
     auto& panels = canvas.gameObject().AddComponent<fw::PanelController>();
     menu.MyMainMenuAnimator = &panels;

@@ -29,7 +29,7 @@ protected:
         over->SetActive(false);
         nav = &canvas->gameObject().AddComponent<fw::FocusNavigator>();
         nav->AddPanel({.panel = panel, .first = {grid[1]}, .back = back});
-        nav->AddPanel({.panel = over});
+        nav->AddPanel({.panel = over, .first = {}, .back = nullptr});
         Frame();
     }
     fw::Button& MakeButton(const std::string& name, float x, float y, fw::Transform* parent) {
