@@ -4,7 +4,12 @@
 #include <vector>
 
 #include "content/menu/MenuScenarioCommands.h"
+#include "engine/ads/AdNetwork.h"
+#include "engine/ads/AdOverlay.h"
+#include "engine/ads/BannerView.h"
 #include "engine/scenario/Scenario.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/UiLayoutCheck.h"
 #include "game/state/MyStaticMannager.h"
 
 namespace content {
@@ -45,6 +50,24 @@ void RegisterScenarioCommands() {
                  return;
              }
              fw::ExpectCompare(ctx, "static " + a[0], v, a, 1);
+         }});
+    // The layout as it stands: the UI and the banners on screen keep clear of each other and of the edges.
+    fw::Scenario::RegisterCommand(
+        {{"expect", "clear"},
+         0,
+         0,
+         "expect clear",
+         [](fw::ScenarioContext& ctx, const std::vector<std::string>&) {
+             std::vector<fw::LayoutExtra> banners;
+             const fw::Vector2 screen = fw::Canvas::ScreenSize();
+             for (const auto& view : fw::CurrentAdNetwork().BannerViews())
+                 if (view->onScreen())
+                     banners.push_back({"banner " + std::to_string(static_cast<int>(view->position())),
+                                        fw::AdOverlay::BannerRect(view->size(), view->position(), screen)});
+             const std::vector<std::string> faults = fw::FindLayoutFaults(ctx.world, banners);
+             std::string found;
+             for (const std::string& f : faults) found += (found.empty() ? "" : "; ") + f;
+             ctx.Expect(faults.empty(), "a clear layout", found);
          }});
     RegisterMenuScenarioCommands();
 }

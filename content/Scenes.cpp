@@ -23,6 +23,7 @@ void BuildSplash(fw::World& w) {
     cam.clearFlags = fw::CameraClear::SolidColor;
     cam.backgroundColor = fw::Color::FromHex(0x17263B);
     fw::Canvas& canvas = fw::CreateCanvas(w, "SplashCanvas");
+    canvas.expand = true;  // any screen shape: never narrower or shorter than the 16:9 layout
     fw::Transform& root = canvas.transform();
     fw::CreateImage(w, "SplashBand", root, fw::UiRect::At({0.5f, 0.5f}, {0, 10}, {1280, 220}),
                     fw::Color::FromHex(0x22344F));

@@ -38,6 +38,7 @@ private:
 
 void BuildTestGroundUi(fw::World& w, bicycle_code& bike) {
     fw::Canvas& canvas = fw::CreateCanvas(w, "TestGroundCanvas");
+    canvas.expand = true;  // any screen shape: never narrower or shorter than the 16:9 layout
     fw::Transform& root = canvas.transform();
     auto& plate = fw::CreateImage(w, "SpeedPlate", root, UiRect::At({0, 1}, {20, -75}, {220, 60}),
                                   Color{0.06f, 0.09f, 0.13f, 0.72f});

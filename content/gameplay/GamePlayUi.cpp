@@ -69,6 +69,7 @@ fw::Transform& BoxOf(fw::GameObject& panel) {
 
 MyCanvasMannager& BuildGamePlayUi(fw::World& w) {
     fw::Canvas& canvas = fw::CreateCanvas(w, "GamePlayCanvas");
+    canvas.expand = true;  // any screen shape: never narrower or shorter than the 16:9 layout
     fw::Transform& root = canvas.transform();
     auto& c = canvas.gameObject().AddComponent<MyCanvasMannager>();
     auto& panels = canvas.gameObject().AddComponent<fw::PanelController>();
@@ -134,7 +135,8 @@ MyCanvasMannager& BuildGamePlayUi(fw::World& w) {
         w, "MainMenuBtnFunction.pause", pause, UiRect::At({0.5f, 0.5f}, {0, -130}, {320, 70}), "Main Menu",
         [&c] { c.MainMenuBtnFunction(); }, kRed);
 
-    c.GameOverPannel = &Panel(w, "GameOverPannel", root, "Game Over", {700, 480});
+    // 660 wide: the large banner at the top right (300 units from the edge) stays clear of the box.
+    c.GameOverPannel = &Panel(w, "GameOverPannel", root, "Game Over", {660, 480});
     fw::Transform& over = BoxOf(*c.GameOverPannel);
     c.failText = &fw::CreateText(w, "failText", over, UiRect::At({0.5f, 0.5f}, {0, 95}, {620, 90}), "", 26);
     auto& extra = fw::CreateUiObject(w, "ExteraTimmerBtn", over, UiRect::At({0.5f, 0.5f}, {0, 0}, {620, 80}));
@@ -154,7 +156,7 @@ MyCanvasMannager& BuildGamePlayUi(fw::World& w) {
         w, "MainMenuBtnFunction.gameover", over, UiRect::At({0.5f, 0.5f}, {165, -130}, {300, 70}),
         "Main Menu", [&c] { c.MainMenuBtnFunction(); }, kRed);
 
-    c.CompletePannel = &Panel(w, "CompletePannel", root, "Level Complete!", {700, 480});
+    c.CompletePannel = &Panel(w, "CompletePannel", root, "Level Complete!", {660, 480});
     fw::Transform& done = BoxOf(*c.CompletePannel);
     auto& dbl =
         fw::CreateUiObject(w, "DoubleYourCoinBtn", done, UiRect::At({0.5f, 0.5f}, {0, 50}, {620, 80}));

@@ -36,6 +36,10 @@ public:
     Vector2 referenceResolution{1280, 720};
     /// 0 fits the reference width to the screen, 1 fits the height (0..1).
     float matchWidthOrHeight = 1.0f;
+    /// Instead of matching: the whole reference fits on the screen (the smaller of the two ratios), so the
+    /// canvas is at least 1280 x 720 units on any shape, wider on a wide screen, taller on a 4:3 one, and
+    /// a layout made for 16:9 never gets narrower or shorter than it was made for.
+    bool expand = false;
 
     /// Screen pixels per canvas unit.
     float scaleFactor() const;

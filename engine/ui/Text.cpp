@@ -1,5 +1,6 @@
 #include "engine/ui/Text.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/render/Draw2D.h"
@@ -61,6 +62,27 @@ void Text::DrawGraphic(const RectFrame& frame, float groupAlpha) const {
         float y = top - lh * static_cast<float>(i + 1);
         Draw2D::Text(lines[i], {x, y}, size, c);
     }
+}
+
+}  // namespace fw
+
+namespace fw {
+
+Rect2D Text::DrawnRect(const RectFrame& frame) const {
+    if (text.empty()) return {};
+    const Rect2D r = frame.screenRect();
+    const float size = std::fabs(fontSize * frame.scale.y);
+    if (size <= 0.0f) return {};
+    const auto lines = Layout(text, size, wrap ? r.width : 0.0f);
+    const float lh = Draw2D::LineHeight(size);
+    const float total = lh * static_cast<float>(lines.size());
+    const int column = static_cast<int>(alignment) % 3;
+    const int row = static_cast<int>(alignment) / 3;
+    const float top = row == 0 ? r.yMax() : (row == 1 ? r.y + (r.height + total) * 0.5f : r.y + total);
+    float widest = 0.0f;
+    for (const std::string& line : lines) widest = std::max(widest, Draw2D::MeasureText(line, size).x);
+    const float x = column == 0 ? r.x : (column == 1 ? r.x + (r.width - widest) * 0.5f : r.xMax() - widest);
+    return {x, top - total, widest, total};
 }
 
 }  // namespace fw

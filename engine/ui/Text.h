@@ -41,6 +41,9 @@ public:
     static std::vector<std::string> Layout(const std::string& text, float sizePx, float maxWidthPx);
 
     void DrawGraphic(const RectFrame& frame, float groupAlpha) const override;
+    /// The screen rectangle the lines take when drawn in this frame, pixels (empty for an empty text). A
+    /// line longer than the rectangle's width runs out of it, and so does this box.
+    Rect2D DrawnRect(const RectFrame& frame) const;
 };
 
 }  // namespace fw

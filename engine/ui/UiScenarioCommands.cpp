@@ -7,6 +7,7 @@
 
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/scenario/Scenario.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/FocusNavigator.h"
@@ -112,6 +113,18 @@ void RegisterUiScenarioCommands() {
              if (obj && !t) t = obj->GetComponentInChildren<Text>(true);
              std::string found = !obj ? "no object " + a[0] : (!t ? a[0] + " has no text" : Quote(t->text));
              ctx.Expect(t && t->text == a[1], "text " + a[0] + " " + Quote(a[1]), found);
+         }});
+
+    // A resized window, full screen or a turned phone: the drawable takes the new size from the next frame.
+    Scenario::RegisterCommand(
+        {{"screen"}, 2, 2, "screen W H", [](ScenarioContext& ctx, const std::vector<std::string>& a) {
+             auto w = ParseNumber(a[0]);
+             auto h = ParseNumber(a[1]);
+             if (!w || !h || !(*w >= 1 && *w <= 16384) || !(*h >= 1 && *h <= 16384)) {
+                 ctx.Fail("screen size '" + a[0] + " " + a[1] + "' is not two sizes in pixels (1..16384)");
+                 return;
+             }
+             RenderSystem::screenSize = {static_cast<float>(*w), static_cast<float>(*h)};
          }});
 
     Scenario::RegisterCommand(

@@ -131,6 +131,28 @@ TEST_F(LayoutTest, CanvasScaleMatchesHeightWidthOrABlend) {
     EXPECT_EQ(canvas->size(), (Vector2{2560, 720}));  // a wider screen gives the UI more room across
 }
 
+// Expanding: the whole 1280 x 720 reference fits on every screen shape, so the canvas is never narrower or
+// shorter than the layout made for 16:9 (the ad network's banners use the same scale).
+TEST_F(LayoutTest, AnExpandingCanvasHoldsTheReferenceOnEveryShape) {
+    canvas->expand = true;
+    struct Case {
+        Vector2 screen;
+        float scale;
+        Vector2 size;
+    } cases[] = {
+        {{960, 720}, 0.75f, {1280, 960}},           {{1280, 800}, 1.0f, {1280, 800}},
+        {{1280, 720}, 1.0f, {1280, 720}},           {{1560, 720}, 1.0f, {1560, 720}},
+        {{1680, 720}, 1.0f, {1680, 720}},           {{2560, 1440}, 2.0f, {1280, 720}},
+        {{720, 1280}, 0.5625f, {1280, 2275.5557f}},
+    };
+    for (const Case& c : cases) {
+        fw::RenderSystem::screenSize = c.screen;
+        EXPECT_NEAR(canvas->scaleFactor(), c.scale, 1e-5f) << c.screen.x << "x" << c.screen.y;
+        EXPECT_NEAR(canvas->size().x, c.size.x, 1e-2f) << c.screen.x << "x" << c.screen.y;
+        EXPECT_NEAR(canvas->size().y, c.size.y, 1e-2f) << c.screen.x << "x" << c.screen.y;
+    }
+}
+
 // The local point is in the rectangle's own units from its pivot, so dividing by its width and height gives
 // fractions of it: with the pivot on the bottom-right corner, x runs -w..0 and y 0..h.
 TEST_F(LayoutTest, ScreenPointToLocalPointInRectangle) {

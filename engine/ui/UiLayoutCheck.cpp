@@ -1,0 +1,125 @@
+#include "engine/ui/UiLayoutCheck.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/scenario/Scenario.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiSystem.h"
+
+namespace fw {
+namespace {
+
+// Half a pixel either way is rounding, not a fault.
+constexpr float kSlack = 0.5f;
+
+enum class Kind { Text, Button, Box, Extra };
+
+struct Block {
+    std::string name;
+    Rect2D rect;
+    Kind kind;
+    const GameObject* object = nullptr;
+    int layer = 0;
+};
+
+bool Overlap(const Rect2D& a, const Rect2D& b, float& dx, float& dy) {
+    dx = std::min(a.xMax(), b.xMax()) - std::max(a.x, b.x);
+    dy = std::min(a.yMax(), b.yMax()) - std::max(a.y, b.y);
+    return dx > kSlack && dy > kSlack;
+}
+
+bool Holds(const Rect2D& outer, const Rect2D& inner) {
+    return inner.x >= outer.x - kSlack && inner.y >= outer.y - kSlack &&
+           inner.xMax() <= outer.xMax() + kSlack && inner.yMax() <= outer.yMax() + kSlack;
+}
+
+bool Related(const GameObject* a, const GameObject* b) {
+    if (!a || !b) return false;
+    return a == b || a->transform().IsChildOf(b->transform()) || b->transform().IsChildOf(a->transform());
+}
+
+// The button a graphic belongs to (its own object's, or the nearest above it), or nullptr.
+const GameObject* ButtonAbove(const GameObject* g) {
+    for (const Transform* t = &g->transform(); t; t = t->parent())
+        if (t->gameObject().GetComponent<Button>()) return &t->gameObject();
+    return nullptr;
+}
+
+std::string Px(float v) {
+    return FormatNumber(std::nearbyint(v));
+}
+
+}  // namespace
+
+std::vector<std::string> FindLayoutFaults(const World& world, const std::vector<LayoutExtra>& extras) {
+    std::vector<std::string> faults;
+    const auto* ui = const_cast<World&>(world).FindSystem<UiSystem>();
+    const Vector2 screen = Canvas::ScreenSize();
+    const Rect2D whole{0, 0, screen.x, screen.y};
+
+    std::vector<Block> blocks;
+    int layer = 0;
+    if (ui) {
+        ui->ForEachGraphic([&](const UiGraphicVisit& v) {
+            if (v.groupAlpha < 0.05f) return;
+            const Rect2D r = v.frame.screenRect();
+            if (const auto* img = dynamic_cast<const Image*>(v.graphic)) {
+                const bool fullScreen = r.width >= screen.x - 1 && r.height >= screen.y - 1;
+                if (fullScreen) {
+                    if (img->raycastTarget && v.blocksRaycasts) ++layer;
+                    return;
+                }
+                if ((img->color * img->tint).a <= 0.01f) return;
+                if (v.object->GetComponent<Button>()) {
+                    // Only a button the pointer could press at its centre counts as one.
+                    const Vector2 c{r.x + r.width * 0.5f, r.y + r.height * 0.5f};
+                    const GameObject* top = ui->Raycast(c).object;
+                    if (!top || !Related(top, v.object)) return;
+                    blocks.push_back({v.object->name, r, Kind::Button, v.object, layer});
+                } else {
+                    blocks.push_back({v.object->name, r, Kind::Box, v.object, layer});
+                }
+            } else if (const auto* text = dynamic_cast<const Text*>(v.graphic)) {
+                const Rect2D drawn = text->DrawnRect(v.frame);
+                if (drawn.width <= 0 || drawn.height <= 0 || text->DrawColor(v.groupAlpha).a <= 0.01f) return;
+                blocks.push_back({v.object->name, drawn, Kind::Text, v.object, layer});
+            }
+        });
+    }
+    for (const LayoutExtra& e : extras) blocks.push_back({e.name, e.rect, Kind::Extra, nullptr, layer});
+
+    for (const Block& b : blocks)
+        if (!Holds(whole, b.rect))
+            faults.push_back(b.name + " runs off the screen (" + Px(b.rect.x) + ", " + Px(b.rect.y) + ", " +
+                             Px(b.rect.width) + " x " + Px(b.rect.height) + " px on " + Px(screen.x) + " x " +
+                             Px(screen.y) + ")");
+
+    for (std::size_t i = 0; i < blocks.size(); ++i)
+        for (std::size_t j = i + 1; j < blocks.size(); ++j) {
+            const Block& a = blocks[i];
+            const Block& b = blocks[j];
+            if (a.layer != b.layer || Related(a.object, b.object)) continue;
+            // The picture, label and plate of one button lie on it together.
+            const GameObject* ba = a.object ? ButtonAbove(a.object) : nullptr;
+            if (ba && b.object && ba == ButtonAbove(b.object)) continue;
+            float dx = 0, dy = 0;
+            if (!Overlap(a.rect, b.rect, dx, dy)) continue;
+            const bool extra = a.kind == Kind::Extra || b.kind == Kind::Extra;
+            const bool box = a.kind == Kind::Box || b.kind == Kind::Box;
+            bool fault = true;
+            if (!extra && box) {
+                // A plate may hold a label or a control, or lie inside a larger one.
+                fault = !Holds(a.rect, b.rect) && !Holds(b.rect, a.rect);
+            }
+            if (fault)
+                faults.push_back(a.name + " overlaps " + b.name + " by " + Px(dx) + " x " + Px(dy) + " px");
+        }
+    return faults;
+}
+
+}  // namespace fw

@@ -1,0 +1,108 @@
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "UiFixture.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiLayoutCheck.h"
+
+namespace {
+
+class UiLayoutCheckTest : public UiFixture {
+public:
+    fw::Text& Label(const char* name, float x, float y, float w, float h, const char* text,
+                    fw::Transform* parent = nullptr) {
+        fw::UiRect r{{0, 0}, {0, 0}, {0, 0}, {x, y}, {w, h}};
+        return fw::CreateText(world, name, parent ? *parent : root(), r, text, 30);
+    }
+    fw::Button& Press(const char* name, float x, float y, float w, float h, fw::Transform* parent = nullptr) {
+        return Box(name, x, y, w, h, parent).gameObject().AddComponent<fw::Button>();
+    }
+    using UiFixture::Box;
+    std::vector<std::string> Faults(const std::vector<fw::LayoutExtra>& extras = {}) {
+        Frame();
+        return fw::FindLayoutFaults(world, extras);
+    }
+};
+
+}  // namespace
+
+// What may lie on what: a label on its own button, a label or a control on a plate that holds it, plates
+// inside plates, and anything under a full-screen dimmer with what is over it.
+TEST_F(UiLayoutCheckTest, NestedAndLayeredThingsAreClear) {
+    auto& b = Press("Ok", 100, 100, 300, 100);
+    Label("OkText", 0, 0, 300, 100, "OK", &b.transform());
+    auto& plate = Box("Plate", 600, 100, 500, 300);
+    Label("PlateTitle", 620, 300, 460, 60, "Title");
+    Press("PlateButton", 650, 120, 200, 80);
+    Box("PlateInner", 700, 220, 100, 60);
+    (void)plate;
+    auto& dim = Box("Dim", 0, 0, 1280, 720);
+    dim.color = fw::Color{0, 0, 0, 0.5f};
+    Box("Dialog", 100, 100, 1000, 500);  // over everything under the dimmer
+    EXPECT_TRUE(Faults().empty()) << Faults().front();
+}
+
+// The faults, each on its own small screen.
+TEST_F(UiLayoutCheckTest, OverlapsAndEdgesAreFaults) {
+    struct Case {
+        const char* what;
+        std::function<void(UiLayoutCheckTest&)> build;
+        std::vector<fw::LayoutExtra> extras;
+        const char* fault;
+    } cases[] = {
+        {"two labels",
+         [](UiLayoutCheckTest& t) {
+             t.Label("Distance", 100, 100, 200, 50, "DISTANCE");
+             t.Label("Time", 180, 100, 200, 50, "TIME");
+         },
+         {},
+         "Distance overlaps Time"},
+        {"a label too long for its rectangle runs into the next",
+         [](UiLayoutCheckTest& t) {
+             t.Label("Long", 300, 100, 60, 50, "5200 metres to go").wrap = false;
+             t.Label("Next", 400, 100, 100, 50, "0:06");
+         },
+         {},
+         "Long overlaps Next"},
+        {"two buttons",
+         [](UiLayoutCheckTest& t) {
+             t.Press("Buy", 100, 100, 300, 100);
+             t.Press("Select", 300, 100, 300, 100);
+         },
+         {},
+         "Buy overlaps Select"},
+        {"a plate over half a label",
+         [](UiLayoutCheckTest& t) {
+             t.Label("Name", 100, 100, 400, 60, "Full Suspension");
+             t.Box("Paint", 300, 50, 400, 300);
+         },
+         {},
+         "overlaps Paint"},
+        {"off the edge",
+         [](UiLayoutCheckTest& t) { t.Press("Edge", 1200, 100, 200, 80); },
+         {},
+         "Edge runs off the screen"},
+        {"a banner over a panel",
+         [](UiLayoutCheckTest& t) { t.Box("Box", 300, 100, 700, 480); },
+         {{"banner", {980, 470, 300, 250}}},
+         "Box overlaps banner"},
+    };
+    for (const Case& c : cases) {
+        world.Clear();
+        canvas = &fw::CreateCanvas(world);
+        c.build(*this);
+        const std::vector<std::string> faults = Faults(c.extras);
+        ASSERT_FALSE(faults.empty()) << c.what;
+        EXPECT_NE(faults.front().find(c.fault), std::string::npos) << c.what << ": " << faults.front();
+    }
+}
+
+// A button the pointer cannot reach (a lock overlay lies on it) is not a button on screen.
+TEST_F(UiLayoutCheckTest, AButtonUnderAnOverlayIsLeftOut) {
+    Press("Colour", 100, 100, 80, 80);
+    auto& lock = Box("Lock", 100, 100, 80, 80);
+    Press("BuyColour", 10, 10, 60, 30, &lock.transform());
+    EXPECT_TRUE(Faults().empty()) << Faults().front();
+}
