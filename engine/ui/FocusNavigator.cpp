@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/ui/Button.h"
@@ -157,6 +158,10 @@ void FocusNavigator::Update() {
     bool valid = false;
     for (Button* b : candidates) valid = valid || b == focus_;
     if (cameUp || !valid) focus_ = FirstOfNewestPanel(candidates);
+
+    // Something in front of the game (a full-screen advertisement, its curtain) takes the keys meanwhile:
+    // Escape there closes the advertisement, it does not also step back under it.
+    if (Time::held()) return;
 
     const bool back = Pressed({KeyCode::Escape, KeyCode::PadB});
     const bool submit = Pressed({KeyCode::Return, KeyCode::PadA});

@@ -143,3 +143,18 @@ TEST_F(FocusNavigatorTest, ThePointerHidesTheFocus) {
     EXPECT_EQ(Focused(), "B02");
     EXPECT_TRUE(clicked.empty());
 }
+
+// While something in front of the game holds its time (a full-screen advertisement), the keys are its own.
+TEST_F(FocusNavigatorTest, KeysWaitWhileSomethingIsInFrontOfTheGame) {
+    Tap(KeyCode::DownArrow);
+    int ad = 0;
+    fw::Time::Hold(&ad, true);
+    Tap(KeyCode::RightArrow);
+    Tap(KeyCode::Return);
+    Tap(KeyCode::Escape);
+    fw::Time::Hold(&ad, false);
+    EXPECT_EQ(Focused(), "B01");
+    EXPECT_TRUE(clicked.empty());
+    Tap(KeyCode::Return);
+    EXPECT_EQ(clicked, (std::vector<std::string>{"B01"}));
+}
