@@ -107,9 +107,8 @@ Button* FocusNavigator::FirstOfNewestPanel(const std::vector<Button*>& candidate
     return candidates.empty() ? nullptr : candidates.front();
 }
 
-Button* FocusNavigator::BackButton() const {
+Button* FocusNavigator::BackButton(const std::vector<Button*>& candidates) const {
     // The back button of the newest panel that is up and has one the pointer could press.
-    const std::vector<Button*> candidates = Candidates();
     const Panel* best = nullptr;
     for (const Panel& p : panels_) {
         if (!p.desc.panel->activeInHierarchy() || !p.desc.back) continue;
@@ -143,21 +142,15 @@ void FocusNavigator::Move(Vector2 d, const std::vector<Button*>& candidates) {
 
 void FocusNavigator::Update() {
     // Panels that came up since the last frame take the focus to their first button.
-    bool cameUp = false;
     for (Panel& p : panels_) {
         const bool active = p.desc.panel->activeInHierarchy();
         if (active && !p.wasActive) {
             p.cameUp = ++seq_;
-            cameUp = true;
+            stale_ = true;
         }
         p.wasActive = active;
     }
     if (!Input::PointerEvents().empty()) showing_ = false;  // a mouse or a finger: no focus to show
-
-    const std::vector<Button*> candidates = Candidates();
-    bool valid = false;
-    for (Button* b : candidates) valid = valid || b == focus_;
-    if (cameUp || !valid) focus_ = FirstOfNewestPanel(candidates);
 
     // Something in front of the game (a full-screen advertisement, its curtain) takes the keys meanwhile:
     // Escape there closes the advertisement, it does not also step back under it.
@@ -171,9 +164,17 @@ void FocusNavigator::Update() {
     if (Pressed({KeyCode::LeftArrow, KeyCode::PadLeft})) dir = {-1, 0};
     if (Pressed({KeyCode::RightArrow, KeyCode::PadRight})) dir = {1, 0};
     const bool moved = dir.x != 0.0f || dir.y != 0.0f;
+    // Nothing to do in a frame without a key while the focus is hidden (the pointer's frames).
+    if (!back && !submit && !moved && !showing_) return;
+
+    const std::vector<Button*> candidates = Candidates();
+    bool valid = false;
+    for (Button* b : candidates) valid = valid || b == focus_;
+    if (stale_ || !valid) focus_ = FirstOfNewestPanel(candidates);
+    stale_ = false;
 
     if (back) {
-        if (Button* b = BackButton()) {
+        if (Button* b = BackButton(candidates)) {
             showing_ = true;
             b->Click();
         }
@@ -197,7 +198,7 @@ void FocusNavigator::PlaceFrame() {
     if (!frame_ || !canvas) return;
     // The focused button may have gone with its panel in this frame's handlers.
     bool valid = false;
-    if (showing_ && focus_)
+    if (showing_ && focus_ && !stale_)
         for (Button* b : Candidates()) valid = valid || b == focus_;
     frame_->SetActive(valid);
     if (!valid) return;

@@ -66,12 +66,13 @@ private:
     void RemapReferences(const CloneMap& map) override;
     void Move(Vector2 direction, const std::vector<Button*>& candidates);
     Button* FirstOfNewestPanel(const std::vector<Button*>& candidates) const;
-    Button* BackButton() const;
+    Button* BackButton(const std::vector<Button*>& candidates) const;
     void PlaceFrame();
 
     std::vector<Panel> panels_;
     Button* focus_ = nullptr;
     bool showing_ = false;
+    bool stale_ = false;  // a panel came up: the focus goes to its first button when next needed
     uint64_t seq_ = 0;
     GameObject* frame_ = nullptr;
 };
