@@ -38,7 +38,7 @@ void StickButton(fw::World& w, fw::Transform& parent, const char* name, const ch
 fw::GameObject& BuildTouchSticks(fw::World& w, fw::Transform& canvas) {
     auto& root = fw::CreateUiObject(w, "MobileControls", canvas, UiRect::Stretch());
     auto& controls = root.gameObject().AddComponent<mobileControls>();
-    // The right stick must stay on the right half, the left one below 170 pixels from the bottom.
+    // The right stick must stay on the right half, the left one below 170 units from the bottom.
     controls.bgImgJoyRight = &Stick(w, root.transform(), UiRect::At({1, 0}, {-40, 30}, {240, 240}));
     controls.bgImgJoyLeft = &Stick(w, root.transform(), UiRect::At({0, 0}, {175, 12}, {150, 150}));
     StickButton(w, root.transform(), "Button_X", "Brake", {250, 215}, Color::FromHex(0xD1495B));

@@ -68,7 +68,11 @@ void mobileControls::OnDrag(fw::PointerEventData& e) {
 
     fw::Vector2 q;
     if (!LocalPoint(bgImgJoyLeft, e, q, rect)) return;
-    if (e.position.x < half && e.position.y < 170.0f) {
+    // The band along the bottom is 170 pixels of the 1280 x 720 layout, scaled as the UI is: on a sharper
+    // screen the stick is drawn larger, and all of it answers.
+    const fw::Canvas* canvas = RectOf(bgImgJoyLeft)->canvas();
+    const float band = 170.0f * (canvas ? canvas->scaleFactor() : 1.0f);
+    if (e.position.x < half && e.position.y < band) {
         inputVectorLeft = Deflect(q, rect, joystickImgLeft);
         if (outsideControls) {
             outsideControls->VerticalMassShift = inputVectorLeft.z;

@@ -283,3 +283,19 @@ TEST_F(EveryInputTest, ReverseFromEitherSourceIsOneRequest) {
     Frame();
     EXPECT_FALSE(hub->reverse);
 }
+
+// On a sharper screen the UI is scaled up, and so is the weight-shift stick's band along the bottom: 170
+// pixels of the 1280 x 720 layout, 255 pixels on a 2400 x 1080 phone, so the whole stick answers.
+TEST_F(MobileControlsTest, TheWeightShiftBandScalesWithTheScreen) {
+    fw::RenderSystem::screenSize = {2400, 1080};
+    controls->gameObject().GetComponentInParent<fw::Canvas>()->expand = true;  // 1.5 pixels per unit
+    Frame();
+    // The left stick spans 0..450 x 0..450 pixels now; its top third lies above 170 pixels.
+    Pointer(PointerPhase::Down, 225, 225);
+    Pointer(PointerPhase::Drag, 225, 250);
+    Frame();
+    EXPECT_NEAR(hub->VerticalMassShift, (250.0f / 450.0f) * 2.0f - 1.0f, 1e-4f);
+    Pointer(PointerPhase::Drag, 225, 260);  // above the band of 255 pixels: ignored
+    Frame();
+    EXPECT_NEAR(hub->VerticalMassShift, (250.0f / 450.0f) * 2.0f - 1.0f, 1e-4f);
+}
