@@ -94,15 +94,9 @@ camSwitcher& AddFollowCamera(fw::World& world, const std::vector<fw::GameObject*
         }
         follow.MyCameras.push_back(target);
     }
-    // Start the camera behind the first bicycle so the first frame does not sweep in from the origin.
-    if (!follow.MyCameras.empty() && follow.MyCameras.front()) {
-        const fw::Transform& t = *follow.MyCameras.front();
-        const float yaw = t.eulerAngles().y * fw::kDeg2Rad;
-        go.transform().SetPositionAndRotation(
-            t.position() - fw::Vector3{std::sin(yaw), 0.0f, std::cos(yaw)} * desc.dist +
-                fw::Vector3{0.0f, desc.height, 0.0f},
-            fw::Quaternion::Euler(10.0f * desc.height, t.eulerAngles().y, 0.0f));
-    }
+    // Start the camera behind the first bicycle so the first frame does not sweep in from the origin (the
+    // level set-up of a ride stands it behind the chosen bicycle once that one is at its start).
+    if (!follow.MyCameras.empty() && follow.MyCameras.front()) follow.StandBehind(*follow.MyCameras.front());
     world.CreateObject("MyStuntCameraPos");
     return follow;
 }

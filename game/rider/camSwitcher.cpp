@@ -14,22 +14,47 @@
 
 using fw::Vector3;
 
+fw::Transform* camSwitcher::ChosenTarget() const {
+    // A stored bicycle this scene has no follow target for would leave the camera without a target: follow
+    // bicycle 0 instead, as the level set-up does.
+    const int stored = fw::PlayerPrefs::GetInt(keys::BikeNumber);
+    std::size_t index = 0;
+    if (stored >= 0 && static_cast<std::size_t>(stored) < MyCameras.size())
+        index = static_cast<std::size_t>(stored);
+    return index < MyCameras.size() ? MyCameras[index] : nullptr;
+}
+
+namespace {
+// The follow step's lean for a target roll: a tenth of it, signed; upright or upside down gives none.
+float LeanFor(float z, float previous) {
+    if (z > 0.0f && z < 180.0f) return z / 10.0f;
+    if (z > 180.0f) return -(360.0f - z) / 10.0f;
+    return previous;
+}
+}  // namespace
+
+void camSwitcher::StandBehind(const fw::Transform& target) {
+    fw::Camera* cam = backCamera ? backCamera : currentCamera;
+    if (!cam) return;
+    const fw::Vector3 euler = target.eulerAngles();
+    const float rad = euler.y * fw::kDeg2Rad;
+    currentTargetAngle = LeanFor(euler.z, currentTargetAngle);
+    const Vector3 pos =
+        target.position() - Vector3{std::sin(rad), 0.0f, std::cos(rad)} * dist + Vector3{0.0f, height, 0.0f};
+    cam->transform().SetPositionAndRotation(
+        pos, fw::Quaternion::Euler(10.0f * height, euler.y, currentTargetAngle));
+}
+
 void camSwitcher::Start() {
     fw::World& world = gameObject().world();
     outsideControls = controlHub::FindInScene(world, "camSwitcher");
     ctrlHub = outsideControls ? &outsideControls->gameObject() : nullptr;
 
-    // A stored bicycle this scene has no follow target for would leave the camera without a target: follow
-    // bicycle 0 instead, as the level set-up does.
     const int stored = fw::PlayerPrefs::GetInt(keys::BikeNumber);
-    std::size_t index = 0;
-    if (stored >= 0 && static_cast<std::size_t>(stored) < MyCameras.size()) {
-        index = static_cast<std::size_t>(stored);
-    } else {
+    if (stored < 0 || static_cast<std::size_t>(stored) >= MyCameras.size())
         fw::Log::Error("camSwitcher: no follow target for the stored BikeNumber " + std::to_string(stored) +
                        " (" + std::to_string(MyCameras.size()) + " targets); following bicycle 0");
-    }
-    cameraTarget = index < MyCameras.size() ? MyCameras[index] : nullptr;
+    cameraTarget = ChosenTarget();
 
     if (backCamera) backCamera->SetEnabled(true);
     currentCamera = backCamera;
@@ -81,9 +106,7 @@ void camSwitcher::LateUpdate() {
     pos.y = fw::Mathf::Lerp(camHeight, wantedHeight, 2.0f * dt);
 
     // 8. Lean a tenth as far as the bicycle rolls; upright or upside down keeps the last lean.
-    const float z = cameraTarget->eulerAngles().z;
-    if (z > 0.0f && z < 180.0f) currentTargetAngle = z / 10.0f;
-    if (z > 180.0f) currentTargetAngle = -(360.0f - z) / 10.0f;
+    currentTargetAngle = LeanFor(cameraTarget->eulerAngles().z, currentTargetAngle);
 
     // 9. Look down by ten times the height.
     cam.SetPositionAndRotation(pos, fw::Quaternion::Euler(10.0f * height, yaw, currentTargetAngle));

@@ -35,6 +35,13 @@ public:
     fw::GameObject* ctrlHub = nullptr;
     controlHub* outsideControls = nullptr;
 
+    /// The follow target of the stored bicycle ("BikeNumber"); bicycle 0's when the scene has none for it.
+    fw::Transform* ChosenTarget() const;
+    /// Stands the camera where the follow step comes to rest behind a target: dist behind it, height above
+    /// it, looking along it with the follow step's pitch and lean. The level set-up calls it once the
+    /// bicycle is at its start, so the first frame of a ride is already the usual view.
+    void StandBehind(const fw::Transform& target);
+
     void Start() override;
     /// The follow step.
     void LateUpdate() override;
