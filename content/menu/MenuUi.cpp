@@ -366,9 +366,9 @@ void Modes(Kit& k, fw::Transform& canvas) {
     k.Back(4, p);
     const Vector2 size{340, 300};
     k.Card("LevelModeBtn_0", p, {-370, 20}, size, "FREE RIDE",
-           "Ride the village or the city at your own pace", kBlue, [m] { m->LevelModeBtn(0); });
+           "Ride the Mountain or the City map at your own pace", kBlue, [m] { m->LevelModeBtn(0); });
     k.Card("LevelModeBtn_1", p, {0, 20}, size, "CHECKPOINTS",
-           "Race the clock through every gate to the finish", kGreen, [m] { m->LevelModeBtn(1); });
+           "Race the clock through the gates of Mountain or City", kGreen, [m] { m->LevelModeBtn(1); });
     k.Card("LevelModeBtn_2", p, {370, 20}, size, "STUNTS",
            "Jump, flip and land your way round the stunt park", kRed, [m] { m->LevelModeBtn(2); });
     k.IconButton(

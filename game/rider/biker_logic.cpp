@@ -275,7 +275,9 @@ void biker_logic::createRagDoll() {
     if (MyCanvasMannager* c = MyCanvasMannager::Instance) {
         SetActive(c->GamePlayPannel, false);
         SetActive(c->ExteraTimmerBtn, false);
-        SetActive(c->SkipLevelBtn, true);
+        // Skipping is offered for a level only: in a free ride the reward would do nothing.
+        const int mode = PlayerPrefs::GetInt(keys::LevelMode);
+        SetActive(c->SkipLevelBtn, mode == 1 || mode == 2);
         if (c->failText) c->failText->text = kCrashMessage;
         c->Invoke("GameoverFunction", 3.0f);
     }

@@ -1,5 +1,7 @@
 #include "game/session/FinsihPoint.h"
 
+#include <algorithm>
+
 #include "engine/core/World.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
@@ -25,7 +27,10 @@ void FinsihPoint::OnTriggerEnter(fw::Collider& other) {
     MyStaticMannager::Timmer = false;
     if (MyMusicMannager) {
         MyMusicMannager->FinalPointSoundFunction();
-        if (MyMusicMannager->MyAudioSource) MyMusicMannager->MyAudioSource->volume = 0.15f;
+        // The music steps back for the jingle; the jingle's own source keeps its volume, so it is heard in
+        // full.
+        if (fw::AudioSource* music = MyMusicMannager->RideMusic)
+            music->volume = std::min(music->volume, 0.15f);
     }
     if (auto* rb = rider.GetComponent<fw::Rigidbody>()) rb->isKinematic = true;
     if (auto* box = gameObject().GetComponent<fw::BoxCollider>()) box->SetEnabled(false);

@@ -132,3 +132,16 @@ TEST_F(LevelTest, AModeNumberOutsideTheThreeIsStoredButOpensNothing) {
 }
 
 }  // namespace
+
+TEST_F(LevelTest, TheModePanelSpeaksOfTheMapsByTheirNames) {
+    Menu();
+    // The free ride and the checkpoint race are ridden on one of the two maps that the next panel offers.
+    for (const char* card : {"LevelModeBtn_0Line", "LevelModeBtn_1Line"}) {
+        SCOPED_TRACE(card);
+        const std::string& line = TextOf(card);
+        EXPECT_NE(line.find("Mountain"), std::string::npos) << line;
+        EXPECT_NE(line.find("City"), std::string::npos) << line;
+    }
+    EXPECT_EQ(TextOf("FreeModeLevelBtnFunction_0Title"), "MOUNTAIN");
+    EXPECT_EQ(TextOf("FreeModeLevelBtnFunction_1Title"), "CITY");
+}

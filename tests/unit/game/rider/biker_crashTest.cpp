@@ -77,7 +77,7 @@ TEST_F(BikerCrash, ACrashThrowsTheRiderOffAndEndsTheRunThreeSecondsLater) {
     EXPECT_TRUE(GameOverShown());
 }
 
-TEST_F(BikerCrash, OnlyTimedModesLoseTheArrowAndEveryModeEndsTheRun) {
+TEST_F(BikerCrash, OnlyTimedModesLoseTheArrowAndOfferToSkipTheLevelAndEveryModeEndsTheRun) {
     for (int mode : {0, 1, 2}) {
         SCOPED_TRACE(mode);
         PlayerPrefs::SetInt(keys::LevelMode, mode);
@@ -88,6 +88,8 @@ TEST_F(BikerCrash, OnlyTimedModesLoseTheArrowAndEveryModeEndsTheRun) {
         code->crashed = true;
         Frames(1);
         EXPECT_EQ(arrow.activeSelf(), mode == 0);
+        // A free ride has no level to skip: the offer would take a video and give nothing.
+        EXPECT_EQ(canvas->SkipLevelBtn->activeSelf(), mode != 0);
         EXPECT_FALSE(MyStaticMannager::Timmer);
         Seconds(3.1f);
         EXPECT_TRUE(GameOverShown());
@@ -111,6 +113,7 @@ TEST_F(BikerCrash, ASecondCrashSignalChangesNothingAndGameOverComesOnce) {
 }
 
 TEST_F(BikerCrash, ACrashAfterTimeOverSwapsTheOfferAndTheMessageAndEndsTheRunAgain) {
+    PlayerPrefs::SetInt(keys::LevelMode, 1);  // only a timed level runs out of time
     Build();
     canvas->gameObject().AddComponent<Timer>();
     MyStaticMannager::minutes = 0.0f;

@@ -108,3 +108,22 @@ TEST_F(CheckPointsTest, RidingIntoTheTriggerPassesTheCheckpoint) {
     EXPECT_FALSE(first->activeSelf());
     EXPECT_TRUE(second->activeSelf());
 }
+
+TEST_F(CheckPointsTest, TheFinishLowersTheRideMusicAndPlaysItsJingleAtFullVolume) {
+    auto& musicObject = Obj("MyMusicMannager");
+    auto& music = musicObject.AddComponent<MyMusicMannager>();
+    auto& effects = musicObject.AddComponent<fw::AudioSource>();
+    auto& ride = Obj("RideMusic").AddComponent<fw::AudioSource>();
+    ride.volume = 0.35f;
+    music.MyAudioSource = &effects;
+    music.RideMusic = &ride;
+    auto jingle = fw::AudioClip::FromSamples("finish", std::vector<float>(22050, 0.1f), 1, 22050);
+    music.CheckPointSound = {jingle, jingle, jingle};
+    finish->SetActive(true);
+    w.Step(0.02f);
+    finish->GetComponent<FinsihPoint>()->OnTriggerEnter(*playerCollider);
+    ASSERT_EQ(effects.voiceCount(), 1);
+    EXPECT_EQ(effects.voices()[0].clip, jingle);
+    EXPECT_FLOAT_EQ(effects.volume, 1.0f);
+    EXPECT_FLOAT_EQ(ride.volume, 0.15f);
+}
