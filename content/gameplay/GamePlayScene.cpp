@@ -13,9 +13,11 @@
 #include "content/maps/StuntEnvironment.h"
 #include "content/maps/VillageEnvironment.h"
 #include "content/menu/BikePaint.h"
+#include "content/riders/FirstPersonEye.h"
 #include "content/riders/RiderCatalog.h"
 #include "content/riders/RiderSeat.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/core/Layers.h"
 #include "engine/core/Log.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/Camera.h"
@@ -149,28 +151,23 @@ MapLevels BuildLevels(fw::World& w, const maps::MapPlan& plan, const std::string
     return out;
 }
 
-// The first-person view of one bicycle: a camera at the rider's eyes and the hands on the grips.
+// The first-person view of one bicycle: a camera at the eyes of the rider on it, which leaves the rider's
+// head and torso out of its picture, so the road, the hands on the grips and the handlebar are what it shows.
 void AddFirstPerson(fw::World& w, fw::GameObject& bike, MyCanvasMannager& c) {
     auto& cam = w.CreateObject("FrontCamera", &bike.transform());
-    cam.transform().SetLocalPosition({0, 0.95f, -0.05f});
-    cam.transform().SetLocalRotation(Quaternion::Euler({12, 0, 0}));
+    // Where the eyes of an average rider are until the camera has found the seated rider's own.
+    cam.transform().SetLocalPosition({0, 1.05f, -0.15f});
+    cam.transform().SetLocalRotation(Quaternion::Euler({25, 0, 0}));
     auto& camera = cam.AddComponent<fw::Camera>();
-    camera.fieldOfView = 70;
+    camera.fieldOfView = 75;
     camera.nearClipPlane = 0.05f;
     camera.depth = 1;
+    camera.cullingMask.bits &= ~(1u << fw::Layer::kRiderBody);
+    cam.AddComponent<FirstPersonEye>().bike = &bike.transform();
     cam.SetActive(false);
     c.FrontCamera.push_back(&cam);
 
     auto& hands = w.CreateObject("FrontHands", &bike.transform());
-    for (float side : {-1.0f, 1.0f}) {
-        auto& hand = w.CreateObject(side < 0 ? "LeftHand" : "RightHand", &hands.transform());
-        hand.transform().SetLocalPosition({0.3f * side, 0.52f, 0.42f});
-        AddMesh(hand, fw::Mesh::Capsule(0.045f, 0.16f), Color::FromHex(0x2B2B2B));
-        auto& arm = w.CreateObject("Forearm", &hand.transform());
-        arm.transform().SetLocalPosition({0.02f * side, 0.1f, -0.18f});
-        arm.transform().SetLocalRotation(Quaternion::Euler({-60, 0, 0}));
-        AddMesh(arm, fw::Mesh::Capsule(0.05f, 0.34f), Color::FromHex(0x3A6EA5));
-    }
     hands.SetActive(false);
     c.FrontHands.push_back(&hands);
 }

@@ -277,6 +277,27 @@ void DressUp(fw::World& world, const fw::Humanoid& model, const RiderLook& look)
     kit.Attach(model);
 }
 
+// The parts of the head and torso go on their own layer: the first-person camera, which sits at the eyes,
+// leaves them out of its picture and still sees the arms, the hands and the legs. The point "Eyes", between
+// the eyes on the head, is where that camera stands.
+void MarkHeadAndTorso(fw::World& world, const fw::Humanoid& model, const RiderLook& look) {
+    for (HumanBone bone :
+         {HumanBone::Hips, HumanBone::Spine, HumanBone::Chest, HumanBone::Neck, HumanBone::Head}) {
+        fw::Transform* t = model.root->transform().FindDeep(fw::HumanBoneName(bone));
+        FW_ASSERT(t != nullptr);
+        if (!t) continue;
+        for (fw::Transform* part : t->children()) {
+            const std::string& name = part->gameObject().name;
+            if (name.ends_with("_part") || name.ends_with("_kit"))
+                part->gameObject().layer = fw::Layer::kRiderBody;
+        }
+    }
+    if (fw::Transform* head = model.root->transform().FindDeep(fw::HumanBoneName(HumanBone::Head))) {
+        const float hr = look.body.headSize * 0.5f;
+        world.CreateObject("Eyes", head).transform().SetLocalPosition({0, hr * 1.02f, hr * 0.9f});
+    }
+}
+
 void SetLayer(fw::Transform& t, int layer) {
     t.gameObject().layer = layer;
     for (fw::Transform* c : t.children()) SetLayer(*c, layer);
@@ -296,6 +317,7 @@ RiderModel BuildRider(fw::World& world, int index) {
     desc.name = "character";
     fw::Humanoid model = fw::BuildHumanoid(world, desc, nullptr, /*asTemplate=*/true);
     DressUp(world, model, look);
+    MarkHeadAndTorso(world, model, look);
 
     RiderModel r;
     r.index = index;

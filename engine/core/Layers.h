@@ -15,6 +15,8 @@ inline constexpr int kWater = 4;
 inline constexpr int kUI = 5;
 inline constexpr int kPlayer = 8;
 inline constexpr int kRagdoll = 9;
+/// The rider's head and torso: drawn by every camera but the first-person one, which sits at the eyes.
+inline constexpr int kRiderBody = 10;
 }  // namespace Layer
 
 /// A set of layers as bits.
@@ -26,7 +28,7 @@ struct LayerMask {
     static constexpr LayerMask All() { return {0xFFFFFFFFu}; }
     static constexpr LayerMask Only(int layer) { return {1u << layer}; }
     /// Layer index for a name ("Default", "TransparentFX", "Ignore Raycast", "Water", "UI", "Player",
-    /// "Ragdoll"); -1 when unknown.
+    /// "Ragdoll", "RiderBody"); -1 when unknown.
     static int NameToLayer(std::string_view name);
 };
 

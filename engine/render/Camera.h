@@ -6,6 +6,7 @@
 // ViewMatrix() therefore mirrors z after moving the world into the camera's frame, so a point in front of the
 // camera lands at negative eye z and the picture is not shown mirrored.
 
+#include "engine/core/Layers.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 #include "engine/render/Color.h"
@@ -28,6 +29,9 @@ public:
     float farClipPlane = 1000.0f;
     /// Among active cameras the highest depth draws.
     float depth = 0.0f;
+    /// Layers this camera draws; renderers on the others are left out of its picture but still cast
+    /// shadows into it.
+    LayerMask cullingMask = LayerMask::All();
     CameraClear clearFlags = CameraClear::Sky;
     /// Background of SolidColor cameras.
     Color backgroundColor = Color::FromHex(0x314D79);

@@ -84,6 +84,7 @@ bool Mirrors(const Matrix4x4& m) {
 // Static renderers of one material merged into one world-space mesh.
 struct RenderSystem::StaticBatch {
     std::shared_ptr<Material> material;
+    int layer = 0;
     bool receiveShadows = true;
     bool castShadows = true;
     std::shared_ptr<Mesh> mesh;
@@ -206,11 +207,12 @@ void RenderSystem::RebuildStatic() {
     staticDirty_ = false;
     statics_.clear();
     staticBatches_.clear();
-    std::map<std::tuple<const Material*, bool, bool>, StaticBatch*> byKey;
+    std::map<std::tuple<const Material*, bool, bool, int>, StaticBatch*> byKey;
     for (MeshRenderer* r : renderers_) {
         if (!r->isStatic || !r->mesh) continue;
         statics_.push_back(r);
-        auto key = std::make_tuple(r->sharedMaterial.get(), r->receiveShadows, r->castShadows);
+        const int layer = r->gameObject().layer;
+        auto key = std::make_tuple(r->sharedMaterial.get(), r->receiveShadows, r->castShadows, layer);
         StaticBatch*& b = byKey[key];
         if (!b) {
             staticBatches_.push_back(std::make_unique<StaticBatch>());
@@ -218,6 +220,7 @@ void RenderSystem::RebuildStatic() {
             b->material = r->sharedMaterial;
             b->receiveShadows = r->receiveShadows;
             b->castShadows = r->castShadows;
+            b->layer = layer;
             b->mesh = std::make_shared<Mesh>();
         }
         b->mesh->Append(*r->mesh, r->transform().localToWorldMatrix());
@@ -241,7 +244,9 @@ void RenderSystem::Submit() {
     f.settings = settings;
 
     Camera* cam = ActiveCamera();
+    LayerMask drawn = LayerMask::All();
     if (cam) {
+        drawn = cam->cullingMask;
         f.hasCamera = true;
         f.cameraPosition = cam->transform().position();
         f.cameraRotation = cam->transform().rotation();
@@ -335,7 +340,7 @@ void RenderSystem::Submit() {
     f.renderers = static_cast<int>(renderers_.size());
     for (const auto& sb : staticBatches_) {
         const Material& m = sb->material ? *sb->material : kDefault;
-        bool inView = BoxInFrustum(sb->bounds, planes);
+        bool inView = drawn.Contains(sb->layer) && BoxInFrustum(sb->bounds, planes);
         bool inShadow = shadowPass && sb->castShadows && !m.alphaBlend && castsIntoShadowMap(sb->bounds);
         if (!inView && !inShadow) continue;
         // A merged batch is its own key: static meshes are unique.
@@ -348,7 +353,7 @@ void RenderSystem::Submit() {
         const Material& m = r->sharedMaterial ? *r->sharedMaterial : kDefault;
         Matrix4x4 model = r->transform().localToWorldMatrix();
         Bounds wb = r->mesh->bounds().Transformed(model);
-        bool inView = BoxInFrustum(wb, planes);
+        bool inView = drawn.Contains(r->gameObject().layer) && BoxInFrustum(wb, planes);
         bool inShadow = shadowPass && r->castShadows && !m.alphaBlend && castsIntoShadowMap(wb);
         if (!inView && !inShadow) continue;
         if (inView) ++f.visibleRenderers;

@@ -188,3 +188,24 @@ TEST_F(RenderSystemTest, TheNullRendererCountsWhatTheFrameWouldDraw) {
     std::vector<uint8_t> px;
     EXPECT_FALSE(null->ReadPixels(w, h, px));
 }
+
+TEST_F(RenderSystemTest, ACameraDrawsOnlyTheLayersOfItsMaskWhileTheOthersStillCastShadows) {
+    auto& sun = w.CreateObject("Sun");
+    sun.transform().SetEulerAngles({50, 30, 0});
+    sun.AddComponent<fw::Light>();
+    Add("Road", {0, 0, 10}, red);
+    auto& head = Add("Head", {0, 0, 8}, red);
+    head.gameObject().layer = fw::Layer::kRiderBody;
+    auto& wall = Add("Wall", {3, 0, 12}, red);
+    wall.gameObject().layer = fw::Layer::kRiderBody;
+    wall.isStatic = true;
+    EXPECT_EQ(Instances(Frame()), 3);  // every layer by default
+
+    cam->cullingMask.bits &= ~(1u << fw::Layer::kRiderBody);
+    const fw::RenderList& f = Frame();
+    EXPECT_EQ(Instances(f), 1);
+    EXPECT_EQ(f.visibleRenderers, 1);
+    int shadows = 0;
+    for (const auto& b : f.batches) shadows += static_cast<int>(b.shadowInstances.size());
+    EXPECT_EQ(shadows, 3);
+}
