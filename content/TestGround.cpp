@@ -6,6 +6,7 @@
 #include "content/Effects.h"
 #include "content/TestGroundUi.h"
 #include "content/bike/BikeBuilder.h"
+#include "content/bike/BikeLineup.h"
 #include "content/bike/BikeSetup.h"
 #include "content/riders/RiderScenes.h"
 #include "content/riders/RiderSeat.h"
@@ -188,6 +189,7 @@ void RegisterTestGround() {
     fw::World::RegisterScene(kTestGround, BuildTestGround);
     RegisterBikeScenarioCommands();
     RegisterRiderScenes();
+    RegisterBikeLineup();
 }
 
 }  // namespace content

@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "content/bike/BikeLook.h"
 #include "engine/core/Layers.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
@@ -27,6 +28,7 @@ constexpr Color kFrameColour = Color{0.85f, 0.18f, 0.12f};
 constexpr Color kMetal = Color{0.72f, 0.72f, 0.75f};
 constexpr Color kDark = Color{0.12f, 0.12f, 0.13f};
 constexpr Color kTyre = Color{0.35f, 0.35f, 0.35f};
+constexpr Color kTyreTread = Color{0.27f, 0.27f, 0.27f};
 
 // Appends a round tube from a to b to the mesh (a cylinder stood on its axis).
 void AddTube(Mesh& mesh, Vector3 a, Vector3 b, float radius, Color colour) {
@@ -57,20 +59,106 @@ fw::GameObject& Child(fw::World& world, const char* name, fw::Transform& parent,
     return obj;
 }
 
-// A wheel drawn about its x axis: tyre, rim, hub and spokes.
-std::shared_ptr<Mesh> WheelMesh(float radius) {
+// A wheel drawn about its x axis, as large as its collider: tyre (with tread blocks when knobbly), rim, hub,
+// spokes, and the disc rotor or the pegs of its kind.
+std::shared_ptr<Mesh> WheelMesh(float radius, const BikeLook& look) {
     auto mesh = std::make_shared<Mesh>();
     const Quaternion axisX = Quaternion::Euler(0.0f, 0.0f, 90.0f);
-    auto tyre = Mesh::Torus(radius - 0.028f, 0.028f, 28, 8, kTyre);
+    const float knob = look.knobs ? 0.005f : 0.0f;
+    const float t = look.tyre;
+    const float tyreCentre = radius - knob - t;
+    auto tyre = Mesh::Torus(tyreCentre, t, 32, 10, kTyre);
     mesh->Append(*tyre, fw::Matrix4x4::TRS({}, axisX, Vector3::one()));
-    auto rim = Mesh::Torus(radius - 0.06f, 0.008f, 28, 6, kMetal);
-    mesh->Append(*rim, fw::Matrix4x4::TRS({}, axisX, Vector3::one()));
-    AddTube(*mesh, {-0.05f, 0, 0}, {0.05f, 0, 0}, 0.02f, kMetal);
-    for (int i = 0; i < 8; ++i) {
-        const float a = static_cast<float>(i) * fw::kPi / 4.0f;
-        const Vector3 rimPoint{0.0f, std::sin(a) * (radius - 0.06f), std::cos(a) * (radius - 0.06f)};
-        AddTube(*mesh, {(i % 2 ? 0.03f : -0.03f), 0, 0}, rimPoint, 0.003f, kMetal);
+    if (look.knobs) {
+        // Two staggered rows of blocks whose outer faces lie on the wheel's radius.
+        const int blocks = 40;
+        for (int i = 0; i < blocks; ++i) {
+            const float a = static_cast<float>(i) * 2.0f * fw::kPi / static_cast<float>(blocks);
+            const Vector3 out{0.0f, std::sin(a), std::cos(a)};
+            const float x = (i % 2 ? 0.45f : -0.45f) * t;
+            AddBox(*mesh, Vector3{x, 0, 0} + out * (radius - knob), {t * 0.75f, knob * 2.0f, 0.016f},
+                   kTyreTread, Quaternion::FromToRotation(Vector3::up(), out));
+        }
     }
+    const float rim = tyreCentre - t * 0.8f;
+    auto rimRing = Mesh::Torus(rim, 0.007f, 32, 6, kMetal);
+    mesh->Append(*rimRing, fw::Matrix4x4::TRS({}, axisX, Vector3::one()));
+    if (look.tyre < 0.02f) {
+        // A road wheel's deep rim.
+        auto deep = Mesh::Torus(rim - 0.016f, 0.009f, 32, 6, kDark);
+        mesh->Append(*deep, fw::Matrix4x4::TRS({}, axisX, Vector3::one()));
+    }
+    AddTube(*mesh, {-0.05f, 0, 0}, {0.05f, 0, 0}, 0.02f, kMetal);
+    const float spokeEnd = look.tyre < 0.02f ? rim - 0.024f : rim - 0.004f;
+    for (int i = 0; i < look.spokes; ++i) {
+        const float a = static_cast<float>(i) * 2.0f * fw::kPi / static_cast<float>(look.spokes);
+        const Vector3 rimPoint{0.0f, std::sin(a) * spokeEnd, std::cos(a) * spokeEnd};
+        AddTube(*mesh, {(i % 2 ? 0.03f : -0.03f), 0, 0}, rimPoint, 0.0025f, kMetal);
+    }
+    if (look.discs) {
+        auto rotor =
+            Mesh::Cylinder({.radius = 0.085f, .height = 0.004f, .segments = 20, .caps = true}, kMetal);
+        mesh->Append(*rotor, fw::Matrix4x4::TRS({-0.047f, 0, 0}, axisX, Vector3::one()));
+    }
+    if (look.pegs)
+        for (float side : {-1.0f, 1.0f})
+            AddTube(*mesh, {side * 0.05f, 0, 0}, {side * 0.16f, 0, 0}, 0.02f, kMetal);
+    return mesh;
+}
+
+// The handlebar in its own frame: the grips' centre line on x at y = 0, where the rider's hands hold it
+// (0.28 m either side). The stem runs from the bar's clamp to the head tube's top.
+std::shared_ptr<Mesh> BarMesh(const BikeLook& look, Vector3 headTop) {
+    auto mesh = std::make_shared<Mesh>();
+    constexpr float kBar = 0.012f;
+    const float w = look.barHalfWidth;
+    Vector3 clamp{};
+    auto grips = [&](float y) {
+        for (float x : {-0.28f, 0.28f}) AddTube(*mesh, {x - 0.055f, y, 0}, {x + 0.055f, y, 0}, 0.017f, kDark);
+    };
+    switch (look.bar) {
+        case BarKind::Flat:
+            AddTube(*mesh, {-w, 0, 0}, {w, 0, 0}, kBar, kMetal);
+            grips(0);
+            break;
+        case BarKind::Riser:
+            clamp = {0, -0.06f, 0};
+            AddTube(*mesh, {-0.08f, -0.06f, 0}, {0.08f, -0.06f, 0}, kBar, kDark);
+            for (float s : {-1.0f, 1.0f}) {
+                AddTube(*mesh, {s * 0.08f, -0.06f, 0}, {s * 0.2f, 0, 0}, kBar, kDark);
+                AddTube(*mesh, {s * 0.2f, 0, 0}, {s * w, 0, 0}, kBar, kDark);
+            }
+            grips(0);
+            break;
+        case BarKind::Drop:
+            AddTube(*mesh, {-w, 0, 0}, {w, 0, 0}, kBar, kMetal);
+            for (float s : {-1.0f, 1.0f}) {
+                const float x = s * w;
+                // Forward to the hoods, down and round into the drops, back to the bar's end; taped from the
+                // hoods.
+                const Vector3 path[] = {{x, 0, 0},          {x, -0.005f, 0.06f}, {x, -0.05f, 0.1f},
+                                        {x, -0.12f, 0.09f}, {x, -0.15f, 0.03f},  {x, -0.15f, -0.04f}};
+                for (std::size_t i = 0; i + 1 < std::size(path); ++i)
+                    AddTube(*mesh, path[i], path[i + 1], i == 0 ? kBar : 0.015f, i == 0 ? kMetal : kDark);
+                AddTube(*mesh, {s * 0.13f, 0, 0}, {s * 0.25f, 0, 0}, 0.015f, kDark);
+                AddBox(*mesh, {x, 0.02f, 0.065f}, {0.03f, 0.045f, 0.06f}, kDark);      // brake hood
+                AddTube(*mesh, {x, 0.0f, 0.09f}, {x, -0.1f, 0.115f}, 0.006f, kMetal);  // brake lever
+            }
+            break;
+        case BarKind::Bmx:
+            clamp = {0, -0.18f, 0};
+            for (float s : {-1.0f, 1.0f}) {
+                AddTube(*mesh, {s * 0.2f, 0, 0}, {s * w, 0, 0}, kBar, kMetal);
+                AddTube(*mesh, {s * 0.2f, 0, 0}, {s * 0.09f, -0.18f, 0}, kBar, kMetal);
+            }
+            AddTube(*mesh, {-0.09f, -0.18f, 0}, {0.09f, -0.18f, 0}, kBar, kMetal);
+            AddTube(*mesh, {-0.15f, -0.07f, 0}, {0.15f, -0.07f, 0}, kBar, kMetal);
+            for (float x : {-0.28f, 0.28f})
+                AddTube(*mesh, {x - 0.065f, 0, 0}, {x + 0.065f, 0, 0}, 0.018f, kDark);
+            break;
+    }
+    AddTube(*mesh, clamp, headTop, 0.016f, kMetal);
+    AddBox(*mesh, clamp, {0.05f, 0.04f, 0.045f}, kDark);
     return mesh;
 }
 
@@ -112,45 +200,90 @@ bicycle_code& BuildBicycle(fw::World& world, const BikeSetup& s, Vector3 positio
     auto& code = bikeObj.AddComponent<bicycle_code>();
 
     // Wheels: the collider, its visible wheel as first child.
+    const BikeLook look = BikeLookFor(s.name);
     fw::WheelCollider& front = AddWheel(world, bike, "coll_front_wheel", s.frontWheel);
     fw::WheelCollider& rear = AddWheel(world, bike, "coll_rear_wheel", s.rearWheel);
     fw::GameObject& frontMesh = Child(world, "meshFrontWheel", front.transform(), {});
-    Show(frontMesh, WheelMesh(s.frontWheel.radius));
+    Show(frontMesh, WheelMesh(s.frontWheel.radius, look));
     fw::GameObject& rearMesh = Child(world, "meshRearWheel", rear.transform(), {});
-    Show(rearMesh, WheelMesh(s.rearWheel.radius));
-
-    // Fork sliders: their origin follows the wheel 0.15 below the hub, so the legs start 0.15 above it.
-    fw::GameObject& forkDown = Child(world, "suspensionFront_down", front.transform(), {0.0f, -0.2f, 0.0f});
-    {
-        auto mesh = std::make_shared<Mesh>();
-        for (float x : {-0.055f, 0.055f}) AddTube(*mesh, {x, 0.15f, 0.0f}, {x, 0.45f, -0.03f}, 0.018f, kDark);
-        Show(forkDown, mesh);
-    }
+    Show(rearMesh, WheelMesh(s.rearWheel.radius, look));
 
     // The frame is drawn from the ground line the wheels stand on (springs at about 60 % of their travel).
     const Vector3 fh = s.frontWheel.position, rh = s.rearWheel.position;
     const float groundY = fh.y - 0.4f * s.frontWheel.suspensionDistance - s.frontWheel.radius;
-    const float hubY = groundY + s.frontWheel.radius;
+    const float frontHubY = groundY + s.frontWheel.radius, rearHubY = groundY + s.rearWheel.radius;
     const Vector3 bottomBracket{0.0f, groundY + 0.3f, (fh.z + rh.z) * 0.5f - 0.05f};
     const Vector3 seatTop{0.0f, groundY + 0.84f, rh.z + 0.35f};
-    const Vector3 headTop{0.0f, groundY + 0.86f, fh.z - 0.18f},
-        headBottom{0.0f, groundY + 0.66f, fh.z - 0.12f};
+    // The steering axis, 17 degrees back from upright, passes just behind the front hub; the head tube and
+    // the fork lie on it.
+    auto onAxis = [&](float height) {
+        return Vector3{0.0f, groundY + height, fh.z - 0.12f - 0.3f * (height - 0.66f)};
+    };
+    const Vector3 headTop = onAxis(look.headTop), headBottom = onAxis(look.headBottom);
+    const Vector3 forkUp = (headTop - headBottom).normalized();
+    const Vector3 seatJoint =
+        bottomBracket + (seatTop - bottomBracket) * ((look.seatJoint - 0.3f) / (0.84f - 0.3f));
 
-    // Frame tubes, saddle and the fork crown in one mesh.
+    // Fork. The crown (and a suspension fork's stanchions) stay with the frame; the legs or lowers slide
+    // with the wheel on "suspensionFront_down", whose origin follows the wheel 0.15 below the hub.
+    const float span = headBottom.y - frontHubY;
+    fw::GameObject& crownObj = Child(world, "forkCrown", bike, {});
+    {
+        auto mesh = std::make_shared<Mesh>();
+        const float legX = look.fork == ForkKind::DualCrown ? 0.075f : 0.055f;
+        const Color crownColour = look.darkFork ? kDark : kMetal;
+        AddBox(*mesh, headBottom - forkUp * 0.015f, {2.0f * legX + 0.05f, 0.03f, 0.055f}, crownColour);
+        if (look.fork != ForkKind::Rigid) {
+            const Vector3 top = look.fork == ForkKind::DualCrown ? headTop + forkUp * 0.035f : headBottom;
+            if (look.fork == ForkKind::DualCrown)
+                AddBox(*mesh, top, {2.0f * legX + 0.05f, 0.03f, 0.055f}, crownColour);
+            for (float x : {-legX, legX})
+                AddTube(*mesh, top + Vector3{x, 0, 0},
+                        headBottom + Vector3{x, 0, 0} - forkUp * (0.55f * span), look.forkTube, kMetal);
+        }
+        Show(crownObj, mesh);
+    }
+    fw::GameObject& forkDown = Child(world, "suspensionFront_down", front.transform(), {0.0f, -0.2f, 0.0f});
+    {
+        auto mesh = std::make_shared<Mesh>();
+        const Vector3 hub{0.0f, 0.15f, 0.0f};
+        const float legX = look.fork == ForkKind::DualCrown ? 0.075f : 0.055f;
+        if (look.fork == ForkKind::Rigid) {
+            // Straight legs up to the crown where it stands with the springs at rest.
+            const Vector3 crownAtRest = headBottom - Vector3{0.0f, frontHubY - 0.15f, fh.z};
+            const Color legColour = look.darkFork ? kDark : kMetal;
+            for (float x : {-legX, legX})
+                AddTube(*mesh, hub + Vector3{x, 0, 0}, crownAtRest + Vector3{x, -0.01f, 0}, look.forkTube,
+                        legColour);
+        } else {
+            const float lowers = (look.fork == ForkKind::DualCrown ? 0.62f : 0.72f) * span;
+            for (float x : {-legX, legX})
+                AddTube(*mesh, hub + Vector3{x, -0.01f, 0}, hub + Vector3{x, 0, 0} + forkUp * lowers,
+                        look.forkTube * 1.35f, kDark);
+        }
+        Show(forkDown, mesh);
+    }
+
+    // Frame tubes, seat post and saddle in one mesh; the paint is what has colour.
     fw::GameObject& frameObj = Child(world, "frameVisual", bike, {});
     {
         auto mesh = std::make_shared<Mesh>();
-        AddTube(*mesh, seatTop, bottomBracket, 0.022f, kFrameColour);
-        AddTube(*mesh, headTop, seatTop + Vector3{0, -0.03f, 0}, 0.022f, kFrameColour);
-        AddTube(*mesh, headBottom, bottomBracket, 0.026f, kFrameColour);
-        AddTube(*mesh, headBottom, headTop, 0.028f, kFrameColour);
-        AddTube(*mesh, headBottom, {0.0f, hubY + 0.3f, fh.z - 0.05f}, 0.02f, kMetal);
-        AddTube(*mesh, seatTop, seatTop + Vector3{0, 0.06f, -0.02f}, 0.014f, kMetal);
-        AddBox(*mesh, seatTop + Vector3{0, 0.08f, -0.03f}, {0.12f, 0.04f, 0.26f}, kDark);
+        const float r = look.tube;
+        AddTube(*mesh, bottomBracket, seatJoint, r, kFrameColour);
+        AddTube(*mesh, headTop - forkUp * 0.02f, seatJoint + Vector3{0, -0.01f, 0}, r * 0.95f, kFrameColour);
+        AddTube(*mesh, headBottom + forkUp * 0.02f, bottomBracket, r * 1.1f, kFrameColour);
+        AddTube(*mesh, headBottom, headTop, r * 1.25f, kFrameColour);
+        AddTube(*mesh, bottomBracket + Vector3{-0.04f, 0, 0}, bottomBracket + Vector3{0.04f, 0, 0}, r * 1.2f,
+                kFrameColour);
+        AddTube(*mesh, seatJoint, seatTop + Vector3{0, 0.06f, -0.02f}, 0.014f, kMetal);
+        AddBox(*mesh, seatTop + Vector3{0, 0.08f, -0.03f}, {look.saddleWidth, 0.04f, look.saddleLength},
+               kDark);
         if (!s.rearSuspension) {
             for (float x : {-0.05f, 0.05f}) {
-                AddTube(*mesh, {x, hubY, rh.z}, bottomBracket, 0.012f, kFrameColour);
-                AddTube(*mesh, {x, hubY, rh.z}, seatTop + Vector3{0, -0.04f, 0}, 0.011f, kFrameColour);
+                AddTube(*mesh, {x, rearHubY, rh.z}, bottomBracket + Vector3{x * 0.5f, 0, 0}, r * 0.55f,
+                        kFrameColour);
+                AddTube(*mesh, {x, rearHubY, rh.z}, seatJoint + Vector3{x * 0.4f, -0.02f, 0}, r * 0.5f,
+                        kFrameColour);
             }
         }
         Show(frameObj, mesh);
@@ -159,13 +292,7 @@ bicycle_code& BuildBicycle(fw::World& world, const BikeSetup& s, Vector3 positio
     fw::GameObject& marker = Child(world, "CoM", bike, s.comMarker);
 
     fw::GameObject& handlebar = Child(world, "steeringWheel", bike, bar);
-    {
-        auto mesh = std::make_shared<Mesh>();
-        AddTube(*mesh, {-0.31f, 0, 0}, {0.31f, 0, 0}, 0.012f, kMetal);
-        AddTube(*mesh, {0, 0, 0}, headTop - bar, 0.016f, kMetal);
-        for (float x : {-0.28f, 0.28f}) AddTube(*mesh, {x - 0.05f, 0, 0}, {x + 0.05f, 0, 0}, 0.017f, kDark);
-        Show(handlebar, mesh);
-    }
+    Show(handlebar, BarMesh(look, headTop - bar));
 
     fw::GameObject& crank = Child(world, "bicycle_pedals", bike, bottomBracket);
     auto& pedalling = crank.AddComponent<pedalControls>();

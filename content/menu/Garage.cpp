@@ -246,6 +246,8 @@ std::string BikeObjectName(const std::string& file) {
     return "Cycle" + t;
 }
 
+}  // namespace
+
 // A bicycle for looking at: the ride's own build and paint with every part that moves it switched off, the
 // wheels set where the springs hold them at rest.
 fw::GameObject& DisplayBicycle(fw::World& w, const std::string& file, int bikeNumber, Vector3 position,
@@ -282,8 +284,6 @@ fw::GameObject& DisplayBicycle(fw::World& w, const std::string& file, int bikeNu
     bike.transform().SetRotation(Quaternion::Euler(0, yaw, 0));
     return bike;
 }
-
-}  // namespace
 
 fw::Vector3 CarouselPlace(int k) {
     const float a = static_cast<float>(k) * 45.0f * fw::kDeg2Rad;

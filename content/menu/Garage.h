@@ -42,6 +42,12 @@ struct Garage {
 /// Builds the garage into the world.
 Garage BuildGarage(fw::World& world);
 
+/// A bicycle of the ride ("BikeNumber" order names its paint) for looking at: the ride's own build with every
+/// part that moves it switched off, the wheels where the springs hold them at rest, the tyres on the floor
+/// under position, facing yaw degrees.
+fw::GameObject& DisplayBicycle(fw::World& world, const std::string& file, int bikeNumber,
+                               fw::Vector3 position, float yaw);
+
 /// Where carousel place k (0..7) stands: on a circle behind the front place, going round to the right.
 fw::Vector3 CarouselPlace(int k);
 
