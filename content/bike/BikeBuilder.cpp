@@ -275,8 +275,9 @@ bicycle_code& BuildBicycle(fw::World& world, const BikeSetup& s, Vector3 positio
         AddTube(*mesh, headBottom, headTop, r * 1.25f, kFrameColour);
         AddTube(*mesh, bottomBracket + Vector3{-0.04f, 0, 0}, bottomBracket + Vector3{0.04f, 0, 0}, r * 1.2f,
                 kFrameColour);
-        AddTube(*mesh, seatJoint, seatTop + Vector3{0, 0.06f, -0.02f}, 0.014f, kMetal);
-        AddBox(*mesh, seatTop + Vector3{0, 0.08f, -0.03f}, {look.saddleWidth, 0.04f, look.saddleLength},
+        const Vector3 saddle = seatTop + Vector3{0, -look.saddleDrop, 0};
+        AddTube(*mesh, seatJoint, saddle + Vector3{0, 0.06f, -0.02f}, 0.014f, kMetal);
+        AddBox(*mesh, saddle + Vector3{0, 0.08f, -0.03f}, {look.saddleWidth, 0.04f, look.saddleLength},
                kDark);
         if (!s.rearSuspension) {
             for (float x : {-0.05f, 0.05f}) {

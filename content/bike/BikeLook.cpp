@@ -28,8 +28,8 @@ BikeLook BikeLookFor(const std::string& name) {
         look.saddleLength = 0.27f;
         look.saddleWidth = 0.09f;
     } else if (name == "bmx") {
-        // A BMX: a small frame on 20-inch wheels, a chrome rigid fork, a tall bar, pegs, a padded seat on a
-        // long post.
+        // A BMX: a small frame on 20-inch wheels, a chrome rigid fork, a tall bar, pegs, a padded seat low
+        // on its post.
         look.tyre = 0.027f;
         look.spokes = 24;
         look.discs = false;
@@ -45,6 +45,7 @@ BikeLook BikeLookFor(const std::string& name) {
         look.pegs = true;
         look.saddleLength = 0.22f;
         look.saddleWidth = 0.13f;
+        look.saddleDrop = 0.2f;
     } else if (name == "downhill") {
         // A downhill bicycle: fat knobbly tyres, thick tubes, a low top tube, a long fork held by two
         // crowns, a wide riser bar.

@@ -50,6 +50,8 @@ struct BikeLook {
     bool pegs = false;
     /// Saddle length and width.
     float saddleLength = 0.26f, saddleWidth = 0.12f;
+    /// How far the saddle sits below the rider's seat; a BMX rider rides standing over a low seat.
+    float saddleDrop = 0.0f;
 };
 
 /// The look of a bicycle by its setup's name ("hardtail", "fullsuspension", "roadster", "bmx",
