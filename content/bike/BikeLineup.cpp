@@ -17,7 +17,7 @@ namespace {
 
 void BuildLineup(fw::World& w) {
     auto& sun = w.CreateObject("sun");
-    sun.transform().SetLocalEulerAngles({45, -60, 0});
+    sun.transform().SetLocalEulerAngles({50, 65, 0});  // from over the viewer's left shoulder
     sun.AddComponent<fw::Light>().shadowDistance = 20.0f;
     auto& floor = w.CreateObject("lineupFloor");
     auto plane = fw::Mesh::Plane(40, 20, 1, 1, fw::Color::FromHex(0x9AA0A8));
