@@ -26,6 +26,8 @@ constexpr const char* kBikeName = "rigid_bike";
 constexpr const char* kModelName = "character(Clone)";
 constexpr const char* kRagdollCopyName = "char_ragDoll(Clone)";
 constexpr const char* kCrashMessage = "Game Over Again Or Watch Video Ads To Skip Level.";
+// A free ride has no level to skip, so its message offers none.
+constexpr const char* kFreeRideCrashMessage = "Game Over Play Again.";
 
 void SetActive(fw::GameObject* obj, bool on) {
     if (obj) obj->SetActive(on);
@@ -277,8 +279,9 @@ void biker_logic::createRagDoll() {
         SetActive(c->ExteraTimmerBtn, false);
         // Skipping is offered for a level only: in a free ride the reward would do nothing.
         const int mode = PlayerPrefs::GetInt(keys::LevelMode);
-        SetActive(c->SkipLevelBtn, mode == 1 || mode == 2);
-        if (c->failText) c->failText->text = kCrashMessage;
+        const bool level = mode == 1 || mode == 2;
+        SetActive(c->SkipLevelBtn, level);
+        if (c->failText) c->failText->text = level ? kCrashMessage : kFreeRideCrashMessage;
         c->Invoke("GameoverFunction", 3.0f);
     }
 

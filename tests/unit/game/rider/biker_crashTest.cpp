@@ -19,6 +19,7 @@ using fw::Vector3;
 namespace PlayerPrefs = fw::PlayerPrefs;
 
 constexpr const char* kCrashMessage = "Game Over Again Or Watch Video Ads To Skip Level.";
+constexpr const char* kFreeRideCrashMessage = "Game Over Play Again.";
 
 class BikerCrash : public BikerFixture {
 protected:
@@ -88,8 +89,10 @@ TEST_F(BikerCrash, OnlyTimedModesLoseTheArrowAndOfferToSkipTheLevelAndEveryModeE
         code->crashed = true;
         Frames(1);
         EXPECT_EQ(arrow.activeSelf(), mode == 0);
-        // A free ride has no level to skip: the offer would take a video and give nothing.
+        // A free ride has no level to skip: the offer would take a video and give nothing, and the message
+        // does not speak of one.
         EXPECT_EQ(canvas->SkipLevelBtn->activeSelf(), mode != 0);
+        EXPECT_EQ(canvas->failText->text, mode != 0 ? kCrashMessage : kFreeRideCrashMessage);
         EXPECT_FALSE(MyStaticMannager::Timmer);
         Seconds(3.1f);
         EXPECT_TRUE(GameOverShown());
