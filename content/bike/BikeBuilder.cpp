@@ -224,10 +224,11 @@ bicycle_code& BuildBicycle(fw::World& world, const BikeSetup& s, Vector3 positio
     const Vector3 seatJoint =
         bottomBracket + (seatTop - bottomBracket) * ((look.seatJoint - 0.3f) / (0.84f - 0.3f));
 
-    // Fork. The crown (and a suspension fork's stanchions) stay with the frame; the legs or lowers slide
-    // with the wheel on "suspensionFront_down", whose origin follows the wheel 0.15 below the hub.
+    // Fork, on the front wheel's collider. The crown (and a suspension fork's stanchions) keep their height;
+    // the legs or lowers slide with the wheel on "suspensionFront_down", whose origin follows the wheel 0.15
+    // below the hub. The crown's mesh is drawn in the body's frame, its object at the body's origin.
     const float span = headBottom.y - frontHubY;
-    fw::GameObject& crownObj = Child(world, "forkCrown", bike, {});
+    fw::GameObject& crownObj = Child(world, "forkCrown", front.transform(), -fh);
     {
         auto mesh = std::make_shared<Mesh>();
         const float legX = look.fork == ForkKind::DualCrown ? 0.075f : 0.055f;

@@ -123,7 +123,7 @@ TEST(BikeLookTest, EachBicycleHasTheWheelsTyresBarsFrameAndForkOfItsKind) {
         Extent fork;
         for (const Vector3& p : MeshOf(*lowers).positions)
             fork.Add(bike.InverseTransformPoint(lowers->TransformPoint(p)));
-        fw::Transform* crown = bike.Find("forkCrown");
+        fw::Transform* crown = bike.FindDeep("forkCrown");
         ASSERT_NE(crown, nullptr);
         for (const Vector3& p : MeshOf(*crown).positions)
             fork.Add(bike.InverseTransformPoint(crown->TransformPoint(p)));
