@@ -97,7 +97,9 @@ TEST(FirstPersonView, ShowsTheRoadTheHandsAndTheBarFromTheRidersEyesAndNoHeadOrT
             int hands = 0;
             for (auto* part : c->CurrentHuman->GetComponentsInChildren<fw::MeshRenderer>()) {
                 const std::string& name = part->gameObject().name;
-                if (IsHeadOrTorso(name)) EXPECT_FALSE(Seen(*cam, *part)) << name;
+                if (IsHeadOrTorso(name)) {
+                    EXPECT_FALSE(Seen(*cam, *part)) << name;
+                }
                 if (name == "LeftHand_kit" || name == "RightHand_kit") hands += Seen(*cam, *part);
             }
             EXPECT_EQ(hands, 2);

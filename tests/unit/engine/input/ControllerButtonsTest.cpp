@@ -45,13 +45,17 @@ TEST_F(ControllerButtonsTest, AButtonPressesItsGameKeyAndItsPadKey) {
         Input::FeedControllerButton(b, true);
         Input::BeginFrame(0.016f);
         EXPECT_TRUE(Input::GetKeyDown(c.game)) << c.name;
-        if (c.pad != KeyCode::None) EXPECT_TRUE(Input::GetKeyDown(c.pad)) << c.name;
+        if (c.pad != KeyCode::None) {
+            EXPECT_TRUE(Input::GetKeyDown(c.pad)) << c.name;
+        }
         EXPECT_EQ(fw::ControllerPadKey(b), c.pad) << c.name;
         Input::FeedKey(c.game, true, Input::kKeyboard);
         Input::FeedControllerButton(b, false);
         Input::BeginFrame(0.016f);
         EXPECT_TRUE(Input::GetKey(c.game)) << c.name << ": the keyboard still holds it";
-        if (c.pad != KeyCode::None) EXPECT_TRUE(Input::GetKeyUp(c.pad)) << c.name;
+        if (c.pad != KeyCode::None) {
+            EXPECT_TRUE(Input::GetKeyUp(c.pad)) << c.name;
+        }
         Input::FeedKey(c.game, false, Input::kKeyboard);
         Input::BeginFrame(0.016f);
     }
