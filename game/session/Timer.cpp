@@ -18,7 +18,8 @@ std::string Timer::Format(float minutes, float seconds) {
 void Timer::Update() {
     using S = MyStaticMannager;
     if (!S::Timmer) return;
-    // A new second starts when the hundredths have run out.
+    // A new second starts when the hundredths have run out. What the last frame overshot belongs to the new
+    // second: dropping it would make every second a part of a frame too long (61 s a minute at 60 fps).
     if (!(S::miliSec > 0.0f)) {
         if (!(S::seconds > 0.0f)) {
             S::minutes = S::minutes - 1.0f;
@@ -26,7 +27,7 @@ void Timer::Update() {
         } else {
             S::seconds = S::seconds - 1.0f;
         }
-        S::miliSec = 100.0f;
+        S::miliSec = S::miliSec + 100.0f;
     }
     S::miliSec = S::miliSec - 100.0f * fw::Time::deltaTime;
     if (timertext) timertext->text = Format(S::minutes, S::seconds);

@@ -56,6 +56,39 @@ TEST_F(TimerTest, SixtySecondsShowFiftyNineFirstAndLastTheFullMinute) {
     EXPECT_TRUE(c.IsInvoking("GameoverFunction"));
 }
 
+// However many frames a second takes, the run lasts the level's time to within one frame: what a frame
+// overshoots at the end of each second counts toward the next one.
+TEST_F(TimerTest, TheRunLastsTheLevelsTimeWithinOneFrameAtEveryFrameRate) {
+    struct Case {
+        int level;
+        double seconds;
+    } levels[] = {{0, 60.0}, {9, 315.0}};
+    for (const Case& l : levels) {
+        for (int fps : {30, 60, 120, 144}) {
+            SCOPED_TRACE(::testing::Message() << "level " << l.level << " at " << fps << " fps");
+            w.Clear();
+            MyCanvasMannager::Instance = nullptr;
+            MyStaticMannager::ResetForNewRun();
+            MyStaticMannager::miliSec = 0;
+            Ride(l.level);
+            const float dt = 1.0f / static_cast<float>(fps);
+            int frames = 0;
+            bool sawLast = false;
+            while (MyStaticMannager::Timmer && frames < 400 * fps) {
+                w.Step(dt);
+                ++frames;
+                if (frames == 1) {
+                    EXPECT_EQ(Shown(), l.level == 0 ? "00:59" : "05:14");
+                }
+                sawLast = sawLast || Shown() == "00:00";
+            }
+            EXPECT_TRUE(sawLast);
+            // One frame, and a hair for the rounding of 32-bit hundredths.
+            EXPECT_NEAR(frames * static_cast<double>(dt), l.seconds, dt * 1.001);
+        }
+    }
+}
+
 TEST_F(TimerTest, LeftOverHundredthsMakeTheFirstSecondShort) {
     MyStaticMannager::miliSec = 37;
     Ride(0);  // 0:60
