@@ -144,8 +144,9 @@ void Rigidbody::ResetInertiaTensor() {
     }
 }
 
+// A Transform moved by hand is where the next step starts from: the physics pose reads it already.
 Vector3 Rigidbody::position() const {
-    if (BodyRecord* r = record_.p) {
+    if (BodyRecord* r = record_.p; r && !r->impl->MovedByHand(*r)) {
         Vector3 p;
         Quaternion q;
         r->impl->BodyPose(*r, p, q);
@@ -155,7 +156,7 @@ Vector3 Rigidbody::position() const {
 }
 
 Quaternion Rigidbody::rotation() const {
-    if (BodyRecord* r = record_.p) {
+    if (BodyRecord* r = record_.p; r && !r->impl->MovedByHand(*r)) {
         Vector3 p;
         Quaternion q;
         r->impl->BodyPose(*r, p, q);

@@ -85,7 +85,8 @@ public:
     /// Back to the inertia computed from the colliders.
     void ResetInertiaTensor();
 
-    /// Physics pose: position of the body's frame, metres, and its rotation.
+    /// Physics pose: position of the body's frame, metres, and its rotation (a Transform moved by hand since
+    /// the last step reads as the pose the next step starts from).
     Vector3 position() const;
     Quaternion rotation() const;
     /// Teleports the body (and its Transform) now, keeping velocities.

@@ -70,10 +70,10 @@ void bicycle_code::Start() {
     rc.SetLocalPosition(rp);
 }
 
-float bicycle_code::Command(float value, const char* name, std::string& bad) {
-    if (std::isfinite(value)) return value;
-    bad += bad.empty() ? name : std::string(", ") + name;
-    return 0.0f;
+Vector3 bicycle_code::BodyEuler() const {
+    Quaternion q = body_->rotation();
+    if (const fw::Transform* parent = transform().parent()) q = Quaternion::Inverse(parent->rotation()) * q;
+    return q.eulerAngles();
 }
 
 void bicycle_code::FixedUpdate() {
@@ -83,17 +83,9 @@ void bicycle_code::FixedUpdate() {
     fw::Rigidbody& rb = *body_;
     controlHub* hub = outsideControls;
 
-    std::string bad;
-    const float V = Command(hub ? hub->Vertical : 0.0f, "Vertical", bad);
-    const float H = Command(hub ? hub->Horizontal : 0.0f, "Horizontal", bad);
-    const float VMS = Command(hub ? hub->VerticalMassShift : 0.0f, "VerticalMassShift", bad);
-    const float HMS = Command(hub ? hub->HorizontalMassShift : 0.0f, "HorizontalMassShift", bad);
-    // A broken input source must not poison the simulation: its value counts as 0, said once per occurrence.
-    if (!bad.empty() && !badCommands_)
-        fw::Log::Error("bicycle_code: the control hub holds a value that is not a finite number (" + bad +
-                       "); the bicycle reads it as 0");
-    badCommands_ = !bad.empty();
-    const bool rearBrakeOn = hub && hub->rearBrakeOn;
+    const controlHub::Commands in = hub ? hub->Read() : controlHub::Commands{};
+    const float V = in.Vertical, H = in.Horizontal, VMS = in.VerticalMassShift, HMS = in.HorizontalMassShift;
+    const bool rearBrakeOn = in.rearBrakeOn;
     const bool stuntIsOn = linkToStunt && linkToStunt->stuntIsOn;
 
     // 1-2. Wheels on the ground, then the swing arm and the fork from where the wheels are.
@@ -130,6 +122,13 @@ void bicycle_code::FixedUpdate() {
     front.forceAppPointDistance = frontWheelAPD + bikeSpeed / -1000.0f;
     if (front.forceAppPointDistance < 0.001f) front.forceAppPointDistance = 0.001f;
 
+    // No torque outlives the input that asked for it: each step sets the torques from this step's commands
+    // (the steps below leave a torque alone when their condition fails, so going straight from pedalling to
+    // the rear brake kept pushing the bicycle).
+    front.motorTorque = 0.0f;
+    front.brakeTorque = 0.0f;
+    rear.motorTorque = 0.0f;
+
     // 7. Pedalling forwards.
     if (!crashed && V > 0.0f && !isReverseOn) {
         front.brakeTorque = 0.0f;
@@ -153,7 +152,7 @@ void bicycle_code::FixedUpdate() {
         rb.angularDrag = 20.0f;
         Vector3 m = CoM->localPosition();
         m.z = tmpMassShift - (baseDistance / -1.4f + 1.38f);
-        const float r = transform().localEulerAngles().z;
+        const float r = BodyEuler().z;
         float lean = 0.0f;
         if (r < 70.0f) lean = std::fmin(r / 30.0f, 0.5f);
         if (r > 290.0f) lean = std::fmin((360.0f - r) / 30.0f, 0.5f);
@@ -171,12 +170,17 @@ void bicycle_code::FixedUpdate() {
         front.brakeTorque = frontBrakePower * -V;
         rear.motorTorque = 0.0f;
         Vector3 m = CoM->localPosition();
+        // The rider sits back down from the hard-pedalling stance as the brake goes on; the weight would
+        // otherwise creep forward from behind the rear axle and leave the front tyre without load for
+        // seconds.
+        if (m.z < tmpMassShift) m.z = tmpMassShift;
+        if (m.y < normalCoM) m.y = normalCoM;
         if (bikeSpeed > 1.0f) {
             const float b = rearBrakeOn ? 0.0025f : 0.0f;
             m.y = m.y + frontBrakePower / 200000.0f + tmpMassShift / 50.0f - b;
             m.z = m.z + 0.0025f;
         } else {
-            const Vector3 e = transform().localEulerAngles();
+            const Vector3 e = BodyEuler();
             if ((e.z < 45.0f || e.z > 315.0f) && (e.x < 5.0f || e.x > 355.0f)) m.y = normalCoM;
         }
         if (m.y >= -0.2f) m.y = -0.2f;
@@ -193,7 +197,7 @@ void bicycle_code::FixedUpdate() {
     if (!crashed && rearBrakeOn) {
         rear.brakeTorque = frontBrakePower * 0.5f;
         Vector3 m = CoM->localPosition();
-        const float pitch = transform().localEulerAngles().x;
+        const float pitch = BodyEuler().x;
         if (pitch > 180.0f && pitch < 350.0f) m.z = tmpMassShift;
         front.forceAppPointDistance = 0.25f;
         stiffPowerGain =
@@ -210,8 +214,8 @@ void bicycle_code::FixedUpdate() {
         front.sidewaysFriction.stiffness = 1.0f - stiffPowerGain;
     }
     // 12. Reverse mode toggles only at a standstill; while moving the request waits.
-    if (!crashed && hub && hub->reverse && bikeSpeed <= 0.0f) {
-        hub->reverse = false;
+    if (!crashed && hub && in.reverse && bikeSpeed <= 0.0f) {
+        hub->ConsumeReverse();
         isReverseOn = !isReverseOn;
     }
     // 13. Steering, narrowed with speed.
@@ -259,15 +263,17 @@ void bicycle_code::FixedUpdate() {
         CoM->SetLocalPosition(m);
     }
     // 18. Restart: back on the wheels where it is (or at the start pose), at rest.
-    if (hub && hub->restartBike) {
-        fw::Transform& t = transform();
-        if (hub->fullRestartBike) {
-            t.SetPosition({0.0f, 1.0f, -11.0f});
-            t.SetRotation(Quaternion::identity());
+    // It starts from the body's pose: the drawn one trails it by up to a step.
+    if (in.restartBike) {
+        Vector3 p = rb.position();
+        float heading = BodyEuler().y;
+        if (in.fullRestartBike) {
+            p = {0.0f, 1.0f, -11.0f};
+            heading = 0.0f;
         }
         crashed = false;
-        t.SetPosition(t.position() + Vector3{0.0f, 0.1f, 0.0f});
-        t.SetRotation(Quaternion::Euler(0.0f, t.localEulerAngles().y, 0.0f));
+        rb.SetPosition(p + Vector3{0.0f, 0.1f, 0.0f});
+        rb.SetRotation(Quaternion::Euler(0.0f, heading, 0.0f));
         rb.SetVelocity(Vector3::zero());
         rb.SetAngularVelocity(Vector3::zero());
         CoM->SetLocalPosition({0.0f, normalCoM, 0.0f});
@@ -278,7 +284,7 @@ void bicycle_code::FixedUpdate() {
         ApplyMarker();
     }
     // 19. Crash detection: fallen over or flipped, unless a stunt is under way.
-    const Vector3 e = transform().localEulerAngles();
+    const Vector3 e = BodyEuler();
     const bool fallen = crashAngle01 <= e.z && e.z <= crashAngle02;
     const bool flipped = crashAngle03 <= e.x && e.x <= crashAngle04;
     if ((fallen || flipped) && !stuntIsOn) {
@@ -312,17 +318,24 @@ void bicycle_code::ApplyLocalPositionToVisuals(fw::WheelCollider& c) {
     fw::Transform& ct = c.transform();
     if (ct.childCount() == 0) return;
     fw::Transform& w = *ct.GetChild(0);
-    wheelCCenter = ct.TransformPoint(c.center);
+    // The ray starts where the body is; the drawn bicycle trails it between steps (by 0.16 m at 29 km/h).
+    // The wheel is then put at the same place relative to the drawn bicycle.
+    const fw::Transform& bt = transform();
+    const Vector3 shownPos = bt.position(), bodyPos = body_ ? body_->position() : shownPos;
+    const Quaternion toBody =
+        body_ ? body_->rotation() * Quaternion::Inverse(bt.rotation()) : Quaternion::identity();
+    auto drawn = [&](Vector3 p) { return shownPos + Quaternion::Inverse(toBody) * (p - bodyPos); };
+    wheelCCenter = bodyPos + toBody * (ct.TransformPoint(c.center) - shownPos);
     const std::string& name = c.gameObject().name;
     // A bicycle without a swing arm keeps its rear wheel where the model put it.
     if (rearPend || name != kRearWheelName) {
-        const Vector3 up = ct.up();
+        const Vector3 up = toBody * ct.up();
         const bool front = name == kFrontWheelName;
         if (fw::Physics::Raycast(wheelCCenter, -up, c.suspensionDistance + c.radius, hit)) {
-            w.SetPosition(hit.point + up * c.radius);
+            w.SetPosition(drawn(hit.point + up * c.radius));
             if (front) isFrontWheelInAir = false;
         } else {
-            w.SetPosition(wheelCCenter - up * c.suspensionDistance);
+            w.SetPosition(drawn(wheelCCenter - up * c.suspensionDistance));
             if (front) isFrontWheelInAir = true;
         }
     }

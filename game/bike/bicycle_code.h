@@ -105,11 +105,10 @@ private:
     void RemapReferences(const fw::CloneMap& map) override;
     void ApplyMarker();
     void SetWheelColour(fw::GameObject* mesh, float r, float g, float b);
-    // Hub value read for this step; a non-finite one counts as 0 and its name is added to `bad`.
-    static float Command(float value, const char* name, std::string& bad);
+    // Local Euler angles of the body's own pose (roll z, pitch x, heading y), degrees 0..360.
+    fw::Vector3 BodyEuler() const;
 
     fw::Rigidbody* body_ = nullptr;
     fw::MeshRenderer* frontRenderer_ = nullptr;
     fw::MeshRenderer* rearRenderer_ = nullptr;
-    bool badCommands_ = false;
 };

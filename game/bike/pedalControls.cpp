@@ -37,8 +37,8 @@ void pedalControls::Update() {
 }
 
 void pedalControls::FixedUpdate() {
-    const float V = outsideControls ? outsideControls->Vertical : 0.0f;
-    const float H = outsideControls ? outsideControls->Horizontal : 0.0f;
+    const controlHub::Commands in = outsideControls ? outsideControls->Read() : controlHub::Commands{};
+    const float V = in.Vertical, H = in.Horizontal;
     const float bikeSpeed = linkToBike ? linkToBike->bikeSpeed : 0.0f;
     if (V > 0.0f) {
         TurnCrank(bikeSpeed * 0.25f);

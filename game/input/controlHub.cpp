@@ -1,9 +1,54 @@
 #include "game/input/controlHub.h"
 
+#include <cmath>
 #include <string>
 
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 #include "engine/core/World.h"
+
+controlHub::Commands controlHub::Read() {
+    std::string bad;
+    auto finite = [&bad](float value, const char* name) {
+        if (std::isfinite(value)) return value;
+        bad += bad.empty() ? name : std::string(", ") + name;
+        return 0.0f;
+    };
+    Commands c;
+    c.Vertical = finite(Vertical, "Vertical");
+    c.Horizontal = finite(Horizontal, "Horizontal");
+    c.VerticalMassShift = finite(VerticalMassShift, "VerticalMassShift");
+    c.HorizontalMassShift = finite(HorizontalMassShift, "HorizontalMassShift");
+    if (!bad.empty() && !badReported_)
+        fw::Log::Error("controlHub: the hub holds a value that is not a finite number (" + bad +
+                       "); the bicycle, the pedals and the rider read it as 0");
+    badReported_ = !bad.empty();
+
+    const bool step = fw::Time::inFixedTimeStep;
+    c.rearBrakeOn = rearBrakeOn || (step && keptRearBrake_);
+    c.restartBike = restartBike || (step && keptRestart_);
+    c.fullRestartBike = fullRestartBike || (step && keptFullRestart_);
+    c.reverse = reverse || (step && keptReverse_);
+    return c;
+}
+
+void controlHub::ConsumeReverse() {
+    reverse = false;
+    keptReverse_ = false;
+}
+
+void controlHub::LateUpdate() {
+    // Every source has written this frame by now (pointer events and keys in Update).
+    keptRearBrake_ = keptRearBrake_ || rearBrakeOn;
+    keptRestart_ = keptRestart_ || restartBike;
+    keptFullRestart_ = keptFullRestart_ || fullRestartBike;
+    keptReverse_ = keptReverse_ || reverse;
+}
+
+void controlHub::FixedUpdate() {
+    // Last in the step: every reader of this step has seen the kept flags.
+    keptRearBrake_ = keptRestart_ = keptFullRestart_ = keptReverse_ = false;
+}
 
 controlHub* controlHub::FindInScene(fw::World& world, const char* who) {
     fw::GameObject* scenario = world.Find("gameScenario");

@@ -83,10 +83,8 @@ void biker_logic::Update() {
 }
 
 void biker_logic::SteerParameters(float dt) {
-    const float H = outsideControls ? outsideControls->Horizontal : 0.0f;
-    const float V = outsideControls ? outsideControls->Vertical : 0.0f;
-    const float HS = outsideControls ? outsideControls->HorizontalMassShift : 0.0f;
-    const float VS = outsideControls ? outsideControls->VerticalMassShift : 0.0f;
+    const controlHub::Commands in = outsideControls ? outsideControls->Read() : controlHub::Commands{};
+    const float H = in.Horizontal, V = in.Vertical, HS = in.HorizontalMassShift, VS = in.VerticalMassShift;
     float& L = bikerLeanAngle;
     float& M = bikerMoveAlong;
     auto sendLean = [&] {
@@ -141,10 +139,8 @@ void biker_logic::SteerParameters(float dt) {
 
 void biker_logic::bikerComeback() {
     const float dt = fw::Time::deltaTime;
-    const float H = outsideControls ? outsideControls->Horizontal : 0.0f;
-    const float V = outsideControls ? outsideControls->Vertical : 0.0f;
-    const float HS = outsideControls ? outsideControls->HorizontalMassShift : 0.0f;
-    const float VS = outsideControls ? outsideControls->VerticalMassShift : 0.0f;
+    const controlHub::Commands in = outsideControls ? outsideControls->Read() : controlHub::Commands{};
+    const float H = in.Horizontal, V = in.Vertical, HS = in.HorizontalMassShift, VS = in.VerticalMassShift;
     // No clamp at zero: a small positive lean is taken down and put back up in the same frame, so the
     // lean settles just above zero.
     if (H == 0 && HS == 0) {

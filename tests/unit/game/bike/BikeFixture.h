@@ -49,21 +49,21 @@ protected:
 
     /// One frame of scripted input and game.
     void Frame() {
-        fw::Input::BeginFrame(kFrame);
-        world.Step(kFrame);
+        fw::Input::BeginFrame(frame);
+        world.Step(frame);
     }
     /// Frames for this many seconds.
     void Run(float seconds) {
-        const int n = static_cast<int>(std::lround(seconds / kFrame));
+        const int n = static_cast<int>(std::lround(seconds / frame));
         for (int i = 0; i < n; ++i) Frame();
     }
     /// Runs frames until pred() holds or the time is up; returns the seconds it took (or -1).
     template <class Pred>
     float RunUntil(float maxSeconds, Pred pred) {
-        const int n = static_cast<int>(std::lround(maxSeconds / kFrame));
+        const int n = static_cast<int>(std::lround(maxSeconds / frame));
         for (int i = 0; i < n; ++i) {
             Frame();
-            if (pred()) return static_cast<float>(i + 1) * kFrame;
+            if (pred()) return static_cast<float>(i + 1) * frame;
         }
         return -1.0f;
     }
@@ -102,6 +102,8 @@ protected:
                rb->angularVelocity().finite();
     }
 
+    /// Seconds of one frame (a test may ride at another frame rate).
+    float frame = kFrame;
     fw::World world;
     bicycle_code* bike = nullptr;
     fw::Rigidbody* rb = nullptr;

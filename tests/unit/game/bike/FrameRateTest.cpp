@@ -1,0 +1,252 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "BikeFixture.h"
+#include "engine/physics/BoxCollider.h"
+
+// The ride must not depend on the frame rate: the physics step runs every 0.02 s whatever the frames do, so
+// a frame may run no step (fast screens) or several (slow ones). Each test rides at several frame rates.
+namespace biketest {
+namespace {
+
+using fw::KeyCode;
+using fw::Quaternion;
+using fw::Vector3;
+namespace tg = content::testground;
+
+constexpr int kFrameRates[] = {30, 60, 120, 144, 240};
+
+class FrameRateTest : public BikeFixture {
+protected:
+    void At(int fps) {
+        frame = 1.0f / static_cast<float>(fps);
+        // A fresh start for each frame rate: keys up, hub clear, the bicycle upright at the start.
+        fw::Input::Reset();
+        Frame();
+        hub->restartBike = false;
+        bike->isReverseOn = false;
+        bike->crashed = false;
+        Place(tg::kStart);
+    }
+    // Holds Up until the speed is reached; false if it never is.
+    bool RideUpTo(float kmh, KeyCode key = KeyCode::UpArrow) {
+        Key(key, true);
+        const bool reached = RunUntil(20.0f, [&] { return SpeedKmh() >= kmh; }) > 0.0f;
+        Key(key, false);
+        return reached;
+    }
+    // World position of the front wheel's centre on the physics pose.
+    Vector3 FrontCentre() const {
+        const fw::WheelCollider& c = *bike->coll_frontWheel;
+        const fw::Transform& body = bike->transform();
+        const Vector3 local = body.InverseTransformPoint(c.transform().TransformPoint(c.center));
+        return rb->position() + rb->rotation() * local;
+    }
+};
+
+// A reverse request (C) lives one frame at the source; the physics step must see every one of them.
+TEST_F(FrameRateTest, EveryReversePressAtRestTogglesReverseModeOnce) {
+    for (int fps : kFrameRates) {
+        SCOPED_TRACE(::testing::Message() << fps << " fps");
+        At(fps);
+        int toggles = 0;
+        bool last = bike->isReverseOn;
+        for (int press = 0; press < 9; ++press) {
+            const float speedAtPress = bike->bikeSpeed;
+            const bool was = bike->isReverseOn;
+            Tap(KeyCode::C);
+            for (int i = 0; i < 7 + press; ++i) {  // gaps of different lengths meet every phase of the steps
+                Frame();
+                if (bike->isReverseOn != last) ++toggles;
+                last = bike->isReverseOn;
+            }
+            EXPECT_NE(bike->isReverseOn, was) << "press " << press << " at " << speedAtPress << " km/h";
+        }
+        EXPECT_EQ(toggles, 9);
+        EXPECT_TRUE(bike->isReverseOn);
+    }
+}
+
+// A restart key pressed for a single frame still puts a fallen bicycle back on its wheels.
+TEST_F(FrameRateTest, AOneFrameRestartPressIsNeverLost) {
+    for (int fps : kFrameRates) {
+        SCOPED_TRACE(::testing::Message() << fps << " fps");
+        At(fps);
+        for (int press = 0; press < 5; ++press) {
+            bike->transform().SetRotation(Quaternion::Euler(0, 0, 85));
+            ASSERT_GT(RunUntil(2.0f, [&] { return bike->crashed; }), 0.0f) << press;
+            Run(0.3f);
+            Tap(KeyCode::R);
+            Run(0.1f);
+            EXPECT_FALSE(bike->crashed) << press;
+            EXPECT_LT(std::fabs(fw::Mathf::DeltaAngle(0, bike->transform().localEulerAngles().z)), 5.0f);
+        }
+    }
+}
+
+// Straight from pedalling to the rear brake: no pedal torque may stay behind, so the bicycle stops, and the
+// distance does not depend on the frame rate or on where the frame falls between two physics steps.
+TEST_F(FrameRateTest, RearBrakeStopsTheSameDistanceAtEveryFrameRateAndPhase) {
+    std::vector<float> distances;
+    for (int fps : kFrameRates) {
+        for (int phase = 0; phase < 4; ++phase) {
+            SCOPED_TRACE(::testing::Message() << fps << " fps, phase " << phase);
+            At(fps);
+            ASSERT_TRUE(RideUpTo(26.0f));
+            for (int i = 0; i < phase; ++i) {
+                Key(KeyCode::UpArrow, true);
+                Frame();
+            }
+            const Vector3 from = rb->position();
+            Key(KeyCode::UpArrow, false);
+            Key(KeyCode::X, true);
+            const float t = RunUntil(8.0f, [&] { return SpeedKmh() < 0.3f; });
+            EXPECT_GT(t, 0.0f);
+            EXPECT_LT(t, 4.0f);
+            distances.push_back((rb->position() - from).magnitude());
+            Run(2.0f);
+            EXPECT_LT(SpeedKmh(), 0.5f);  // and it stays stopped
+            EXPECT_EQ(bike->coll_rearWheel->motorTorque, 0.0f);
+            Key(KeyCode::X, false);
+            EXPECT_FALSE(bike->crashed);
+        }
+    }
+    const auto [lo, hi] = std::minmax_element(distances.begin(), distances.end());
+    const float mean = (*lo + *hi) / 2.0f;
+    EXPECT_LE(*hi - mean, 0.05f * mean) << *lo << " .. " << *hi << " m";
+    EXPECT_LT(*hi, 20.0f);
+}
+
+// Full pedalling throws the weight back; both brakes right after still stop within 10 m from 35 km/h.
+TEST_F(FrameRateTest, BrakesRightAfterFullPedallingStopWithinTenMetres) {
+    for (int fps : kFrameRates) {
+        SCOPED_TRACE(::testing::Message() << fps << " fps");
+        At(fps);
+        ASSERT_TRUE(RideUpTo(35.0f, KeyCode::Alpha2));
+        const Vector3 from = rb->position();
+        Key(KeyCode::DownArrow, true);
+        Key(KeyCode::X, true);
+        EXPECT_GT(RunUntil(6.0f, [&] { return SpeedKmh() < 0.5f; }), 0.0f);
+        EXPECT_LT((rb->position() - from).magnitude(), 10.0f);
+        EXPECT_FALSE(bike->crashed);
+        Key(KeyCode::DownArrow, false);
+        Key(KeyCode::X, false);
+    }
+}
+
+// A bicycle standing across a slope (heading along the level line) does not creep, up to 20 degrees.
+TEST_F(FrameRateTest, AParkedBicycleStaysParkedAcrossSlopesUpToTwentyDegrees) {
+    struct Slope {
+        float degrees;
+        float x;
+    } slopes[] = {{10.0f, -100.0f}, {15.0f, -75.0f}, {20.0f, -50.0f}};
+    const float z = 250.0f;
+    for (const Slope& s : slopes) {
+        // A 20 m wide plank falling toward -x (uphill to the right of a bicycle facing +z).
+        fw::GameObject& plank = world.CreateObject("slope");
+        plank.transform().SetPositionAndRotation({s.x, -1.0f, z}, Quaternion::Euler(0, 0, s.degrees));
+        plank.AddComponent<fw::BoxCollider>(fw::BoxColliderDesc{.size = {20, 2, 20}});
+    }
+    Frame();
+    for (int fps : {30, 60, 144, 240}) {
+        for (const Slope& s : slopes) {
+            for (float yaw : {0.0f, 180.0f}) {
+                SCOPED_TRACE(::testing::Message()
+                             << s.degrees << " degrees, heading " << yaw << ", " << fps << " fps");
+                frame = 1.0f / static_cast<float>(fps);
+                const float surface = -1.0f + 1.0f / std::cos(s.degrees * fw::kDeg2Rad);
+                Place({s.x, surface + 0.7f, z}, yaw, 2.0f);
+                ASSERT_FALSE(bike->crashed);
+                const Vector3 parked = rb->position();
+                Run(10.0f);
+                EXPECT_LT((rb->position() - parked).magnitude(), 0.02f);
+                EXPECT_FALSE(bike->crashed);
+            }
+        }
+    }
+}
+
+// The physics step works on the body's own pose, not on the drawn one that trails it between steps: riding
+// off the drop, the front wheel counts as in the air from the step its centre passes the edge.
+TEST_F(FrameRateTest, TheFrontWheelLeavesTheDropEdgeWhereTheBodyIs) {
+    for (int fps : {30, 50, 60, 144, 240}) {
+        SCOPED_TRACE(::testing::Message() << fps << " fps");
+        At(fps);
+        Place({tg::kDropEdge.x, tg::kDropEdge.y + 0.65f, tg::kDropEdge.z - 8.0f});
+        Launch(29.0f);
+        Key(KeyCode::UpArrow, true);
+        bool left = false;
+        for (int i = 0; i < static_cast<int>(2.0f / frame) && !left; ++i) {
+            const int stepsBefore = static_cast<int>(std::lround(fw::Time::fixedTime / 0.02));
+            Frame();
+            if (static_cast<int>(std::lround(fw::Time::fixedTime / 0.02)) == stepsBefore) continue;
+            // The flag comes from the last step's ray, cast from where the body was at that step's start.
+            const float past = FrontCentre().z - tg::kDropEdge.z;
+            if (bike->isFrontWheelInAir) {
+                left = true;
+                EXPECT_LT(past, 0.2f + 0.02f);  // at most one step of travel (29 km/h: 0.16 m) past the edge
+                EXPECT_GT(past, 0.0f);
+            } else {
+                EXPECT_LT(past, 0.2f) << "still on the ground well past the edge";
+            }
+        }
+        EXPECT_TRUE(left);
+        Key(KeyCode::UpArrow, false);
+    }
+}
+
+// A restart lifts the bicycle 0.1 m where the body is, not where it was last drawn.
+TEST_F(FrameRateTest, RestartLiftsTheBodyWhereItIs) {
+    for (int fps : {30, 60, 144, 240}) {
+        SCOPED_TRACE(::testing::Message() << fps << " fps");
+        At(fps);
+        ASSERT_TRUE(RideUpTo(29.0f));
+        Frame();
+        const Vector3 before = rb->position();
+        hub->restartBike = true;
+        bike->FixedUpdate();
+        hub->restartBike = false;
+        const Vector3 after = rb->position();
+        EXPECT_NEAR(after.x, before.x, 0.01f);
+        EXPECT_NEAR(after.z, before.z, 0.01f);
+        EXPECT_NEAR(after.y, before.y + 0.1f, 0.01f);
+    }
+}
+
+// A reader of the hub never passes on a value that is not a finite number, and the hub's fault is said once.
+TEST_F(FrameRateTest, NonFiniteHubValuesReachNeitherBicycleNorPedalsNorRider) {
+    keys->SetEnabled(false);
+    struct Case {
+        const char* what;
+        float controlHub::*field;
+        float value;
+    } cases[] = {{"Vertical NaN", &controlHub::Vertical, NAN},
+                 {"Horizontal NaN", &controlHub::Horizontal, NAN},
+                 {"Horizontal infinite", &controlHub::Horizontal, -INFINITY},
+                 {"VerticalMassShift NaN", &controlHub::VerticalMassShift, NAN},
+                 {"HorizontalMassShift infinite", &controlHub::HorizontalMassShift, INFINITY}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        hub->Vertical = 0.8f;
+        Run(1.0f);
+        const std::size_t before = fw::Log::LineCount();
+        hub->*c.field = c.value;
+        Run(1.0f);
+        EXPECT_TRUE(StateFinite());
+        EXPECT_TRUE(bike->CoM->localPosition().finite());
+        EXPECT_TRUE(pedals->veloMan->localPosition().finite());
+        EXPECT_TRUE(pedals->veloMan->localRotation().finite());
+        EXPECT_TRUE(pedals->transform().localRotation().finite());
+        EXPECT_TRUE(std::isfinite(pedals->energy));
+        EXPECT_EQ(fw::Log::LinesSince(before).size(), 1u);
+        hub->*c.field = 0.0f;
+        Run(0.5f);
+        EXPECT_EQ(fw::Log::LinesSince(before).size(), 1u);
+    }
+}
+
+}  // namespace
+}  // namespace biketest
