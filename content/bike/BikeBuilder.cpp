@@ -174,6 +174,7 @@ fw::WheelCollider& AddWheel(fw::World& world, fw::Transform& bike, const char* n
     desc.suspensionSpring = {.spring = w.spring, .damper = w.damper, .targetPosition = w.targetPosition};
     desc.forceAppPointDistance = w.forceAppPointDistance;
     desc.mass = w.mass;
+    desc.rollingResistance = w.rollingResistance;
     desc.forwardFriction = curve(w.forwardFriction);
     desc.sidewaysFriction = curve(w.sidewaysFriction);
     return obj.AddComponent<fw::WheelCollider>(desc);

@@ -120,6 +120,7 @@ struct Contact {
     float fwdImpulse = 0, sideImpulse = 0, brakeImpulse = 0;
     float gripFwd = 0, gripSide = 0;
     float inertia = 1, radius = 0.35f, brakeLimit = 0;
+    float brakeBase = 0, rollPerLoad = 0;  // brakeLimit = brakeBase + rollPerLoad * load impulse
     float omega = 0;
     float fwdSlip = 0, sideSlip = 0;
     btRigidBody* ground = nullptr;  // the body under the wheel (its motion carries the contact)
@@ -185,7 +186,11 @@ void PhysicsWorld::Impl::StepWheels(BodyRecord& b, float dt) {
         c.inertia = 0.5f * wheelMass * c.radius * c.radius;
         c.omega = PhysicsAccess::Spin(wc);
         if (!std::isfinite(c.omega)) c.omega = 0;
-        c.brakeLimit = wc.brakeTorque > 0 ? wc.brakeTorque * dt : 0.0f;
+        c.brakeBase = wc.brakeTorque > 0 ? wc.brakeTorque * dt : 0.0f;
+        c.rollPerLoad = wc.rollingResistance > 0 && std::isfinite(wc.rollingResistance)
+                            ? std::min(wc.rollingResistance, 1.0f) * c.radius
+                            : 0.0f;
+        c.brakeLimit = c.brakeBase;
 
         // The wheel's frame on the physics pose (the Transforms may show an interpolated pose).
         Vector3 wp, ws;
@@ -285,6 +290,7 @@ void PhysicsWorld::Impl::StepWheels(BodyRecord& b, float dt) {
         c.stopImpulse = c.bottomed ? rec.stop : 0.0f;
         c.fwdImpulse = rec.fwd;
         c.sideImpulse = rec.side;
+        c.brakeLimit = c.brakeBase + c.rollPerLoad * (c.springImpulse + c.stopImpulse);
         c.brakeImpulse = c.brakeLimit > 0 ? std::clamp(rec.brake, -c.brakeLimit, c.brakeLimit) : 0.0f;
         st.ApplyImpulse(
             c.normal * (c.springImpulse + c.stopImpulse) + c.fwd * c.fwdImpulse + c.side * c.sideImpulse,
@@ -321,6 +327,12 @@ void PhysicsWorld::Impl::StepWheels(BodyRecord& b, float dt) {
             if (!c.grounded) continue;
             float load = c.springImpulse + c.stopImpulse;
             float maxFwd = std::max(0.0f, load * c.gripFwd);
+            // Rolling resistance grows with this pass's load, like a brake that the load presses on.
+            c.brakeLimit = c.brakeBase + c.rollPerLoad * std::max(0.0f, load);
+            if (float b = std::clamp(c.brakeImpulse, -c.brakeLimit, c.brakeLimit); b != c.brakeImpulse) {
+                c.omega += (b - c.brakeImpulse) / c.inertia;
+                c.brakeImpulse = b;
+            }
             float maxSide = std::max(0.0f, load * c.gripSide);
 
             // Rolling: the tread and the ground move together; the brake holds the spin still.
@@ -388,7 +400,9 @@ void PhysicsWorld::Impl::StepWheels(BodyRecord& b, float dt) {
 
     // ---- airborne wheels: the brake alone acts on the spin ----
     for (Contact& c : contacts) {
-        if (c.grounded || c.brakeLimit <= 0) continue;
+        if (c.grounded) continue;
+        c.brakeLimit = c.brakeBase;
+        if (c.brakeLimit <= 0) continue;
         float dw = c.brakeLimit / c.inertia;
         c.omega = std::fabs(c.omega) <= dw ? 0.0f : c.omega - std::copysign(dw, c.omega);
     }

@@ -10,9 +10,9 @@
 //   +
 //     damper * compression speed, never pulling (compression is measured along the wheel's up axis); at full
 //     compression the wheel stops the body like a solid stop;
-//   - the wheel's spin follows motorTorque, brakeTorque (holding it still, up to brakeTorque), the tyre's
-//   road
-//     reaction and wheelDampingRate; rpm reports it;
+//   - the wheel's spin follows motorTorque, brakeTorque (holding it still, up to brakeTorque), rolling
+//     resistance (rollingResistance * load * radius, acting like a brake), the tyre's road reaction and
+//     wheelDampingRate; rpm reports it;
 //   - the tyre force: forward slip (wheel surface speed against ground speed) and sideways slip (slip angle)
 //     give a grip through their friction curves times stiffness times the wheel's load, limited by a friction
 //     ellipse; it never exceeds what stops the slip within the step, which keeps slow and parked wheels
@@ -101,6 +101,10 @@ struct WheelColliderDesc {
     float mass = 20.0f;
     /// Damping of the free spin, N m s/rad (>= 0).
     float wheelDampingRate = 0.25f;
+    /// Rolling resistance: the tyre resists rolling with this share of its load (0 = none; a road tyre on
+    /// asphalt 0.004..0.008). It acts on the spin like a small brake, so it also holds a parked wheel against
+    /// a pull below that share of the load.
+    float rollingResistance = 0.005f;
     /// Tyre grip along the rolling direction.
     WheelFrictionCurve forwardFriction{0.4f, 1.0f, 0.8f, 0.5f, 1.0f};
     /// Tyre grip across the rolling direction.

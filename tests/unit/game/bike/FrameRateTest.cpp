@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <vector>
 
 #include "BikeFixture.h"
@@ -19,6 +20,16 @@ namespace tg = content::testground;
 
 constexpr int kFrameRates[] = {30, 60, 120, 144, 240};
 
+// Runs its function at the start of every physics step, before the bicycle's.
+class StepProbe : public fw::Behaviour<StepProbe> {
+public:
+    std::function<void()> onStep;
+    StepProbe() { SetExecutionOrder(-1000); }
+    void FixedUpdate() override {
+        if (onStep) onStep();
+    }
+};
+
 class FrameRateTest : public BikeFixture {
 protected:
     void At(int fps) {
@@ -29,7 +40,7 @@ protected:
         hub->restartBike = false;
         bike->isReverseOn = false;
         bike->crashed = false;
-        Place(tg::kStart);
+        Place(tg::kStart, 0.0f, 2.0f);
     }
     // Holds Up until the speed is reached; false if it never is.
     bool RideUpTo(float kmh, KeyCode key = KeyCode::UpArrow) {
@@ -170,30 +181,34 @@ TEST_F(FrameRateTest, AParkedBicycleStaysParkedAcrossSlopesUpToTwentyDegrees) {
 }
 
 // The physics step works on the body's own pose, not on the drawn one that trails it between steps: riding
-// off the drop, the front wheel counts as in the air from the step its centre passes the edge.
+// off the drop, the front wheel counts as in the air from the step in which the ground under the body's
+// front wheel ends.
 TEST_F(FrameRateTest, TheFrontWheelLeavesTheDropEdgeWhereTheBodyIs) {
+    auto& probe = world.CreateObject("probe").AddComponent<StepProbe>();
+    const fw::WheelCollider& c = *bike->coll_frontWheel;
     for (int fps : {30, 50, 60, 144, 240}) {
         SCOPED_TRACE(::testing::Message() << fps << " fps");
         At(fps);
         Place({tg::kDropEdge.x, tg::kDropEdge.y + 0.65f, tg::kDropEdge.z - 8.0f});
         Launch(29.0f);
         Key(KeyCode::UpArrow, true);
-        bool left = false;
-        for (int i = 0; i < static_cast<int>(2.0f / frame) && !left; ++i) {
-            const int stepsBefore = static_cast<int>(std::lround(fw::Time::fixedTime / 0.02));
-            Frame();
-            if (static_cast<int>(std::lround(fw::Time::fixedTime / 0.02)) == stepsBefore) continue;
-            // The flag comes from the last step's ray, cast from where the body was at that step's start.
-            const float past = FrontCentre().z - tg::kDropEdge.z;
-            if (bike->isFrontWheelInAir) {
-                left = true;
-                EXPECT_LT(past, 0.2f + 0.02f);  // at most one step of travel (29 km/h: 0.16 m) past the edge
-                EXPECT_GT(past, 0.0f);
-            } else {
-                EXPECT_LT(past, 0.2f) << "still on the ground well past the edge";
-            }
-        }
-        EXPECT_TRUE(left);
+        // At the start of each step, before the bicycle's: the last step's flag against the ground under
+        // where the body's front wheel was when that step began.
+        int steps = 0, expectedFirst = -1, first = -1;
+        probe.onStep = [&] {
+            if (steps > 0 && first < 0 && bike->isFrontWheelInAir) first = steps - 1;
+            const Vector3 up =
+                rb->rotation() * (bike->transform().InverseTransformDirection(c.transform().up()));
+            fw::RaycastHit h;
+            if (expectedFirst < 0 &&
+                !fw::Physics::Raycast(FrontCentre(), -up, c.suspensionDistance + c.radius, h))
+                expectedFirst = steps;
+            ++steps;
+        };
+        RunUntil(2.0f, [&] { return first >= 0; });
+        probe.onStep = nullptr;
+        EXPECT_GE(expectedFirst, 0);
+        EXPECT_EQ(first, expectedFirst);
         Key(KeyCode::UpArrow, false);
     }
 }
