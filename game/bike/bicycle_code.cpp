@@ -162,19 +162,23 @@ void bicycle_code::FixedUpdate() {
         CoM->SetLocalPosition(m);
         ApplyMarker();
         rear.suspensionSpring.spring = 200000.0f;
+        standing_ = true;
     } else {
         RearSuspensionRestoration();
+        // The rider sits back down when hard pedalling ends. Lighter pedalling and coasting put the weight
+        // back anyway; going straight to the front brake did not, and the weight stayed behind the rear
+        // axle for seconds with the front tyre unloaded (20 m to stop from 35 km/h).
+        if (standing_) {
+            CoM->SetLocalPosition({CoM->localPosition().x, normalCoM, tmpMassShift});
+            ApplyMarker();
+            standing_ = false;
+        }
     }
     // 10. Front brake: the weight moves forwards and up while the bicycle is moving.
     if (!crashed && V < 0.0f && !isFrontWheelInAir) {
         front.brakeTorque = frontBrakePower * -V;
         rear.motorTorque = 0.0f;
         Vector3 m = CoM->localPosition();
-        // The rider sits back down from the hard-pedalling stance as the brake goes on; the weight would
-        // otherwise creep forward from behind the rear axle and leave the front tyre without load for
-        // seconds.
-        if (m.z < tmpMassShift) m.z = tmpMassShift;
-        if (m.y < normalCoM) m.y = normalCoM;
         if (bikeSpeed > 1.0f) {
             const float b = rearBrakeOn ? 0.0025f : 0.0f;
             m.y = m.y + frontBrakePower / 200000.0f + tmpMassShift / 50.0f - b;

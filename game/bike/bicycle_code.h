@@ -111,4 +111,6 @@ private:
     fw::Rigidbody* body_ = nullptr;
     fw::MeshRenderer* frontRenderer_ = nullptr;
     fw::MeshRenderer* rearRenderer_ = nullptr;
+    // The last step was a hard-pedalling step: the rider stands, the weight thrown back and down.
+    bool standing_ = false;
 };
