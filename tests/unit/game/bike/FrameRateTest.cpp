@@ -148,6 +148,26 @@ TEST_F(FrameRateTest, BrakesRightAfterFullPedallingStopWithinTenMetres) {
     }
 }
 
+// The front brake stops the bicycle as well straight after full pedalling, when the rider stood with the
+// weight thrown back, as after ordinary pedalling.
+TEST_F(FrameRateTest, TheFrontBrakeStopsAsWellAfterFullPedallingAsAfterOrdinaryPedalling) {
+    for (int fps : {30, 60, 144}) {
+        SCOPED_TRACE(::testing::Message() << fps << " fps");
+        float distance[2] = {};
+        for (int full = 0; full < 2; ++full) {
+            At(fps);
+            ASSERT_TRUE(RideUpTo(28.0f, full ? KeyCode::Alpha2 : KeyCode::UpArrow));
+            const Vector3 from = rb->position();
+            Key(KeyCode::DownArrow, true);
+            EXPECT_GT(RunUntil(8.0f, [&] { return SpeedKmh() < 0.5f; }), 0.0f);
+            Key(KeyCode::DownArrow, false);
+            distance[full] = (rb->position() - from).magnitude();
+            EXPECT_FALSE(bike->crashed);
+        }
+        EXPECT_NEAR(distance[1], distance[0], 0.1f * distance[0]);
+    }
+}
+
 // A bicycle standing across a slope (heading along the level line) does not creep, up to 20 degrees.
 TEST_F(FrameRateTest, AParkedBicycleStaysParkedAcrossSlopesUpToTwentyDegrees) {
     struct Slope {
