@@ -30,9 +30,9 @@ struct WheelSetup {
     float targetPosition = 0.5f;               ///< rest point of the spring, 0..1 of the travel
     float mass = 2.0f;                         ///< kg
     float forceAppPointDistance = 0.1f;        ///< m above the contact point where the tyre forces act
-    float rollingResistance = 0.005f;          ///< share of the load that resists rolling
     TyreFriction forwardFriction{};
     TyreFriction sidewaysFriction{0.2f, 1.0f, 0.5f, 0.75f, 1.0f};
+    float rollingResistance = 0.005f;  ///< share of the load that resists rolling
 };
 
 /// A key of the steering limit curve: speed (km/h) to largest steering angle (degrees).

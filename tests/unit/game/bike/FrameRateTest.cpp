@@ -206,31 +206,33 @@ TEST_F(FrameRateTest, AParkedBicycleStaysParkedAcrossSlopesUpToTwentyDegrees) {
 TEST_F(FrameRateTest, TheFrontWheelLeavesTheDropEdgeWhereTheBodyIs) {
     auto& probe = world.CreateObject("probe").AddComponent<StepProbe>();
     const fw::WheelCollider& c = *bike->coll_frontWheel;
-    for (int fps : {30, 50, 60, 144, 240}) {
-        SCOPED_TRACE(::testing::Message() << fps << " fps");
-        At(fps);
-        Place({tg::kDropEdge.x, tg::kDropEdge.y + 0.65f, tg::kDropEdge.z - 8.0f});
-        Launch(29.0f);
-        Key(KeyCode::UpArrow, true);
-        // At the start of each step, before the bicycle's: the last step's flag against the ground under
-        // where the body's front wheel was when that step began.
-        int steps = 0, expectedFirst = -1, first = -1;
-        probe.onStep = [&] {
-            if (steps > 0 && first < 0 && bike->isFrontWheelInAir) first = steps - 1;
-            const Vector3 up =
-                rb->rotation() * (bike->transform().InverseTransformDirection(c.transform().up()));
-            fw::RaycastHit h;
-            if (expectedFirst < 0 &&
-                !fw::Physics::Raycast(FrontCentre(), -up, c.suspensionDistance + c.radius, h))
-                expectedFirst = steps;
-            ++steps;
-        };
-        RunUntil(2.0f, [&] { return first >= 0; });
-        probe.onStep = nullptr;
-        EXPECT_GE(expectedFirst, 0);
-        EXPECT_EQ(first, expectedFirst);
-        Key(KeyCode::UpArrow, false);
-    }
+    // Starting points a few centimetres apart meet the edge at different points between two frames.
+    for (int fps : {30, 50, 60, 144, 240})
+        for (float offset : {0.0f, 0.04f, 0.08f, 0.12f}) {
+            SCOPED_TRACE(::testing::Message() << fps << " fps, " << offset << " m further");
+            At(fps);
+            Place({tg::kDropEdge.x, tg::kDropEdge.y + 0.65f, tg::kDropEdge.z - 8.0f + offset});
+            Launch(29.0f);
+            Key(KeyCode::UpArrow, true);
+            // At the start of each step, before the bicycle's: the last step's flag against the ground under
+            // where the body's front wheel was when that step began.
+            int steps = 0, expectedFirst = -1, first = -1;
+            probe.onStep = [&] {
+                if (steps > 0 && first < 0 && bike->isFrontWheelInAir) first = steps - 1;
+                const Vector3 up =
+                    rb->rotation() * (bike->transform().InverseTransformDirection(c.transform().up()));
+                fw::RaycastHit h;
+                if (expectedFirst < 0 &&
+                    !fw::Physics::Raycast(FrontCentre(), -up, c.suspensionDistance + c.radius, h))
+                    expectedFirst = steps;
+                ++steps;
+            };
+            RunUntil(2.0f, [&] { return first >= 0; });
+            probe.onStep = nullptr;
+            EXPECT_GE(expectedFirst, 0);
+            EXPECT_EQ(first, expectedFirst);
+            Key(KeyCode::UpArrow, false);
+        }
 }
 
 // A restart lifts the bicycle 0.1 m where the body is, not where it was last drawn.

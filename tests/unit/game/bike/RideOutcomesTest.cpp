@@ -153,7 +153,10 @@ TEST_F(RideOutcomesTest, ReversePedallingRollsBackwardsAtItsCappedSpeed) {
     const float V = hub->Vertical;
     Key(KeyCode::UpArrow, false);
     const float kmh = -Vector3::Dot(rb->position() - from, bike->transform().forward()) / 4.0f * 3.6f;
-    EXPECT_NEAR(kmh, bike->LegsPower * V / 100.0f, 0.1f);
+    // Rolling resistance holds it a little below the cap.
+    const float cap = bike->LegsPower * V / 100.0f;
+    EXPECT_GT(kmh, cap - 0.2f);
+    EXPECT_LT(kmh, cap + 0.05f);
     EXPECT_FALSE(bike->crashed);
 }
 
