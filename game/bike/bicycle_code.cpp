@@ -106,6 +106,9 @@ void bicycle_code::FixedUpdate() {
         wheel.SetLocalPosition(p);
     }
 
+    // The body's roll, pitch and heading: nothing moves the body before the restart.
+    const Vector3 pose = BodyEuler();
+
     // 3. The wheel colours show this step's state.
     SetWheelColour(meshFrontWheel, 0, 0, 0);
     SetWheelColour(meshRearWheel, 0, 0, 0);
@@ -152,7 +155,7 @@ void bicycle_code::FixedUpdate() {
         rb.angularDrag = 20.0f;
         Vector3 m = CoM->localPosition();
         m.z = tmpMassShift - (baseDistance / -1.4f + 1.38f);
-        const float r = BodyEuler().z;
+        const float r = pose.z;
         float lean = 0.0f;
         if (r < 70.0f) lean = std::fmin(r / 30.0f, 0.5f);
         if (r > 290.0f) lean = std::fmin((360.0f - r) / 30.0f, 0.5f);
@@ -184,7 +187,7 @@ void bicycle_code::FixedUpdate() {
             m.y = m.y + frontBrakePower / 200000.0f + tmpMassShift / 50.0f - b;
             m.z = m.z + 0.0025f;
         } else {
-            const Vector3 e = BodyEuler();
+            const Vector3 e = pose;
             if ((e.z < 45.0f || e.z > 315.0f) && (e.x < 5.0f || e.x > 355.0f)) m.y = normalCoM;
         }
         if (m.y >= -0.2f) m.y = -0.2f;
@@ -201,7 +204,7 @@ void bicycle_code::FixedUpdate() {
     if (!crashed && rearBrakeOn) {
         rear.brakeTorque = frontBrakePower * 0.5f;
         Vector3 m = CoM->localPosition();
-        const float pitch = BodyEuler().x;
+        const float pitch = pose.x;
         if (pitch > 180.0f && pitch < 350.0f) m.z = tmpMassShift;
         front.forceAppPointDistance = 0.25f;
         stiffPowerGain =
@@ -270,7 +273,7 @@ void bicycle_code::FixedUpdate() {
     // It starts from the body's pose: the drawn one trails it by up to a step.
     if (in.restartBike) {
         Vector3 p = rb.position();
-        float heading = BodyEuler().y;
+        float heading = pose.y;
         if (in.fullRestartBike) {
             p = {0.0f, 1.0f, -11.0f};
             heading = 0.0f;
@@ -288,7 +291,7 @@ void bicycle_code::FixedUpdate() {
         ApplyMarker();
     }
     // 19. Crash detection: fallen over or flipped, unless a stunt is under way.
-    const Vector3 e = BodyEuler();
+    const Vector3 e = in.restartBike ? BodyEuler() : pose;
     const bool fallen = crashAngle01 <= e.z && e.z <= crashAngle02;
     const bool flipped = crashAngle03 <= e.x && e.x <= crashAngle04;
     if ((fallen || flipped) && !stuntIsOn) {
