@@ -254,7 +254,7 @@ TEST_F(FrameRateTest, RestartLiftsTheBodyWhereItIs) {
 }
 
 // A reader of the hub never passes on a value that is not a finite number, and the hub's fault is said once.
-TEST_F(FrameRateTest, NonFiniteHubValuesReachNeitherBicycleNorPedalsNorRider) {
+TEST_F(FrameRateTest, NonFiniteHubValuesNeverReachTheBicycleOrTheRidersPivot) {
     keys->SetEnabled(false);
     struct Case {
         const char* what;
