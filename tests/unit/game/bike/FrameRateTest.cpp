@@ -197,6 +197,16 @@ TEST_F(FrameRateTest, AParkedBicycleStaysParkedAcrossSlopesUpToTwentyDegrees) {
                 EXPECT_FALSE(bike->crashed);
             }
         }
+        // And across the middle of the test ground's own 15 degree ramp (which climbs along +z).
+        for (float yaw : {90.0f, -90.0f}) {
+            SCOPED_TRACE(::testing::Message() << "ramp, heading " << yaw << ", " << fps << " fps");
+            const float h = 4.0f * std::tan(15.0f * fw::kDeg2Rad);
+            Place(tg::kRampFoot + Vector3{0, h + 0.7f, 4.0f}, yaw, 2.0f);
+            ASSERT_FALSE(bike->crashed);
+            const Vector3 parked = rb->position();
+            Run(10.0f);
+            EXPECT_LT((rb->position() - parked).magnitude(), 0.02f);
+        }
     }
 }
 
