@@ -1,7 +1,14 @@
 #include "engine/platform/Paths.h"
 
+// A Linux desktop keeps the XDG folders it always had (saves made there keep working); every other platform
+// asks SDL where a program may keep its data.
+#if defined(__linux__) && !defined(__ANDROID__)
+#define FW_XDG_DATA 1
 #include <pwd.h>
 #include <unistd.h>
+#else
+#include <SDL.h>
+#endif
 
 #include <cstdlib>
 #include <filesystem>
@@ -19,6 +26,8 @@ struct State {
     std::mutex mutex;
     std::string dataDir;    // empty: the default
     std::string assetsDir;  // empty: the search
+    std::string foundAssetsDir;
+    bool searchedAssets = false;
     bool reportedNoHome = false;
 };
 State& S() {
@@ -39,6 +48,7 @@ std::string Join(std::string base, const std::string& leaf) {
     return base + "/" + leaf;
 }
 
+#ifdef FW_XDG_DATA
 std::string HomeFromUserDatabase() {
     long size = sysconf(_SC_GETPW_R_SIZE_MAX);
     std::vector<char> buffer(size > 0 ? static_cast<std::size_t>(size) : 16384);
@@ -49,18 +59,7 @@ std::string HomeFromUserDatabase() {
     return {};
 }
 
-std::string ProgramDir() {
-    std::error_code ec;
-    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    if (ec) return {};
-    return exe.parent_path().string();
-}
-}  // namespace
-
-std::string DataDir() {
-    State& s = S();
-    std::lock_guard lock(s.mutex);
-    if (!s.dataDir.empty()) return s.dataDir;
+std::string XdgDataDir(State& s) {
     // Relative values of XDG_DATA_HOME are invalid and ignored, as the base-directory convention says.
     std::string xdg = Env("XDG_DATA_HOME");
     if (!xdg.empty() && xdg.front() == '/') return Join(xdg, "freewheel");
@@ -74,6 +73,80 @@ std::string DataDir() {
         return "freewheel";
     }
     return Join(Join(home, ".local/share"), "freewheel");
+}
+#endif
+
+// The folder holding the running program; empty when it cannot be told.
+std::string ProgramDir() {
+#ifdef FW_XDG_DATA
+    std::error_code ec;
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (ec) return {};
+    return exe.parent_path().string();
+#else
+    char* base = SDL_GetBasePath();
+    if (!base) return {};
+    std::string dir = base;
+    SDL_free(base);
+    while (dir.size() > 1 && (dir.back() == '/' || dir.back() == '\\')) dir.pop_back();
+    return dir;
+#endif
+}
+
+bool IsDir(const fs::path& p) {
+    std::error_code ec;
+    return fs::is_directory(p, ec);
+}
+
+// True when `inner` is `outer` or lies inside it, both taken as real paths.
+bool IsInside(const fs::path& inner, const fs::path& outer) {
+    std::error_code ec;
+    const std::string a = fs::weakly_canonical(inner, ec).string();
+    if (ec) return false;
+    std::string b = fs::weakly_canonical(outer, ec).string();
+    if (ec || b.empty()) return false;
+    while (b.size() > 1 && b.back() == '/') b.pop_back();
+    if (b == "/") return true;
+    return a == b || (a.size() > b.size() && a.compare(0, b.size(), b) == 0 && a[b.size()] == '/');
+}
+
+std::string SearchAssets() {
+#ifdef __ANDROID__
+    return "";  // the package's own assets, which SDL_RWops reads by relative path
+#elif defined(FW_SOURCE_ASSETS) && defined(FW_BUILD_DIR)
+    return FindAssetsDir(ProgramDir(), FW_BUILD_DIR, FW_SOURCE_ASSETS);
+#else
+    return FindAssetsDir(ProgramDir(), "", "");
+#endif
+}
+}  // namespace
+
+std::string DataDir() {
+    State& s = S();
+    std::lock_guard lock(s.mutex);
+    if (!s.dataDir.empty()) return s.dataDir;
+#ifdef FW_XDG_DATA
+    return XdgDataDir(s);
+#else
+    char* pref = SDL_GetPrefPath("", "freewheel");
+    std::string dir = DataDirFromPrefPath(pref);
+    SDL_free(pref);
+    return dir;
+#endif
+}
+
+std::string DataDirFromPrefPath(const char* prefPath) {
+    std::string dir = prefPath ? prefPath : "";
+    while (dir.size() > 1 && (dir.back() == '/' || dir.back() == '\\')) dir.pop_back();
+    if (dir.empty()) {
+        std::string why;
+#ifndef FW_XDG_DATA
+        why = std::string(": ") + SDL_GetError();
+#endif
+        Log::Error("The platform gives no folder for the game's data" + why + "; keeping it in ./freewheel");
+        return "freewheel";
+    }
+    return dir;
 }
 
 void SetDataDir(const std::string& path) {
@@ -95,31 +168,47 @@ bool EnsureDir(const std::string& path) {
     return false;
 }
 
-std::string DefaultPrefsPath() { return Join(DataDir(), "prefs.db"); }
+std::string DefaultPrefsPath() {
+    return Join(DataDir(), "prefs.db");
+}
 
-std::string DefaultLogPath() { return Join(DataDir(), "freewheel.log"); }
+std::string DefaultLogPath() {
+    return Join(DataDir(), "freewheel.log");
+}
 
 std::string AssetsDir() {
-    {
-        std::lock_guard lock(S().mutex);
-        if (!S().assetsDir.empty()) return S().assetsDir;
+    State& s = S();
+    std::lock_guard lock(s.mutex);
+    if (!s.assetsDir.empty()) return s.assetsDir;
+    if (!s.searchedAssets) {
+        s.foundAssetsDir = SearchAssets();
+        s.searchedAssets = true;
+        Log::Info("Assets folder: " +
+                  (s.foundAssetsDir.empty() ? std::string("the app's package") : s.foundAssetsDir));
     }
-    const std::string programDir = ProgramDir();
+    return s.foundAssetsDir;
+}
+
+std::string FindAssetsDir(const std::string& programDir, const std::string& buildDir,
+                          const std::string& sourceAssets) {
     if (!programDir.empty()) {
-        for (const char* leaf : {"assets", "../assets", "../share/freewheel/assets"}) {
-            std::error_code ec;
-            fs::path candidate = fs::path(programDir) / leaf;
-            if (fs::is_directory(candidate, ec)) return candidate.lexically_normal().string();
-        }
+        const fs::path program(programDir);
+        // Installed: <prefix>/bin/freewheel reads <prefix>/share/freewheel.
+        const fs::path shared = (program / ".." / "share" / "freewheel").lexically_normal();
+        if (IsDir(shared / "levels")) return shared.string();
+        // Unpacked with its data beside it.
+        if (IsDir(program / "assets" / "levels")) return (program / "assets").string();
+        // A developer build run from where it was built (the game, its tests, benchmarks and tools) reads the
+        // source tree; the same program copied or installed elsewhere does not.
+        if (!buildDir.empty() && !sourceAssets.empty() && IsInside(program, buildDir) && IsDir(sourceAssets))
+            return sourceAssets;
     }
-#ifdef FW_SOURCE_ASSETS
-    // A program run from its build folder (tests, benchmarks, any build preset) reads the source tree's assets.
-    {
-        std::error_code ec;
-        if (fs::is_directory(FW_SOURCE_ASSETS, ec)) return FW_SOURCE_ASSETS;
-    }
-#endif
     return "assets";
+}
+
+std::string AssetPath(const std::string& relative) {
+    const std::string root = AssetsDir();
+    return root.empty() ? relative : Join(root, relative);
 }
 
 void SetAssetsDir(const std::string& path) {

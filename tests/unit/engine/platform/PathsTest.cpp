@@ -20,10 +20,16 @@ class ScopedEnv {
 public:
     ScopedEnv(const char* name, std::optional<std::string> value) : name_(name) {
         if (const char* old = std::getenv(name)) old_ = old;
-        if (value) setenv(name, value->c_str(), 1); else unsetenv(name);
+        if (value)
+            setenv(name, value->c_str(), 1);
+        else
+            unsetenv(name);
     }
     ~ScopedEnv() {
-        if (old_) setenv(name_, old_->c_str(), 1); else unsetenv(name_);
+        if (old_)
+            setenv(name_, old_->c_str(), 1);
+        else
+            unsetenv(name_);
     }
 
 private:
@@ -116,6 +122,60 @@ TEST_F(PathsTest, AssetsDirOverrideAndSearchFallback) {
     EXPECT_EQ(found.filename(), "assets");
     if (found.is_absolute()) {
         EXPECT_TRUE(fs::is_directory(found));
+    }
+}
+
+// Where a program finds its assets, by where it lies: installed, unpacked, in its build folder, or copied
+// elsewhere (which must never fall back to the source tree it was built from).
+TEST_F(PathsTest, AssetsAreFoundByWhereTheProgramLies) {
+    auto mk = [&](const fs::path& p) { fs::create_directories(dir / p); };
+    mk("source/assets/levels");
+    mk("source/build/release/tests");
+    mk("usr/bin");
+    mk("usr/share/freewheel/levels");
+    mk("portable/assets/levels");
+    mk("copy/bin");
+    mk("source/build-other");
+    const std::string build = (dir / "source/build/release").string();
+    const std::string src = (dir / "source/assets").string();
+    struct Case {
+        const char* program;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"usr/bin", (dir / "usr/share/freewheel").string()},
+        {"portable", (dir / "portable/assets").string()},
+        {"source/build/release", src},
+        {"source/build/release/tests", src},
+        {"source/build-other", "assets"},  // a sibling whose name only starts like the build folder
+        {"copy/bin", "assets"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.program);
+        EXPECT_EQ(FindAssetsDir((dir / c.program).string(), build, src), c.expected);
+    }
+    // An installed program whose share folder lacks the game's levels is not taken for an installed one.
+    fs::remove_all(dir / "usr/share/freewheel/levels");
+    EXPECT_EQ(FindAssetsDir((dir / "usr/bin").string(), build, src), "assets");
+    // Without a build folder (a packaged program) the source tree is never read.
+    EXPECT_EQ(FindAssetsDir((dir / "source/build/release").string(), "", src), "assets");
+    EXPECT_EQ(FindAssetsDir("", build, src), "assets");
+}
+
+TEST_F(PathsTest, AssetPathJoinsInsideTheAssetsFolder) {
+    SetAssetsDir("/opt/fw/share/freewheel/");
+    EXPECT_EQ(AssetPath("levels/mountain.json"), "/opt/fw/share/freewheel/levels/mountain.json");
+}
+
+// The folder SDL gives on other platforms, as the data folder.
+TEST_F(PathsTest, DataDirFromThePlatformsPrefPath) {
+    EXPECT_EQ(DataDirFromPrefPath("/data/user/0/org.freewheel/files/"), "/data/user/0/org.freewheel/files");
+    EXPECT_EQ(DataDirFromPrefPath("C:\\Users\\rider\\AppData\\Roaming\\freewheel\\"),
+              "C:\\Users\\rider\\AppData\\Roaming\\freewheel");
+    for (const char* none : {static_cast<const char*>(nullptr), ""}) {
+        const std::size_t before = Log::LineCount();
+        EXPECT_EQ(DataDirFromPrefPath(none), "freewheel");
+        EXPECT_TRUE(Log::Contains("The platform gives no folder for the game's data", before));
     }
 }
 
