@@ -51,6 +51,8 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
         long long integer = 0;
         if (name == "--help" || name == "-h") {
             if (!flag(o.help)) return fail(name + " takes no value");
+        } else if (name == "--version") {
+            if (!flag(o.version)) return fail(name + " takes no value");
         } else if (name == "--headless") {
             if (!flag(o.headless)) return fail(name + " takes no value");
         } else if (name == "--offline") {
@@ -116,10 +118,15 @@ A 3D bicycle riding game.
   --touch-controls     show the on-screen sticks and buttons
   --width W, --height H  window size in pixels (default 1280x720)
   --help               show this text
+  --version            show the version
 
 Saves: $XDG_DATA_HOME/freewheel/prefs.db (else ~/.local/share/freewheel/prefs.db).
 Log:   freewheel.log in the same folder, and standard error.
 )";
+}
+
+std::string VersionText() {
+    return std::string("freewheel ") + FW_VERSION + "\n";
 }
 
 }  // namespace app

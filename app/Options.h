@@ -22,6 +22,7 @@ struct Options {
     bool touchControls = false;          ///< show the on-screen controls
     int width = 1280, height = 720;      ///< window size, pixels
     bool help = false;
+    bool version = false;  ///< print the version and end
 };
 
 /// The result of parsing: options, or a one-line error.
@@ -34,5 +35,7 @@ struct ParseResult {
 ParseResult ParseOptions(const std::vector<std::string>& args);
 /// The text --help prints.
 std::string HelpText();
+/// The text --version prints: "freewheel VERSION" and a newline.
+std::string VersionText();
 
 }  // namespace app

@@ -19,5 +19,9 @@ int main(int argc, char** argv) {
         std::fputs(app::HelpText().c_str(), stdout);
         return 0;
     }
+    if (parsed.options.version) {
+        std::fputs(app::VersionText().c_str(), stdout);
+        return 0;
+    }
     return app::Run(parsed.options);
 }

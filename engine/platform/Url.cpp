@@ -1,11 +1,18 @@
 #include "engine/platform/Url.h"
 
+// A Linux desktop opens addresses with xdg-open; every other platform (Android, other desktops, the browser)
+// has SDL_OpenURL, which hands the address to the system.
+#if defined(__linux__) && !defined(__ANDROID__)
+#define FW_XDG_OPEN 1
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#else
+#include <SDL.h>
+#endif
 
 #include <cerrno>
 #include <cstdio>
@@ -16,22 +23,28 @@
 #include "engine/core/Log.h"
 #include "engine/platform/Application.h"
 
+#ifdef FW_XDG_OPEN
 extern char** environ;
+#endif
 
 namespace fw {
 namespace {
 constexpr std::size_t kMaxUrlBytes = 2048;
 constexpr std::size_t kMaxShownBytes = 160;  // of a refused address, in the error line
 
+#ifdef FW_XDG_OPEN
 struct Pending {
     pid_t pid;
     std::string address;
 };
+#endif
 
 struct State {
     std::function<bool(std::string_view)> opener;  // empty: the default launcher
     std::vector<std::string> opened;
+#ifdef FW_XDG_OPEN
     std::vector<Pending> pending;
+#endif
 };
 State& S() {
     static State s;
@@ -55,9 +68,12 @@ std::string Shown(std::string_view address) {
     return out;
 }
 
-bool IsHex(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+bool IsHex(char c) {
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
 
-// Unreserved, reserved (general and sub-delimiters) and '%' of a web address; everything else must be escaped.
+// Unreserved, reserved (general and sub-delimiters) and '%' of a web address; everything else must be
+// escaped.
 bool IsUrlChar(unsigned char c) {
     if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) return true;
     return std::strchr("-._~:/?#[]@!$&'()*+,;=%", c) != nullptr && c != '\0';
@@ -79,8 +95,9 @@ std::string Refusal(std::string_view address) {
     if (address.size() > kMaxUrlBytes) return "the address is longer than 2048 bytes";
     for (std::size_t i = 0; i < address.size(); ++i) {
         const auto c = static_cast<unsigned char>(address[i]);
-        if (!IsUrlChar(c)) return "the address holds a character a web address may not hold (byte " +
-                                  std::to_string(i) + ")";
+        if (!IsUrlChar(c))
+            return "the address holds a character a web address may not hold (byte " + std::to_string(i) +
+                   ")";
         if (c == '%' && (i + 2 >= address.size() || !IsHex(address[i + 1]) || !IsHex(address[i + 2])))
             return "the address holds a broken %-escape (byte " + std::to_string(i) + ")";
     }
@@ -107,6 +124,18 @@ std::string Refusal(std::string_view address) {
     return {};
 }
 
+#ifndef FW_XDG_OPEN
+// Hands the address to the system's own opener.
+bool DefaultLaunch(std::string_view address) {
+    if (IsHeadless()) return true;  // a headless run never starts a browser; the address is still recorded
+    const std::string argument(address);
+    if (SDL_OpenURL(argument.c_str()) != 0) {
+        Log::Error("Could not open " + argument + ": " + SDL_GetError());
+        return false;
+    }
+    return true;
+}
+#else
 // Starts "xdg-open ADDRESS" without a shell and without waiting for it.
 bool DefaultLaunch(std::string_view address) {
     if (IsHeadless()) return true;  // a headless run never starts a browser; the address is still recorded
@@ -141,9 +170,12 @@ bool DefaultLaunch(std::string_view address) {
     S().pending.push_back({pid, std::move(argument)});
     return true;
 }
+#endif
 }  // namespace
 
-bool IsOpenableUrl(std::string_view address) { return Refusal(address).empty(); }
+bool IsOpenableUrl(std::string_view address) {
+    return Refusal(address).empty();
+}
 
 bool OpenURL(std::string_view address) {
     PollUrlOpeners();
@@ -167,13 +199,20 @@ bool OpenURL(std::string_view address) {
     return ok;
 }
 
-void SetUrlOpener(std::function<bool(std::string_view)> opener) { S().opener = std::move(opener); }
+void SetUrlOpener(std::function<bool(std::string_view)> opener) {
+    S().opener = std::move(opener);
+}
 
-const std::vector<std::string>& OpenedUrls() { return S().opened; }
+const std::vector<std::string>& OpenedUrls() {
+    return S().opened;
+}
 
-void ClearOpenedUrls() { S().opened.clear(); }
+void ClearOpenedUrls() {
+    S().opened.clear();
+}
 
 void PollUrlOpeners() {
+#ifdef FW_XDG_OPEN
     auto& pending = S().pending;
     for (std::size_t i = 0; i < pending.size();) {
         int status = 0;
@@ -194,8 +233,15 @@ void PollUrlOpeners() {
         // Reaped now, or already gone (ECHILD: reaped elsewhere or SIGCHLD ignored): either way not pending.
         pending.erase(pending.begin() + static_cast<long>(i));
     }
+#endif
 }
 
-std::size_t PendingUrlOpeners() { return S().pending.size(); }
+std::size_t PendingUrlOpeners() {
+#ifdef FW_XDG_OPEN
+    return S().pending.size();
+#else
+    return 0;  // SDL_OpenURL leaves no process of ours behind
+#endif
+}
 
 }  // namespace fw

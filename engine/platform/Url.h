@@ -1,16 +1,17 @@
 #pragma once
-// Opening web addresses (the menu's links) in the desktop's browser.
+// Opening web addresses (the menu's links) in the system's browser.
 //
 // Only absolute http:// and https:// addresses with a host are opened; other schemes (mailto:, file:,
 // javascript:, store schemes) are refused. An address must be at most 2048 bytes of the characters a web
-// address may hold unencoded (letters, digits and - . _ ~ : / ? # [ ] @ ! $ & ' ( ) * + , ; = and %XX escapes):
-// no spaces, control characters, quotes, backslashes or bytes above 127.
+// address may hold unencoded (letters, digits and - . _ ~ : / ? # [ ] @ ! $ & ' ( ) * + , ; = and %XX
+// escapes): no spaces, control characters, quotes, backslashes or bytes above 127.
 //
-// The default launcher starts "xdg-open" with the address as its single argument through posix_spawnp,
-// never through a shell, with stdin on /dev/null. It does not wait: the children are reaped without
-// blocking by PollUrlOpeners(), which the application calls every frame (and OpenURL calls too); an opener
-// that ends with a failure status gets an error line then. In a headless run the default launcher starts
-// nothing and only records the address. Main thread only.
+// On other platforms than the Linux desktop the default launcher is SDL_OpenURL, after the same checks.
+// On the Linux desktop the default launcher starts "xdg-open" with the address as its single argument through
+// posix_spawnp, never through a shell, with stdin on /dev/null. It does not wait: the children are reaped
+// without blocking by PollUrlOpeners(), which the application calls every frame (and OpenURL calls too); an
+// opener that ends with a failure status gets an error line then. In a headless run the default launcher
+// starts nothing and only records the address. Main thread only.
 
 #include <cstddef>
 #include <functional>

@@ -5,8 +5,9 @@
 using app::ParseOptions;
 
 TEST(OptionsTest, GoodCommandLines) {
-    auto r = ParseOptions({"--headless", "--dt", "0.02", "--prefs", "/tmp/p.db", "--offline", "--scene=GamePlay",
-                           "--seconds", "5", "--frames", "300", "--scenario", "a.scn", "--touch-controls"});
+    auto r =
+        ParseOptions({"--headless", "--dt", "0.02", "--prefs", "/tmp/p.db", "--offline", "--scene=GamePlay",
+                      "--seconds", "5", "--frames", "300", "--scenario", "a.scn", "--touch-controls"});
     ASSERT_EQ(r.error, "");
     const app::Options& o = r.options;
     EXPECT_TRUE(o.headless);
@@ -28,9 +29,9 @@ TEST(OptionsTest, GoodCommandLines) {
 
 TEST(OptionsTest, BadCommandLinesGiveAOneLineError) {
     const std::vector<std::vector<std::string>> bad = {
-        {"--fly"},          {"--dt"},           {"--dt", "0"},          {"--dt", "fast"},
-        {"--seconds", "-1"}, {"--frames", "2.5"}, {"--headless=yes"},     {"--scene"},
-        {"--prefs", ""},    {"--screenshot-at", "2"}, {"--width", "10"}, {"extra"},
+        {"--fly"},           {"--dt"},           {"--dt", "0"},   {"--dt", "fast"}, {"--seconds", "-1"},
+        {"--frames", "2.5"}, {"--headless=yes"}, {"--scene"},     {"--prefs", ""},  {"--screenshot-at", "2"},
+        {"--width", "10"},   {"extra"},          {"--version=1"},
     };
     for (const auto& args : bad) {
         auto r = ParseOptions(args);
