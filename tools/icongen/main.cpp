@@ -1,7 +1,7 @@
 // icongen: makes the program's icons from one of the game's own pictures. It cuts a square out of a rendered
 // frame, rounds its corners and writes it at every size a desktop asks for, as
 // OUTDIR/<N>x<N>/apps/NAME.png. The committed icons in packaging/icons were made with
-//   icongen docs/riders/riding.png 345 170 540 packaging/icons/hicolor org.freewheel.Freewheel
+//   icongen docs/riders/riding.png 345 170 540 packaging/icons/hicolor org.freewheel.freewheel
 // (docs/riders/riding.png is a frame of the "RiderSideView" scene).
 
 #include <algorithm>
