@@ -52,6 +52,8 @@ std::string PrefsPathFor(const Options& o) {
 int Run(const Options& o) {
     fw::SetHeadless(o.headless);
     if (fw::EnsureDir(fw::DataDir())) fw::Log::OpenFile(fw::DefaultLogPath());
+    const std::string assets = fw::AssetsDir();
+    fw::Log::Info("Assets folder: " + (assets.empty() ? std::string("the app's package") : assets));
     fw::SetNetworkForcedOffline(o.offline);
     fw::OnScreenControls::SetForceVisible(o.touchControls);
 

@@ -1,6 +1,7 @@
 // Preference store: a read is an in-memory lookup; a write is one durable SQLite transaction.
 
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>

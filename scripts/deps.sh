@@ -7,7 +7,7 @@ packages=(
   libbullet-dev libsqlite3-dev libstb-dev nlohmann-json3-dev libtinygltf-dev assimp-testmodels
   libspdlog-dev libfmt-dev libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core xvfb xauth sqlite3 ccache
-  desktop-file-utils appstream dpkg-dev
+  desktop-file-utils appstream dpkg-dev clang libc++-dev libc++abi-dev googletest
 )
 missing=()
 for p in "${packages[@]}"; do

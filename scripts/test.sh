@@ -1,15 +1,18 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything (release preset unless FW_PRESET says otherwise) and runs every
-# test: unit tests, scenarios and the on-screen smoke test under a virtual X server.
+# test: unit tests, scenarios and the on-screen smoke test under a virtual X server; the unit tests also run
+# built with clang and libc++ (scripts/test-libcxx.sh). FW_JOBS sets the number of parallel jobs (default: all
+# cores).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
 # Compiler cache outside the clone, shared by every checkout and build folder of this machine.
 source scripts/ccache-env.sh
 preset=${FW_PRESET:-release}
-jobs=$(nproc)
+jobs=${FW_JOBS:-$(nproc)}
 cmake --preset "$preset"
 cmake --build --preset "$preset" -j "$jobs"
+scripts/test-libcxx.sh
 # The smoke test draws real frames; give it a virtual screen when there is none.
 if [[ -z "${DISPLAY:-}" ]]; then
   exec xvfb-run -a -s "-screen 0 1280x720x24" ctest --preset "$preset" -j "$jobs" "$@"

@@ -22,7 +22,10 @@ int64_t UnixMillis() {
 }
 
 double MonotonicSeconds() {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - Start()).count();
+    // The start is fixed before the clock is read: the two operands of one subtraction may be evaluated in
+    // either order, and a first call that read the clock before fixing the start would return less than 0.
+    const auto start = Start();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 void SetClockOverride(std::optional<int64_t> millis) {

@@ -183,8 +183,6 @@ std::string AssetsDir() {
     if (!s.searchedAssets) {
         s.foundAssetsDir = SearchAssets();
         s.searchedAssets = true;
-        Log::Info("Assets folder: " +
-                  (s.foundAssetsDir.empty() ? std::string("the app's package") : s.foundAssetsDir));
     }
     return s.foundAssetsDir;
 }

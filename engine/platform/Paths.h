@@ -32,7 +32,6 @@ std::string DefaultLogPath();
 /// - a program run from the build folder it was built in (a developer build, its tests and tools): the source
 ///   tree's assets folder. A program copied or installed anywhere else never reads the source tree;
 /// - "assets" (relative to the working folder).
-/// The folder chosen by the search is logged once ("Assets folder: PATH").
 std::string AssetsDir();
 /// The search of AssetsDir() on a desktop, for a program in `programDir` built in `buildDir` from a tree
 /// whose assets are `sourceAssets` (either may be empty: no developer build).
