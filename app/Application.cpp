@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "app/Lifecycle.h"
 #include "content/ScenarioCommands.h"
 #include "content/Scenes.h"
 #include "engine/ads/AdScenarioCommands.h"
@@ -115,6 +116,7 @@ int Run(const Options& o) {
     world.MakeCurrent();
     fw::AdSystem::EnsureIn(world);
     world.LoadSceneNow(startScene);
+    LifecycleWatch lifecycle(world, *store);
 
     fw::ScenarioContext ctx(world, backend->FrameSeconds());
     ctx.logStart = fw::Log::LineCount();

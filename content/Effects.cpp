@@ -10,6 +10,7 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/platform/Lifecycle.h"
 #include "engine/platform/Paths.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
@@ -148,6 +149,8 @@ fw::GameObject& MakeArrowTemplate(fw::World& world, const ArrowDesc& desc) {
 
 std::shared_ptr<fw::AudioClip> LoadSound(std::string_view name) {
     static std::map<std::string, std::shared_ptr<fw::AudioClip>, std::less<>> cache;
+    static const bool dropsOnLowMemory = fw::AddLowMemoryHandler([] { fw::DropUnshared(cache); });
+    (void)dropsOnLowMemory;
     if (auto it = cache.find(name); it != cache.end()) return it->second;
     // Names come from the game's own builders; still, only plain names reach the file system.
     if (!PlainName(name)) {

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
+#include "engine/platform/Lifecycle.h"
 #include "engine/platform/Paths.h"
 #include "engine/platform/Url.h"
 #include "engine/render/Texture.h"
@@ -128,6 +129,8 @@ MenuLinksResult LoadMenuLinks() {
 
 std::shared_ptr<fw::Texture> LoadMenuPicture(const std::string& fileName) {
     static std::map<std::string, std::shared_ptr<fw::Texture>> cache;
+    static const bool dropsOnLowMemory = fw::AddLowMemoryHandler([] { fw::DropUnshared(cache); });
+    (void)dropsOnLowMemory;
     if (auto it = cache.find(fileName); it != cache.end()) return it->second;
     if (!PlainPictureName(fileName)) {
         fw::Log::Error("LoadMenuPicture: '" + fileName + "' is not a plain .png file name");

@@ -54,6 +54,8 @@ public:
         Log::Info("Sound device open: " + std::to_string(have.freq) + " Hz");
         return true;
     }
+    void SetSuspended(bool suspended) override { SDL_PauseAudioDevice(id_, suspended ? 1 : 0); }
+
     void Submit(const std::vector<MixVoice>& voices, float master) override {
         SDL_LockAudioDevice(id_);
         mixer_->Submit(voices, master);
@@ -176,7 +178,8 @@ void AudioSystem::EndFrame(float) {
     scratch_.clear();
     for (AudioSource* s : sources_) {
         s->Advance(seconds);
-        const float gain = (s->mute || AudioListener::pause) ? 0.0f : Mathf::Clamp01(s->volume);
+        const bool silent = s->mute || AudioListener::pause || AudioListener::background;
+        const float gain = silent ? 0.0f : Mathf::Clamp01(s->volume);
         for (const AudioSource::Voice& v : s->voices())
             scratch_.push_back(
                 {v.serial, v.clip, v.position, s->pitch, gain * v.volumeScale, v.main && s->loop});
@@ -190,12 +193,18 @@ AudioDevice& AudioSystem::Device() {
 
 void AudioSystem::SetDevice(std::unique_ptr<AudioDevice> device) {
     DeviceSlot() = device ? std::move(device) : std::make_unique<NullDevice>();
+    if (AudioListener::background) DeviceSlot()->SetSuspended(true);
 }
 
 std::unique_ptr<AudioDevice> AudioSystem::OpenSdlDevice(int frequency) {
     auto device = std::make_unique<SdlDevice>();
     if (!device->Open(frequency)) return nullptr;
     return device;
+}
+
+void AudioSystem::SetInBackground(bool background) {
+    AudioListener::background = background;
+    Device().SetSuspended(background);
 }
 
 }  // namespace fw

@@ -20,6 +20,8 @@ struct AudioListener {
     static inline float volume = 1.0f;
     /// Silences every source (playing state still advances).
     static inline bool pause = false;
+    /// The app is in the background: nothing is heard, whatever the game sets (playing state still advances).
+    static inline bool background = false;
 };
 
 /// A voice as the device mixes it.
@@ -41,6 +43,8 @@ public:
     virtual void Submit(const std::vector<MixVoice>& voices, float masterVolume) = 0;
     /// True for a device that makes sound.
     virtual bool audible() const = 0;
+    /// Stops (true) or restarts (false) the output at once, without waiting for the next frame's voices.
+    virtual void SetSuspended(bool suspended) {}
 };
 
 /// The software mixer used by the SDL device: voices resampled (linear) to the output rate and summed.
@@ -88,6 +92,8 @@ public:
     /// Opens the default SDL output device (SDL's audio subsystem is started if needed); nullptr with an
     /// error line when there is none.
     static std::unique_ptr<AudioDevice> OpenSdlDevice(int frequency = 48000);
+    /// The app went to the background (true: silent at once, the device suspended) or came back (false).
+    static void SetInBackground(bool background);
 
 private:
     World& world_;

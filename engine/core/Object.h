@@ -166,6 +166,8 @@ public:
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     virtual void OnApplicationQuit() {}
+    /// The app went to the background (true) or came back to the front (false).
+    virtual void OnApplicationPause(bool pauseStatus) {}
 
     /// Calls the method registered under `name` after `seconds` of scaled time.
     void Invoke(std::string_view name, float seconds);

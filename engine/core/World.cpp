@@ -643,6 +643,13 @@ void World::Quit() {
         if (c->awoken_) c->OnApplicationQuit();
 }
 
+void World::ApplicationPause(bool paused) {
+    RefreshOrder();
+    phase_ = comps_;
+    for (Component* c : phase_)
+        if (c->awoken_ && c->isActiveAndEnabled()) c->OnApplicationPause(paused);
+}
+
 void World::Clear() {
     std::vector<GameObject*> roots;
     for (auto& o : objects_)

@@ -148,6 +148,8 @@ public:
     int lastFixedSteps() const { return lastFixedSteps_; }
     /// Calls every OnApplicationQuit.
     void Quit();
+    /// Calls OnApplicationPause(paused) on every awake component whose object is active and which is enabled.
+    void ApplicationPause(bool paused);
     /// Removes every object, persistent ones too (end of run, tests).
     void Clear();
 

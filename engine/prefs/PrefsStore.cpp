@@ -482,6 +482,18 @@ bool PrefsStore::SaveUnsaved() {
     return true;
 }
 
+bool PrefsStore::Flush() {
+    if (!db_) return true;
+    if (!unsaved_.empty() && !SaveUnsaved()) return false;
+    const int rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+        Log::Error("Preference store " + path_ + ": the write-ahead log could not be folded into the file (" +
+                   sqlite3_errmsg(db_) + "); every saved value is still in the log");
+        return false;
+    }
+    return true;
+}
+
 void PrefsStore::ReportWriteFailure(int code) {
     int primary = code & 0xff;
     if (!reportedFailures_.insert(primary).second) return;

@@ -53,6 +53,10 @@ public:
     std::size_t size() const { return values_.size(); }
     /// Number of keys whose latest value is held in memory only because saving it failed (0 when all saved).
     std::size_t unsavedCount() const { return unsaved_.size(); }
+    /// Makes everything written so far safe on disk before the app may be ended without warning (it went to
+    /// the background): saves the values an earlier failure held back and folds the write-ahead log into the
+    /// database file. False, with an error line, when something could not be saved; true for a store in memory.
+    bool Flush();
 
 private:
     struct KeyHash {

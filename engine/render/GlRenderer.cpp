@@ -343,6 +343,7 @@ public:
     }
 
     ~GlRenderer() override {
+        if (contextGone_) return;  // nothing of ours is left to delete, and no context to delete it with
         for (auto& [id, m] : meshes_) FreeMesh(m);
         for (auto& [id, t] : textures_) glDeleteTextures(1, &t.id);
         glDeleteBuffers(1, &instanceVbo_);
@@ -409,6 +410,14 @@ public:
     }
 
     bool drawsPixels() const override { return true; }
+
+    void ForgetGpuObjects() override {
+        if (contextGone_) return;
+        contextGone_ = true;
+        meshes_.clear();
+        textures_.clear();
+        TrackGpuCopies(-1);
+    }
 
 private:
     void FreeMesh(GpuMesh& m) {
@@ -769,6 +778,7 @@ private:
     GLuint shadowTex_ = 0, shadowFbo_ = 0;
     bool shadowsUsable_ = true;
     std::size_t uiIndexQuads_ = 0;
+    bool contextGone_ = false;  // ForgetGpuObjects: the GL names held here belong to a context that is gone
     std::unordered_map<uint64_t, GpuMesh> meshes_;
     std::unordered_map<uint64_t, GpuTexture> textures_;
     std::vector<float> instanceData_;

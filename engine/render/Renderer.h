@@ -30,6 +30,10 @@ public:
     virtual bool ReadPixels(int& width, int& height, std::vector<uint8_t>& rgba) = 0;
     /// True for the GL renderer.
     virtual bool drawsPixels() const = 0;
+    /// The GL context that held this renderer's GPU objects is gone (a phone lost it, or the window back end
+    /// dropped it): forgets them without deleting them, so the renderer can be destroyed without a context. A
+    /// renderer made for a new context uploads every mesh and texture again from their CPU copies.
+    virtual void ForgetGpuObjects() {}
 };
 
 /// The GL ES 3.0 renderer; needs a current GL ES 3.0 context (through libepoxy). nullptr, with an error line,

@@ -10,6 +10,7 @@
 #include "engine/core/Parse.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
+#include "engine/platform/Lifecycle.h"
 #include "engine/platform/Network.h"
 #include "engine/prefs/PrefsStore.h"
 
@@ -194,6 +195,13 @@ void RegisterStateCommands() {
                                    else
                                        ctx.Fail("network takes on or off, not '" + a[0] + "'");
                                }});
+    Scenario::RegisterCommand(
+        {{"app"}, 1, 1, "app background|foreground", [](ScenarioContext& ctx, const auto& a) {
+             if (a[0] == "background" || a[0] == "foreground")
+                 SetInBackground(a[0] == "background");
+             else
+                 ctx.Fail("app takes background or foreground, not '" + a[0] + "'");
+         }});
     Scenario::RegisterCommand(
         {{"log", "expect"}, 1, 1, "log expect \"TEXT\"", [](ScenarioContext& ctx, const auto& a) {
              ctx.Expect(Log::Contains(a[0], ctx.logStart), "a log line containing \"" + a[0] + "\"",

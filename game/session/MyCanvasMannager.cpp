@@ -236,6 +236,15 @@ void MyCanvasMannager::OnDestroy() {
     if (Instance == this) Instance = nullptr;
 }
 
+void MyCanvasMannager::OnApplicationPause(bool pauseStatus) {
+    // Only a ride on the heads-up display pauses: the pause step itself, game over, completion and the way to
+    // the menu all take the heads-up display away first, and a second pause step would count one more pause
+    // for the advertisements. After the finish or a crash the run is over and only waits for its panel.
+    if (!pauseStatus || !GamePlayPannel || !GamePlayPannel->activeInHierarchy()) return;
+    if (IsInvoking("GameoverFunction") || IsInvoking("CompleteLevelFunction")) return;
+    PauseStep();
+}
+
 void MyCanvasMannager::Update() {
     using fw::Input;
     using fw::KeyCode;

@@ -109,6 +109,10 @@ public:
 
     /// Clears Instance when this controller goes with its scene.
     void OnDestroy() override;
+    /// Going to the background pauses a ride through the pause step, as key P would; a run that is not being
+    /// ridden (paused, over, completed, loading) is left as it is. Coming back changes nothing: the player
+    /// resumes.
+    void OnApplicationPause(bool pauseStatus) override;
 
     /// The view toggle: third-person camera or the chosen bicycle's first-person view.
     void CameraChangeBtnFunction();

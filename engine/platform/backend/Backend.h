@@ -35,6 +35,10 @@ public:
     virtual Vector2 ScreenSize() const = 0;
     /// True when frames are drawn (a GL context exists).
     virtual bool rendering() const = 0;
+    /// Drops the GL context with every GPU object and draws on with a new context, every mesh and texture
+    /// uploaded again (what a phone's lost context asks for). False, with an error line, when no new context
+    /// could be made; headless: nothing to do, true.
+    virtual bool RebuildGraphics() { return true; }
 };
 
 /// A back end without window or sound device, running at a fixed frame time of dt seconds.

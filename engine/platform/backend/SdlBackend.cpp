@@ -17,6 +17,7 @@
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/input/OnScreenControls.h"
+#include "engine/platform/Lifecycle.h"
 #include "engine/platform/Screen.h"
 #include "engine/platform/backend/Backend.h"
 #include "engine/render/Draw2D.h"
@@ -169,6 +170,7 @@ public:
         }
         SDL_GL_MakeCurrent(window_, context_);
         const bool vsync = desc.vsync && SDL_GL_SetSwapInterval(1) == 0;
+        vsync_ = vsync;
         capFrames_ = desc.vsync && !vsync;
         renderer_ = MakeGlRenderer();
         if (!renderer_) return false;
@@ -203,8 +205,31 @@ public:
                 case SDL_WINDOWEVENT:
                     if (e.window.event == SDL_WINDOWEVENT_CLOSE) open = false;
                     if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) UpdateSize();
-                    // Keys held while the window loses focus would never see their release.
-                    if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) ReleaseAll();
+                    // A desktop window left for another one, or minimised, is an app in the background: keys
+                    // held then would never see their release, and the ride pauses.
+                    if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
+                        e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
+                        ReleaseAll();
+                        SetInBackground(true);
+                    }
+                    if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED ||
+                        e.window.event == SDL_WINDOWEVENT_RESTORED)
+                        SetInBackground(false);
+                    break;
+                // A phone's app going behind another one, and coming back.
+                case SDL_APP_WILLENTERBACKGROUND:
+                    ReleaseAll();
+                    SetInBackground(true);
+                    break;
+                case SDL_APP_DIDENTERFOREGROUND:
+                    SetInBackground(false);
+                    break;
+                case SDL_APP_LOWMEMORY:
+                    ReportLowMemory();
+                    break;
+                // The GL context was lost while the app was away; SDL has made a new one current.
+                case SDL_RENDER_DEVICE_RESET:
+                    if (!AdoptContext(SDL_GL_GetCurrentContext())) open = false;
                     break;
                 case SDL_KEYDOWN:
                 case SDL_KEYUP:
@@ -267,6 +292,7 @@ public:
 
     void Present(World& world) override {
         lastWorld_ = &world;
+        if (!renderer_) return;  // graphics lost for good; PollEvents has ended the run
         // Every scene gets both systems, so objects kept across a load are drawn and heard in the new scene
         // too (each system takes over the live components it finds when it is made).
         const bool fresh = world.FindSystem<RenderSystem>() == nullptr;
@@ -294,6 +320,10 @@ public:
     }
 
     bool Screenshot(const std::string& path) override {
+        if (!renderer_) {
+            Log::Error("No screenshot " + path + ": no GL context to draw it");
+            return false;
+        }
         if (!lastWorld_) {
             Log::Error("No screenshot " + path + ": no frame has been drawn yet");
             return false;
@@ -306,9 +336,41 @@ public:
     }
 
     Vector2 ScreenSize() const override { return {static_cast<float>(width_), static_cast<float>(height_)}; }
-    bool rendering() const override { return true; }
+    bool rendering() const override { return renderer_ != nullptr; }
+
+    bool RebuildGraphics() override {
+        if (renderer_) renderer_->ForgetGpuObjects();
+        renderer_.reset();
+        SDL_GL_MakeCurrent(window_, nullptr);
+        if (context_) SDL_GL_DeleteContext(context_);
+        context_ = nullptr;
+        SDL_GLContext fresh = SDL_GL_CreateContext(window_);
+        if (!fresh) {
+            Log::Error(std::string("No new OpenGL ES 3.0 context could be made: ") + SDL_GetError());
+            return false;
+        }
+        return AdoptContext(fresh);
+    }
 
 private:
+    // Draws on with `context` (current on the window) in place of a lost one: a new renderer uploads every
+    // mesh and texture again. False, with an error line, when there is no context or no renderer for it.
+    bool AdoptContext(SDL_GLContext context) {
+        if (renderer_) renderer_->ForgetGpuObjects();
+        renderer_.reset();
+        if (context_ && context_ != context) SDL_GL_DeleteContext(context_);
+        context_ = context;
+        if (!context_ || SDL_GL_MakeCurrent(window_, context_) != 0) {
+            Log::Error(std::string("The GL context was lost and no new one can be used: ") + SDL_GetError());
+            return false;
+        }
+        if (vsync_) SDL_GL_SetSwapInterval(1);
+        renderer_ = MakeGlRenderer();
+        if (!renderer_) return false;
+        Log::Info("Graphics rebuilt on a new GL context");
+        return true;
+    }
+
     // The frame rate and frame time, shown from the next frame on (F3 toggles).
     void QueueStats() {
         statsSmoothed_ =
@@ -465,6 +527,7 @@ private:
     std::unique_ptr<Renderer> renderer_;
     int width_ = 0, height_ = 0, windowW_ = 0, windowH_ = 0;
     bool capFrames_ = false;
+    bool vsync_ = false;
     Uint64 lastPresent_ = 0;
     bool fullscreen_ = false;
     bool mouseDown_ = false;

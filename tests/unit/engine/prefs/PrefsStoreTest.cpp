@@ -288,6 +288,26 @@ TEST_F(PrefsStoreTest, StoreFileUsesWriteAheadLogging) {
     sqlite3_close(db);
 }
 
+// Going to the background flushes the store: the database file alone (without its write-ahead log, which a
+// phone may lose with a killed app's cache) holds every value written so far.
+TEST_F(PrefsStoreTest, FlushPutsEveryValueIntoTheDatabaseFileItself) {
+    auto store = PrefsStore::Open(file_);
+    store->SetInt("TotalCoins", 1234);
+    store->SetInt("PauseInterAd", 1);
+    const fs::path wal = file_.string() + "-wal";
+    ASSERT_TRUE(fs::exists(wal));
+    EXPECT_GT(fs::file_size(wal), 0u);
+    EXPECT_TRUE(store->Flush());
+    EXPECT_EQ(fs::file_size(wal), 0u);
+    // The file on its own, copied while the store is still open.
+    const fs::path alone = dir_ / "alone.db";
+    fs::copy_file(file_, alone);
+    auto copy = PrefsStore::Open(alone);
+    EXPECT_EQ(copy->GetInt("TotalCoins"), 1234);
+    EXPECT_EQ(copy->GetInt("PauseInterAd"), 1);
+    EXPECT_TRUE(PrefsStore::Open(":memory:")->Flush());
+}
+
 // Damaged or foreign files: each is moved aside untouched and a working, empty store takes its place.
 TEST_F(PrefsStoreTest, DamagedFilesAreMovedAsideAndAFreshStoreStarts) {
     struct Case {
