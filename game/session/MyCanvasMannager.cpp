@@ -237,12 +237,11 @@ void MyCanvasMannager::OnDestroy() {
 }
 
 void MyCanvasMannager::OnApplicationPause(bool pauseStatus) {
-    // Only a ride on the heads-up display pauses: the pause step itself, game over, completion and the way to
-    // the menu all take the heads-up display away first, and a second pause step would count one more pause
-    // for the advertisements. After the finish or a crash the run is over and only waits for its panel.
+    // The pause keys' own rule (no advertisement flow, loading picture or finished run), and only a ride on the
+    // heads-up display: the pause step itself, game over and completion take the heads-up display away first,
+    // and a second pause step would count one more pause for the advertisements.
     if (!pauseStatus || !GamePlayPannel || !GamePlayPannel->activeInHierarchy()) return;
-    if (IsInvoking("GameoverFunction") || IsInvoking("CompleteLevelFunction")) return;
-    PauseStep();
+    if (CanPause()) PauseStep();
 }
 
 void MyCanvasMannager::Update() {
