@@ -16,6 +16,7 @@
 
 #include "engine/core/Assert.h"
 #include "engine/core/Log.h"
+#include "engine/platform/Paths.h"
 
 namespace fw {
 namespace {
@@ -397,13 +398,8 @@ std::unique_ptr<PrefsStore> PrefsStore::Open(const std::string& path) {
     return store;
 }
 
-std::string PrefsStore::DefaultPath() {
-    const char* xdg = std::getenv("XDG_DATA_HOME");
-    if (xdg && xdg[0] == '/') return std::string(xdg) + "/freewheel/prefs.db";  // relative values are ignored
-    const char* home = std::getenv("HOME");
-    if (home && home[0] != '\0') return std::string(home) + "/.local/share/freewheel/prefs.db";
-    return "prefs.db";
-}
+// The platform layer knows where each platform keeps a program's data.
+std::string PrefsStore::DefaultPath() { return DefaultPrefsPath(); }
 
 PrefsStore::~PrefsStore() {
     if (db_ && !unsaved_.empty() && !SaveUnsaved()) {

@@ -29,7 +29,8 @@ public:
     /// (read-only disk) gives an in-memory store (holding whatever could still be read) and an error line.
     static std::unique_ptr<PrefsStore> Open(const std::string& path);
 
-    /// The usual store file: "$XDG_DATA_HOME/freewheel/prefs.db", else "$HOME/.local/share/freewheel/prefs.db".
+    /// The usual store file: prefs.db in the data folder (DataDir(): XDG on a Linux desktop, the app's own
+    /// folder elsewhere).
     static std::string DefaultPath();
 
     /// Saves whatever earlier failed writes still hold back (one last try), then closes the database.
