@@ -142,6 +142,10 @@ public:
         // Touches are read as fingers; SDL must not also turn them into mouse clicks.
         SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
         SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+        // A phone's app keeps running its frames in the background instead of SDL blocking it at once, so the
+        // game itself sees SDL_APP_WILLENTERBACKGROUND on its own thread and pauses, silences and saves in time.
+        // Nothing is drawn meanwhile (Present).
+        SDL_SetHint(SDL_HINT_ANDROID_BLOCK_ON_PAUSE, "0");
         // Back reaches the game as a key instead of closing the app.
         SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
         if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0) {
@@ -293,6 +297,13 @@ public:
     void Present(World& world) override {
         lastWorld_ = &world;
         if (!renderer_) return;  // graphics lost for good; PollEvents has ended the run
+#ifdef __ANDROID__
+        // In the background a phone's app has no surface to draw on; a slow idle spares the battery.
+        if (InBackground()) {
+            SDL_Delay(50);
+            return;
+        }
+#endif
         // Every scene gets both systems, so objects kept across a load are drawn and heard in the new scene
         // too (each system takes over the live components it finds when it is made).
         const bool fresh = world.FindSystem<RenderSystem>() == nullptr;
