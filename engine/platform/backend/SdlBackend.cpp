@@ -369,7 +369,7 @@ private:
     bool AdoptContext(SDL_GLContext context) {
         if (renderer_) renderer_->ForgetGpuObjects();
         renderer_.reset();
-        if (context_ && context_ != context) SDL_GL_DeleteContext(context_);
+        // The old context is not deleted here: it is gone already (lost, or deleted by RebuildGraphics).
         context_ = context;
         if (!context_ || SDL_GL_MakeCurrent(window_, context_) != 0) {
             Log::Error(std::string("The GL context was lost and no new one can be used: ") + SDL_GetError());
