@@ -55,24 +55,14 @@ KeyCode KeyArg(ScenarioContext& ctx, const std::string& name) {
     return k;
 }
 
-std::optional<double> NumberArg(ScenarioContext& ctx, const std::string& text, const char* what) {
-    auto v = ParseNumber(text);
-    if (!v) ctx.Fail(std::string(what) + " '" + text + "' is not a number");
-    return v;
-}
-
 void RegisterTimeCommands() {
     Scenario::RegisterCommand({{"wait"}, 1, 1, "wait SECONDS", [](ScenarioContext& ctx, const auto& a) {
-                                   if (auto s = NumberArg(ctx, a[0], "seconds"); s && *s >= 0)
+                                   if (auto s = RealArg(ctx, a[0], "seconds", 0, kScenarioMaxSeconds))
                                        ctx.WaitFrames(ctx.FramesFor(static_cast<float>(*s)));
-                                   else if (s)
-                                       ctx.Fail("seconds must not be negative");
                                }});
     Scenario::RegisterCommand({{"frames"}, 1, 1, "frames N", [](ScenarioContext& ctx, const auto& a) {
-                                   if (auto n = NumberArg(ctx, a[0], "frame count"); n && *n >= 0)
-                                       ctx.WaitFrames(static_cast<int64_t>(*n));
-                                   else if (n)
-                                       ctx.Fail("frame count must not be negative");
+                                   if (auto n = WholeArg(ctx, a[0], "frame count", 0, kScenarioMaxFrames))
+                                       ctx.WaitFrames(*n);
                                }});
 }
 
@@ -85,7 +75,7 @@ void RegisterSceneCommands() {
         {{"scene"}, 1, 2, "scene NAME [SECONDS]", [](ScenarioContext& ctx, const auto& a) {
              double limit = 10.0;
              if (a.size() > 1) {
-                 auto s = NumberArg(ctx, a[1], "seconds");
+                 auto s = RealArg(ctx, a[1], "seconds", 0, kScenarioMaxSeconds);
                  if (!s) return;
                  limit = *s;
              }
@@ -148,8 +138,9 @@ void RegisterInputCommands() {
     // hold K S holds the key for S seconds and the script waits while it is held.
     Scenario::RegisterCommand({{"hold"}, 2, 2, "hold KEY SECONDS", [](ScenarioContext& ctx, const auto& a) {
                                    KeyCode k = KeyArg(ctx, a[0]);
-                                   auto s = NumberArg(ctx, a[1], "seconds");
-                                   if (k == KeyCode::None || !s) return;
+                                   if (k == KeyCode::None) return;
+                                   auto s = RealArg(ctx, a[1], "seconds", 0, kScenarioMaxSeconds);
+                                   if (!s) return;
                                    int64_t frames = ctx.FramesFor(static_cast<float>(*s));
                                    Input::FeedKey(k, true, Input::kScript);
                                    ctx.After(frames, [k] { Input::FeedKey(k, false, Input::kScript); });
@@ -165,10 +156,7 @@ void RegisterInputCommands() {
                  Input::FeedAxis(a[0], NAN, Input::kScript);
                  return;
              }
-             auto v = NumberArg(ctx, a[1], "axis value");
-             if (v && (*v < -1 || *v > 1))
-                 ctx.Fail("axis value must be within -1..1");
-             else if (v)
+             if (auto v = RealArg(ctx, a[1], "axis value", -1, 1))
                  Input::FeedAxis(a[0], static_cast<float>(*v), Input::kScript);
          }});
 }
@@ -176,13 +164,8 @@ void RegisterInputCommands() {
 void RegisterStateCommands() {
     Scenario::RegisterCommand(
         {{"pref", "set"}, 2, 2, "pref set KEY VALUE", [](ScenarioContext& ctx, const auto& a) {
-             auto v = NumberArg(ctx, a[1], "value");
-             if (!v) return;
-             if (*v != std::floor(*v) || *v < INT32_MIN || *v > INT32_MAX) {
-                 ctx.Fail("value '" + a[1] + "' is not a 32-bit integer");
-                 return;
-             }
-             PlayerPrefs::SetInt(a[0], static_cast<int32_t>(*v));
+             if (auto v = WholeArg(ctx, a[1], "value", INT32_MIN, INT32_MAX))
+                 PlayerPrefs::SetInt(a[0], static_cast<int32_t>(*v));
          }});
     Scenario::RegisterCommand(
         {{"expect", "pref"}, 3, 3, "expect pref KEY OP VALUE", [](ScenarioContext& ctx, const auto& a) {
@@ -295,8 +278,42 @@ std::optional<double> ParseNumber(std::string_view s) {
 
 std::string FormatNumber(double v) {
     char buf[32];
-    std::snprintf(buf, sizeof buf, "%.6g", v);
+    // Whole numbers a double holds exactly print in full: a 32-bit preference value is never rounded.
+    if (v == std::floor(v) && std::fabs(v) <= 9007199254740992.0)
+        std::snprintf(buf, sizeof buf, "%.0f", v == 0 ? 0.0 : v);
+    else
+        std::snprintf(buf, sizeof buf, "%.6g", v);
     return buf;
+}
+
+namespace {
+
+// "is out of range (0 to 1000000)": the limits, as scenario messages print numbers.
+template <typename Number>
+std::string Refusal(const std::string& text, const char* what, NumberFault fault, Number lo, Number hi) {
+    std::string out = std::string(what) + " '" + text + "' " + NumberFaultText(fault);
+    if (fault == NumberFault::OutOfRange)
+        out += " (" + FormatNumber(static_cast<double>(lo)) + " to " + FormatNumber(static_cast<double>(hi)) +
+               ")";
+    return out;
+}
+
+}  // namespace
+
+std::optional<double> RealArg(ScenarioContext& ctx, const std::string& text, const char* what, double lo,
+                              double hi) {
+    auto n = ParseReal(text, lo, hi);
+    if (n) return n.value;
+    ctx.Fail(Refusal(text, what, n.fault, lo, hi));
+    return std::nullopt;
+}
+
+std::optional<int64_t> WholeArg(ScenarioContext& ctx, const std::string& text, const char* what, int64_t lo,
+                                int64_t hi) {
+    auto n = ParseWhole(text, lo, hi);
+    if (n) return n.value;
+    ctx.Fail(Refusal(text, what, n.fault, lo, hi));
+    return std::nullopt;
 }
 
 void ExpectCompare(ScenarioContext& ctx, const std::string& what, double found,

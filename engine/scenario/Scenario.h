@@ -71,8 +71,21 @@ bool Compare(double found, CompareOp op, double expected);
 const char* CompareOpText(CompareOp op);
 /// Parses a number ("1", "-2.5", "1e3"); nullopt when not a number.
 std::optional<double> ParseNumber(std::string_view s);
-/// A number as scenario messages print it ("3", "2.5", "0.001").
+/// A number as scenario messages print it: whole numbers exactly ("3", "2147483647"), others to six
+/// significant digits ("2.5", "0.001").
 std::string FormatNumber(double v);
+
+/// Longest time a scenario command waits, seconds (about eleven days of game time).
+constexpr double kScenarioMaxSeconds = 1e6;
+/// Most frames a scenario command waits.
+constexpr int64_t kScenarioMaxFrames = 1000000000;
+/// Reads a real argument within [lo, hi]. A bad one fails the current line ("seconds '1e39' is out of range
+/// (0 to 1000000)") and gives nullopt.
+std::optional<double> RealArg(ScenarioContext& ctx, const std::string& text, const char* what, double lo,
+                              double hi);
+/// Reads a whole-number argument within [lo, hi]; "2.5" or a number out of range fails the current line.
+std::optional<int64_t> WholeArg(ScenarioContext& ctx, const std::string& text, const char* what, int64_t lo,
+                                int64_t hi);
 /// Runs a `... OP V` expectation: args[at] is OP and args[at + 1] is V; `what` names the value in messages.
 void ExpectCompare(ScenarioContext& ctx, const std::string& what, double found,
                    const std::vector<std::string>& args, std::size_t at);

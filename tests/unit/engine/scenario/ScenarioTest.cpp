@@ -61,7 +61,7 @@ TEST(ScenarioCompareTest, RealValuesAllowAThousandth) {
         double expected;
         bool ok;
     } cases[] = {{3.6, "==", 3.6005, true}, {3.6, "==", 3.602, false}, {1, "!=", 1.0005, false},
-                 {1, "!=", 1.01, true},     {2, "<", 2, false},         {2, "<=", 2, true},
+                 {1, "!=", 1.01, true},     {2, "<", 2, false},        {2, "<=", 2, true},
                  {3, ">", 2, true},         {2, ">=", 2.5, false}};
     for (const Case& c : cases) {
         auto op = fw::ParseCompareOp(c.op);
@@ -75,7 +75,8 @@ TEST(ScenarioCompareTest, RealValuesAllowAThousandth) {
 
 TEST_F(ScenarioTest, MalformedLinesFailWithTheirLineNumbers) {
     testing::internal::CaptureStdout();
-    auto s = Scenario::Parse("wait 1\nfly away\n\nwait\nkey down \"A\nexpect pref TotalCoins == 0\n", "t.scn");
+    auto s =
+        Scenario::Parse("wait 1\nfly away\n\nwait\nkey down \"A\nexpect pref TotalCoins == 0\n", "t.scn");
     std::string out = testing::internal::GetCapturedStdout();
     EXPECT_FALSE(s->ok());
     EXPECT_EQ(s->parseErrors(), 3);
@@ -138,7 +139,8 @@ TEST_F(ScenarioTest, SceneWaitsForTheLoadAndFailsAfterItsTime) {
     std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(ctx.passed(), 1);
     EXPECT_EQ(ctx.failed(), 1);
-    EXPECT_NE(out.find("t.scn:2: expected scene ScnA within 0.5 s, found scene ScnB"), std::string::npos) << out;
+    EXPECT_NE(out.find("t.scn:2: expected scene ScnA within 0.5 s, found scene ScnB"), std::string::npos)
+        << out;
 }
 
 TEST_F(ScenarioTest, BadArgumentsFailTheLine) {
@@ -150,4 +152,33 @@ TEST_F(ScenarioTest, BadArgumentsFailTheLine) {
     std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(ctx.failed(), 4) << out;
     EXPECT_EQ(world.sceneName(), "ScnA");
+}
+
+// Times and counts that are too large or not whole fail their line instead of passing at once.
+TEST_F(ScenarioTest, NumbersOutOfRangeOrNotWholeFailTheirLine) {
+    const char* lines[] = {"wait 1e39",           "wait -1",
+                           "frames 1e19",         "frames 2.5",
+                           "hold A 1e300",        "scene ScnA 1e300",
+                           "axis Vertical 1e999", "pref set K 2147483648",
+                           "pref set K 0.5",      "expect pref K == 1e999"};
+    for (const char* line : lines) {
+        auto s = Scenario::Parse(std::string(line) + "\n", "t.scn");
+        ASSERT_TRUE(s->ok()) << line;
+        ScenarioContext ctx(world, 0.02f);
+        testing::internal::CaptureStdout();
+        int frames = Run(*s, ctx, 1000);
+        std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(ctx.failed(), 1) << line << ": " << out;
+        EXPECT_EQ(frames, 0) << line;
+        EXPECT_NE(out.find("t.scn:1: "), std::string::npos) << out;
+    }
+}
+
+TEST(ScenarioFormatTest, WholeNumbersPrintExactly) {
+    EXPECT_EQ(fw::FormatNumber(2147483647), "2147483647");
+    EXPECT_EQ(fw::FormatNumber(-2147483648.0), "-2147483648");
+    EXPECT_EQ(fw::FormatNumber(100), "100");
+    EXPECT_EQ(fw::FormatNumber(2.5), "2.5");
+    EXPECT_EQ(fw::FormatNumber(0.001), "0.001");
+    EXPECT_EQ(fw::FormatNumber(-0.0), "0");
 }
