@@ -16,6 +16,9 @@
 namespace fw {
 namespace {
 
+// A block runs at most a million times; nested blocks multiply.
+constexpr int64_t kMaxRepeat = 1000000;
+
 // Commands live in a deque so that parsed lines can point at them while more are registered.
 std::deque<ScenarioCommand>& Commands() {
     static std::deque<ScenarioCommand> commands;
@@ -194,12 +197,12 @@ void ScenarioContext::Expect(bool ok, const std::string& expected, const std::st
         return;
     }
     ++failed_;
-    Print(file + ":" + std::to_string(line) + ": expected " + expected + ", found " + found);
+    Print(file + ":" + std::to_string(line) + ": " + round + "expected " + expected + ", found " + found);
 }
 
 void ScenarioContext::Fail(const std::string& message) {
     ++failed_;
-    Print(file + ":" + std::to_string(line) + ": " + message);
+    Print(file + ":" + std::to_string(line) + ": " + round + message);
 }
 
 void ScenarioContext::WaitUntil(std::function<bool()> pred, int64_t maxFrames, std::string expected,
@@ -209,6 +212,7 @@ void ScenarioContext::WaitUntil(std::function<bool()> pred, int64_t maxFrames, s
     untilMessage_ = std::move(expected);
     untilFound_ = std::move(found);
     untilLine_ = line;
+    untilRound_ = round;
 }
 
 void ScenarioContext::After(int64_t frames, std::function<void()> fn) {
@@ -399,6 +403,7 @@ std::unique_ptr<Scenario> Scenario::Parse(const std::string& text, const std::st
     s->name_ = name;
     std::istringstream in(text);
     std::string raw;
+    std::vector<std::size_t> open;  // the repeat blocks not yet ended, innermost last
     for (int number = 1; std::getline(in, raw); ++number) {
         auto where = name + ":" + std::to_string(number) + ": ";
         auto words = SplitScenarioLine(raw);
@@ -408,6 +413,33 @@ std::unique_ptr<Scenario> Scenario::Parse(const std::string& text, const std::st
             continue;
         }
         if (words->empty()) continue;
+        if ((*words)[0] == "repeat" || (*words)[0] == "end") {
+            const bool start = (*words)[0] == "repeat";
+            if (words->size() != (start ? 2u : 1u)) {
+                Print(where + "'" + Join(*words) + "' does not fit: " + (start ? "repeat N" : "end"));
+                ++s->parseErrors_;
+                continue;
+            }
+            if (start) {
+                auto n = ParseWhole((*words)[1], 0, kMaxRepeat);
+                if (!n) {
+                    Print(where + Refusal((*words)[1], "repeat count", n.fault, int64_t{0}, kMaxRepeat));
+                    ++s->parseErrors_;
+                    n.value = 0;
+                }
+                open.push_back(s->lines_.size());
+                s->lines_.push_back({number, nullptr, {}, n.value, 0});
+            } else if (open.empty()) {
+                Print(where + "end without repeat");
+                ++s->parseErrors_;
+            } else {
+                const std::size_t begin = open.back();
+                open.pop_back();
+                s->lines_[begin].jump = s->lines_.size();
+                s->lines_.push_back({number, nullptr, {}, -1, begin});
+            }
+            continue;
+        }
         const ScenarioCommand* cmd = Match(*words);
         if (!cmd) {
             Print(where + "unknown command '" + Join(*words) + "'");
@@ -422,6 +454,11 @@ std::unique_ptr<Scenario> Scenario::Parse(const std::string& text, const std::st
             continue;
         }
         s->lines_.push_back({number, cmd, std::move(args)});
+    }
+    for (std::size_t begin : open) {
+        s->lines_[begin].jump = s->lines_.size();
+        Print(name + ":" + std::to_string(s->lines_[begin].number) + ": repeat without end");
+        ++s->parseErrors_;
     }
     return s;
 }
@@ -452,15 +489,37 @@ bool Scenario::BeforeFrame(ScenarioContext& ctx) {
             if (ctx.untilLeft_-- > 0) return true;
             ctx.until_ = nullptr;
             ctx.line = ctx.untilLine_;
+            ctx.round = ctx.untilRound_;
             ctx.Fail("expected " + ctx.untilMessage_ + ", found " +
                      (ctx.untilFound_ ? ctx.untilFound_() : "not so"));
             continue;
         }
         if (next_ >= lines_.size()) return false;
-        const Line& l = lines_[next_++];
-        ctx.line = l.number;
-        l.cmd->run(ctx, l.args);
+        const std::size_t at = next_++;
+        const Line& l = lines_[at];
+        if (l.repeat == 0) {
+            next_ = l.jump + 1;
+        } else if (l.repeat > 0) {
+            rounds_.push_back({at, 1, l.repeat});
+        } else if (!l.cmd) {
+            Round& r = rounds_.back();
+            if (++r.round <= r.of)
+                next_ = r.start + 1;
+            else
+                rounds_.pop_back();
+        } else {
+            ctx.line = l.number;
+            ctx.round = RoundText();
+            l.cmd->run(ctx, l.args);
+        }
     }
+}
+
+std::string Scenario::RoundText() const {
+    std::string out;
+    for (const Round& r : rounds_)
+        out += "in round " + std::to_string(r.round) + " of " + std::to_string(r.of) + ": ";
+    return out;
 }
 
 bool Scenario::finished() const {

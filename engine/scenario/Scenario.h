@@ -2,7 +2,8 @@
 // Scenarios: text files of timed actions and expectations that drive a headless run of the game.
 //
 // One command a line; '#' starts a comment; words are separated by blanks; a text with blanks is written in
-// double quotes. Commands before the first `wait`/`frames` act before the first frame. The language and its
+// double quotes; `repeat N` ... `end` runs the lines between N times (blocks nest). Commands before the first
+// `wait`/`frames` act before the first frame. The language and its
 // commands are documented in docs/scenarios.md. Subsystems add commands with Scenario::RegisterCommand.
 
 #include <cstddef>
@@ -25,6 +26,8 @@ public:
     float frameSeconds;  ///< real seconds a frame lasts in this run
     std::string file;
     int line = 0;
+    /// Where the current line is in its repeat blocks ("in round 2 of 200: "), empty outside them.
+    std::string round;
     std::size_t logStart = 0;  ///< log line index at the scenario's start (`log expect` looks from here)
 
     ScenarioContext(World& w, float dt) : world(w), frameSeconds(dt) {}
@@ -56,6 +59,7 @@ private:
     std::string untilMessage_;
     std::function<std::string()> untilFound_;
     int untilLine_ = 0;
+    std::string untilRound_;
     struct Later {
         int64_t frames;
         std::function<void()> fn;
@@ -123,14 +127,24 @@ public:
     int Finish(ScenarioContext& ctx);
 
 private:
+    // A command line, or the start or end of a `repeat N ... end` block; `jump` is the index of the
+    // matching end (for a start) or start (for an end).
     struct Line {
         int number;
-        const ScenarioCommand* cmd;
+        const ScenarioCommand* cmd;  // null for repeat and end
         std::vector<std::string> args;
+        int64_t repeat = -1;  // N of a block's start, -1 otherwise
+        std::size_t jump = 0;
     };
+    struct Round {
+        std::size_t start;  // index of the block's start line
+        int64_t round, of;
+    };
+    std::string RoundText() const;
     std::string name_;
     std::vector<Line> lines_;
     std::size_t next_ = 0;
+    std::vector<Round> rounds_;  // the running repeat blocks, outermost first
     int parseErrors_ = 0;
 };
 
