@@ -3,13 +3,13 @@
 #include <cmath>
 #include <cstdio>
 #include <deque>
-#include <fstream>
 #include <sstream>
 
 #include "engine/core/Log.h"
 #include "engine/core/Parse.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
+#include "engine/platform/File.h"
 #include "engine/platform/Network.h"
 #include "engine/prefs/PrefsStore.h"
 
@@ -385,17 +385,15 @@ void Scenario::RegisterCoreCommands() {
 }
 
 std::unique_ptr<Scenario> Scenario::Load(const std::string& path) {
-    std::ifstream in(path);
-    if (!in) {
+    FileBytes file = ReadFile(path);
+    if (!file.ok()) {
         auto s = std::make_unique<Scenario>();
         s->name_ = path;
         s->parseErrors_ = 1;
-        Print(path + ": cannot be read");
+        Print(path + ": cannot be read: " + file.error);
         return s;
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    return Parse(text.str(), path);
+    return Parse(file.bytes, path);
 }
 
 std::unique_ptr<Scenario> Scenario::Parse(const std::string& text, const std::string& name) {
