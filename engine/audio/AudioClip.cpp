@@ -3,12 +3,13 @@
 #include <SDL.h>
 
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <string_view>
 
 #include "engine/core/Assert.h"
 #include "engine/core/Log.h"
+#include "engine/platform/File.h"
 
 namespace fw {
 
@@ -25,17 +26,34 @@ std::shared_ptr<AudioClip> AudioClip::FromSamples(std::string name, std::vector<
 }
 
 AudioClipLoad AudioClip::LoadWav(const std::string& path) {
+    FileBytes file = ReadFile(path);
+    if (!file.ok()) {
+        AudioClipLoad out;
+        out.error = "Sound '" + path + "' couldn't be loaded: " + file.error;
+        return out;
+    }
+    return DecodeWav(file.bytes, path);
+}
+
+AudioClipLoad AudioClip::DecodeWav(std::string_view bytes, const std::string& path) {
     AudioClipLoad out;
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) {
-        out.error = "Sound '" + path + "' couldn't be loaded: no such file";
+    if (bytes.empty() || bytes.size() > static_cast<std::size_t>(INT32_MAX)) {
+        out.error =
+            "Sound '" + path + "' couldn't be loaded: " + (bytes.empty() ? "the file is empty" : "too large");
         return out;
     }
     SDL_AudioSpec spec{};
     Uint8* buf = nullptr;
     Uint32 len = 0;
-    if (!SDL_LoadWAV(path.c_str(), &spec, &buf, &len)) {
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    if (!rw || !SDL_LoadWAV_RW(rw, /*freesrc=*/1, &spec, &buf, &len)) {
         out.error = "Sound '" + path + "' couldn't be loaded: " + SDL_GetError();
+        return out;
+    }
+    // A file that is only its header gives no buffer at all: there is no sound to copy.
+    if (!buf || len == 0 || spec.channels == 0 || spec.freq <= 0) {
+        SDL_FreeWAV(buf);
+        out.error = "Sound '" + path + "' couldn't be loaded: it holds no sound";
         return out;
     }
     const int channels = spec.channels >= 2 ? 2 : 1;
@@ -56,34 +74,33 @@ AudioClipLoad AudioClip::LoadWav(const std::string& path) {
         out.error = "Sound '" + path + "' couldn't be converted: " + SDL_GetError();
         return out;
     }
-    const std::size_t bytes = cvt.needed ? static_cast<std::size_t>(cvt.len_cvt) : len;
-    std::vector<float> samples(bytes / sizeof(float));
-    std::memcpy(samples.data(), work.data(), samples.size() * sizeof(float));
+    const std::size_t converted = cvt.needed ? static_cast<std::size_t>(cvt.len_cvt) : len;
+    std::vector<float> samples(std::min(converted, work.size()) / sizeof(float));
     samples.resize(samples.size() - samples.size() % static_cast<std::size_t>(channels));
+    if (samples.empty()) {
+        out.error = "Sound '" + path + "' couldn't be loaded: it holds no whole sample";
+        return out;
+    }
+    std::memcpy(samples.data(), work.data(), samples.size() * sizeof(float));
     out.clip =
         FromSamples(std::filesystem::path(path).filename().string(), std::move(samples), channels, spec.freq);
     return out;
 }
 
 bool AudioClip::SaveWav(const std::string& path) const {
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) {
-        Log::Error("Sound '" + path + "' couldn't be written");
-        return false;
-    }
+    std::string f;
     auto u32 = [&](uint32_t v) {
-        uint8_t b[4] = {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v >> 16),
-                        static_cast<uint8_t>(v >> 24)};
-        std::fwrite(b, 1, 4, f);
+        for (int i = 0; i < 4; ++i) f += static_cast<char>((v >> (8 * i)) & 0xFF);
     };
     auto u16 = [&](uint16_t v) {
-        uint8_t b[2] = {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8)};
-        std::fwrite(b, 1, 2, f);
+        f += static_cast<char>(v & 0xFF);
+        f += static_cast<char>(v >> 8);
     };
     const uint32_t dataBytes = static_cast<uint32_t>(samples_.size() * 2);
-    std::fwrite("RIFF", 1, 4, f);
+    f.reserve(44 + dataBytes);
+    f += "RIFF";
     u32(36 + dataBytes);
-    std::fwrite("WAVEfmt ", 1, 8, f);
+    f += "WAVEfmt ";
     u32(16);
     u16(1);  // PCM
     u16(static_cast<uint16_t>(channels_));
@@ -91,15 +108,14 @@ bool AudioClip::SaveWav(const std::string& path) const {
     u32(static_cast<uint32_t>(frequency_ * channels_ * 2));
     u16(static_cast<uint16_t>(channels_ * 2));
     u16(16);
-    std::fwrite("data", 1, 4, f);
+    f += "data";
     u32(dataBytes);
     for (float s : samples_) {
         float c = s < -1.0f ? -1.0f : (s > 1.0f ? 1.0f : s);
         u16(static_cast<uint16_t>(static_cast<int16_t>(std::lround(c * 32767.0f))));
     }
-    const bool ok = std::ferror(f) == 0;
-    if (std::fclose(f) != 0 || !ok) {
-        Log::Error("Sound '" + path + "' couldn't be written completely");
+    if (std::string why = WriteFile(path, f); !why.empty()) {
+        Log::Error("Sound '" + path + "' couldn't be written: " + why);
         return false;
     }
     return true;

@@ -1,10 +1,10 @@
 #include "engine/render/Texture.h"
 
 #include <cstring>
-#include <filesystem>
 
 #include "engine/core/Assert.h"
 #include "engine/core/Log.h"
+#include "engine/platform/File.h"
 #include "engine/render/Mesh.h"
 
 // Third-party code: its own warnings are not ours to fix.
@@ -14,8 +14,12 @@
 #pragma GCC diagnostic ignored "-Wunused-function"
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_NO_HDR
+#define STBI_NO_STDIO
+// A picture's size comes from its file: refuse sizes no game picture has before allocating them.
+#define STBI_MAX_DIMENSIONS 16384
 #include <stb_image.h>
 #define STB_IMAGE_WRITE_IMPLEMENTATION
+#define STBI_WRITE_NO_STDIO
 #include <stb_image_write.h>
 #pragma GCC diagnostic pop
 
@@ -54,18 +58,31 @@ std::shared_ptr<Texture> Texture::FromPixels(int width, int height, std::vector<
 }
 
 TextureLoad Texture::LoadFile(const std::string& path, TextureDesc desc) {
+    FileBytes file = ReadFile(path, kMaxPictureFileBytes);
+    if (!file.ok()) {
+        TextureLoad out;
+        out.error = "Texture '" + path + "' couldn't be loaded: " + file.error;
+        return out;
+    }
+    return Decode(file.bytes, path, desc);
+}
+
+TextureLoad Texture::Decode(std::string_view bytes, const std::string& name, TextureDesc desc) {
     TextureLoad out;
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) {
-        out.error = "Texture '" + path + "' couldn't be loaded: no such file";
+    auto fail = [&](const std::string& why) {
+        out.error = "Texture '" + name + "' couldn't be loaded: " + why;
         return out;
-    }
+    };
+    if (bytes.empty()) return fail("the file is empty");
+    if (bytes.size() > static_cast<std::size_t>(INT32_MAX)) return fail("the file is too large");
+    const auto* data0 = reinterpret_cast<const stbi_uc*>(bytes.data());
+    const int len = static_cast<int>(bytes.size());
     int w = 0, h = 0, n = 0;
-    stbi_uc* data = stbi_load(path.c_str(), &w, &h, &n, 4);
-    if (!data) {
-        out.error = "Texture '" + path + "' couldn't be loaded: " + std::string(stbi_failure_reason());
-        return out;
-    }
+    if (!stbi_info_from_memory(data0, len, &w, &h, &n)) return fail(stbi_failure_reason());
+    if (w <= 0 || h <= 0 || static_cast<int64_t>(w) * h > kMaxPicturePixels)
+        return fail("a picture of " + std::to_string(w) + "x" + std::to_string(h) + " pixels is too large");
+    stbi_uc* data = stbi_load_from_memory(data0, len, &w, &h, &n, 4);
+    if (!data) return fail(stbi_failure_reason());
     std::vector<uint8_t> rgba(data, data + static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
     stbi_image_free(data);
     FlipRows(rgba, w, h);
@@ -92,11 +109,17 @@ bool WritePng(const std::string& path, int width, int height, const std::vector<
     }
     std::vector<uint8_t> top = rgba;
     FlipRows(top, width, height);
-    std::error_code ec;
-    auto parent = std::filesystem::path(path).parent_path();
-    if (!parent.empty()) std::filesystem::create_directories(parent, ec);
-    if (!stbi_write_png(path.c_str(), width, height, 4, top.data(), width * 4)) {
-        Log::Error("Picture " + path + " couldn't be written");
+    std::string png;
+    auto append = [](void* context, void* data, int size) {
+        static_cast<std::string*>(context)->append(static_cast<const char*>(data),
+                                                   static_cast<std::size_t>(size));
+    };
+    if (!stbi_write_png_to_func(append, &png, width, height, 4, top.data(), width * 4)) {
+        Log::Error("Picture " + path + " couldn't be written: it could not be encoded");
+        return false;
+    }
+    if (std::string why = WriteFile(path, png); !why.empty()) {
+        Log::Error("Picture " + path + " couldn't be written: " + why);
         return false;
     }
     return true;

@@ -6,9 +6,14 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace fw {
+
+/// Largest picture file read, bytes, and most pixels a decoded picture may have (8192 x 8192).
+constexpr std::size_t kMaxPictureFileBytes = 64u * 1024u * 1024u;
+constexpr int64_t kMaxPicturePixels = 8192 * 8192;
 
 /// How a texture is sampled.
 struct TextureDesc {
@@ -33,6 +38,9 @@ public:
                                                TextureDesc desc = {});
     /// Loads a PNG (or any picture stb_image reads) as RGBA.
     static TextureLoad LoadFile(const std::string& path, TextureDesc desc = {});
+    /// Decodes a picture file's bytes (PNG, or any picture stb_image reads) as RGBA; `name` names it in the
+    /// error. Pictures over 64 million pixels or 16384 pixels a side are refused before they are decoded.
+    static TextureLoad Decode(std::string_view bytes, const std::string& name, TextureDesc desc = {});
     /// A 1x1 white texture (what untextured materials sample).
     static const std::shared_ptr<Texture>& White();
 

@@ -56,3 +56,36 @@ TEST(AudioClipTest, BadFilesGiveAClearErrorNamingTheFile) {
     }
     EXPECT_NE(AudioClip::LoadWav(missing).error.find("no such file"), std::string::npos);
 }
+
+// A WAV file that is only its header has no sound in it: an error, not an empty clip made from a null buffer.
+TEST(AudioClipTest, AWavThatIsOnlyAHeaderIsAnError) {
+    auto header = [](uint32_t dataBytes) {
+        std::string h = "RIFF";
+        auto u32 = [&](uint32_t v) {
+            for (int i = 0; i < 4; ++i) h += static_cast<char>((v >> (8 * i)) & 0xFF);
+        };
+        auto u16 = [&](uint16_t v) {
+            h += static_cast<char>(v & 0xFF);
+            h += static_cast<char>(v >> 8);
+        };
+        u32(36 + dataBytes);
+        h += "WAVEfmt ";
+        u32(16);
+        u16(1);
+        u16(1);
+        u32(22050);
+        u32(44100);
+        u16(2);
+        u16(16);
+        h += "data";
+        u32(dataBytes);
+        return h;
+    };
+    for (uint32_t claimed : {0u, 1000u}) {
+        const std::string path = TempPath("header_only.wav");
+        std::ofstream(path, std::ios::binary) << header(claimed);
+        fw::AudioClipLoad r = AudioClip::LoadWav(path);
+        EXPECT_FALSE(r.ok()) << "claimed " << claimed;
+        EXPECT_NE(r.error.find(path), std::string::npos) << r.error;
+    }
+}
