@@ -35,7 +35,42 @@ AudioClipLoad AudioClip::LoadWav(const std::string& path) {
     return DecodeWav(file.bytes, path);
 }
 
-AudioClipLoad AudioClip::DecodeWav(std::string_view bytes, const std::string& path) {
+namespace {
+
+uint32_t Le32(const std::string& b, std::size_t at) {
+    const auto* p = reinterpret_cast<const unsigned char*>(b.data() + at);
+    return uint32_t{p[0]} | (uint32_t{p[1]} << 8) | (uint32_t{p[2]} << 16) | (uint32_t{p[3]} << 24);
+}
+
+void PutLe32(std::string& b, std::size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i)
+        b[at + static_cast<std::size_t>(i)] = static_cast<char>((v >> (8 * i)) & 0xFF);
+}
+
+// SDL allocates what a chunk claims before it reads it, so a few bytes could ask for gigabytes. A chunk that
+// claims more than the file holds is cut to what is there, as a file cut short is read.
+std::string ClampChunks(std::string_view in) {
+    std::string b(in);
+    if (b.size() < 12 || b.compare(0, 4, "RIFF") != 0) return b;
+    if (Le32(b, 4) > b.size() - 8) PutLe32(b, 4, static_cast<uint32_t>(b.size() - 8));
+    std::size_t at = 12;
+    while (b.size() - at >= 8) {
+        const std::size_t room = b.size() - at - 8;
+        uint32_t size = Le32(b, at + 4);
+        if (size > room) {
+            size = static_cast<uint32_t>(room);
+            PutLe32(b, at + 4, size);
+        }
+        at += 8 + size + (size & 1u);
+        if (at > b.size()) break;
+    }
+    return b;
+}
+
+}  // namespace
+
+AudioClipLoad AudioClip::DecodeWav(std::string_view raw, const std::string& path) {
+    const std::string bytes = ClampChunks(raw);
     AudioClipLoad out;
     if (bytes.empty() || bytes.size() > static_cast<std::size_t>(INT32_MAX)) {
         out.error =

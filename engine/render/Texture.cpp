@@ -15,6 +15,8 @@
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_NO_HDR
 #define STBI_NO_STDIO
+// The game's pictures are PNG files; the other decoders would only widen what a bad file can reach.
+#define STBI_ONLY_PNG
 // A picture's size comes from its file: refuse sizes no game picture has before allocating them.
 #define STBI_MAX_DIMENSIONS 16384
 #include <stb_image.h>
@@ -38,6 +40,42 @@ void FlipRows(std::vector<uint8_t>& rgba, int width, int height) {
         std::memcpy(a, b, row);
         std::memcpy(b, tmp.data(), row);
     }
+}
+
+// Checks a PNG file's chunks before stb sees them: every chunk must lie inside the file (stb allocates what
+// a data chunk claims before reading it, so a few bytes could ask for gigabytes), and empty data chunks,
+// which PNG allows but stb copies from a null buffer, are left out. Gives the cleaned file, or why it is
+// refused.
+std::string TidyPng(std::string_view in, std::string& out) {
+    static constexpr std::string_view kSignature("\x89PNG\r\n\x1a\n", 8);
+    if (in.substr(0, 8) != kSignature) return "not a PNG picture";
+    out.assign(in.substr(0, 8));
+    std::size_t at = 8;
+    while (at < in.size()) {
+        if (in.size() - at < 12) return "the picture is cut short";
+        const auto* p = reinterpret_cast<const unsigned char*>(in.data() + at);
+        const uint32_t length =
+            (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | p[3];
+        if (length > in.size() - at - 12) return "the picture is cut short";
+        const std::string_view type = in.substr(at + 4, 4);
+        if (at == 8) {
+            // The header comes first and gives the size, checked before anything is allocated for it.
+            if (type != "IHDR" || length != 13) return "the picture has no header";
+            auto be32 = [&](std::size_t k) {
+                return (uint32_t{p[k]} << 24) | (uint32_t{p[k + 1]} << 16) | (uint32_t{p[k + 2]} << 8) |
+                       p[k + 3];
+            };
+            const uint32_t w = be32(8), h = be32(12);
+            if (w == 0 || h == 0) return "the picture has no pixels";
+            if (w > 16384 || h > 16384 || static_cast<int64_t>(w) * h > kMaxPicturePixels)
+                return "a picture of " + std::to_string(w) + "x" + std::to_string(h) + " pixels is too large";
+        }
+        const std::size_t whole = 12 + static_cast<std::size_t>(length);
+        if (!(type == "IDAT" && length == 0)) out.append(in.substr(at, whole));
+        at += whole;
+        if (type == "IEND") break;
+    }
+    return {};
 }
 
 }  // namespace
@@ -75,8 +113,10 @@ TextureLoad Texture::Decode(std::string_view bytes, const std::string& name, Tex
     };
     if (bytes.empty()) return fail("the file is empty");
     if (bytes.size() > static_cast<std::size_t>(INT32_MAX)) return fail("the file is too large");
-    const auto* data0 = reinterpret_cast<const stbi_uc*>(bytes.data());
-    const int len = static_cast<int>(bytes.size());
+    std::string png;
+    if (std::string why = TidyPng(bytes, png); !why.empty()) return fail(why);
+    const auto* data0 = reinterpret_cast<const stbi_uc*>(png.data());
+    const int len = static_cast<int>(png.size());
     int w = 0, h = 0, n = 0;
     if (!stbi_info_from_memory(data0, len, &w, &h, &n)) return fail(stbi_failure_reason());
     if (w <= 0 || h <= 0 || static_cast<int64_t>(w) * h > kMaxPicturePixels)

@@ -36,10 +36,10 @@ public:
     /// A texture of width x height pixels from RGBA bytes (4 per pixel, bottom row first).
     static std::shared_ptr<Texture> FromPixels(int width, int height, std::vector<uint8_t> rgba,
                                                TextureDesc desc = {});
-    /// Loads a PNG (or any picture stb_image reads) as RGBA.
+    /// Loads a PNG picture as RGBA.
     static TextureLoad LoadFile(const std::string& path, TextureDesc desc = {});
-    /// Decodes a picture file's bytes (PNG, or any picture stb_image reads) as RGBA; `name` names it in the
-    /// error. Pictures over 64 million pixels or 16384 pixels a side are refused before they are decoded.
+    /// Decodes a PNG file's bytes as RGBA; `name` names it in the error. Pictures over 64 million pixels or
+    /// 16384 pixels a side, and chunks that claim more bytes than the file has, are refused before decoding.
     static TextureLoad Decode(std::string_view bytes, const std::string& name, TextureDesc desc = {});
     /// A 1x1 white texture (what untextured materials sample).
     static const std::shared_ptr<Texture>& White();

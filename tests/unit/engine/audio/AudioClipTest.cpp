@@ -89,3 +89,36 @@ TEST(AudioClipTest, AWavThatIsOnlyAHeaderIsAnError) {
         EXPECT_NE(r.error.find(path), std::string::npos) << r.error;
     }
 }
+
+// A chunk that claims more bytes than the file has (a file cut short, or a size of 4 GB in a 76-byte file)
+// is read as far as the file goes: SDL would allocate what the chunk claims before reading it.
+TEST(AudioClipTest, ChunksThatClaimMoreThanTheFileHasAreReadAsFarAsItGoes) {
+    std::string wav = "RIFF";
+    auto u32 = [&](uint32_t v) {
+        for (int i = 0; i < 4; ++i) wav += static_cast<char>((v >> (8 * i)) & 0xFF);
+    };
+    auto u16 = [&](uint16_t v) {
+        wav += static_cast<char>(v & 0xFF);
+        wav += static_cast<char>(v >> 8);
+    };
+    u32(68);
+    wav += "WAVEfmt ";
+    u32(16);
+    u16(1);
+    u16(1);
+    u32(22050);
+    u32(44100);
+    u16(2);
+    u16(16);
+    wav += "data";
+    u32(0xFF000020u);
+    for (int i = 0; i < 16; ++i) u16(static_cast<uint16_t>(i * 1000));
+    fw::AudioClipLoad r = AudioClip::DecodeWav(wav, "claims.wav");
+    ASSERT_TRUE(r.ok()) << r.error;
+    EXPECT_EQ(r.clip->frames(), 16);
+    EXPECT_NEAR(r.clip->samples()[1], 1000.0f / 32768, 1e-4);
+
+    std::string fmtTooLong = wav;
+    fmtTooLong[16] = '\xff';  // the format chunk claims 255 bytes and swallows the data chunk
+    EXPECT_FALSE(AudioClip::DecodeWav(fmtTooLong, "fmt.wav").ok());
+}
