@@ -51,9 +51,15 @@ void PutLe32(std::string& b, std::size_t at, uint32_t v) {
 // claims more than the file holds is cut to what is there, as a file cut short is read.
 std::string ClampChunks(std::string_view in) {
     std::string b(in);
-    if (b.size() < 12 || b.compare(0, 4, "RIFF") != 0) return b;
-    if (Le32(b, 4) > b.size() - 8) PutLe32(b, 4, static_cast<uint32_t>(b.size() - 8));
-    std::size_t at = 12;
+    std::size_t at = 0;
+    if (b.size() >= 12 && b.compare(0, 4, "RIFF") == 0) {
+        if (Le32(b, 4) > b.size() - 8) PutLe32(b, 4, static_cast<uint32_t>(b.size() - 8));
+        at = 12;
+    } else if (b.size() >= 4 && b.compare(0, 4, "WAVE") == 0) {
+        at = 4;  // SDL also takes the chunks without the RIFF header around them
+    } else {
+        return b;
+    }
     while (b.size() - at >= 8) {
         const std::size_t room = b.size() - at - 8;
         uint32_t size = Le32(b, at + 4);

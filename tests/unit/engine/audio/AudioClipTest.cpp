@@ -118,6 +118,11 @@ TEST(AudioClipTest, ChunksThatClaimMoreThanTheFileHasAreReadAsFarAsItGoes) {
     EXPECT_EQ(r.clip->frames(), 16);
     EXPECT_NEAR(r.clip->samples()[1], 1000.0f / 32768, 1e-4);
 
+    // The same chunks without the RIFF header around them, which SDL also reads.
+    fw::AudioClipLoad bare = AudioClip::DecodeWav(wav.substr(8), "bare.wav");
+    ASSERT_TRUE(bare.ok()) << bare.error;
+    EXPECT_EQ(bare.clip->frames(), 16);
+
     std::string fmtTooLong = wav;
     fmtTooLong[16] = '\xff';  // the format chunk claims 255 bytes and swallows the data chunk
     EXPECT_FALSE(AudioClip::DecodeWav(fmtTooLong, "fmt.wav").ok());
