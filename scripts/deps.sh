@@ -7,6 +7,7 @@ packages=(
   libbullet-dev libfreetype-dev libglm-dev libsqlite3-dev libstb-dev nlohmann-json3-dev libtinygltf-dev assimp-testmodels
   libspdlog-dev libfmt-dev libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core xvfb xauth sqlite3 ccache
+  clang libclang-rt-dev
 )
 missing=()
 for p in "${packages[@]}"; do
