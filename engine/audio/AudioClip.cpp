@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <memory>
+#include <new>
 #include <string_view>
 
 #include "engine/core/Assert.h"
@@ -75,7 +77,8 @@ std::string ClampChunks(std::string_view in) {
 
 }  // namespace
 
-AudioClipLoad AudioClip::DecodeWav(std::string_view raw, const std::string& path) {
+// DecodeWav without its guard against running out of memory.
+static AudioClipLoad DecodeWavBytes(std::string_view raw, const std::string& path) {
     const std::string bytes = ClampChunks(raw);
     AudioClipLoad out;
     if (bytes.empty() || bytes.size() > static_cast<std::size_t>(INT32_MAX)) {
@@ -91,9 +94,10 @@ AudioClipLoad AudioClip::DecodeWav(std::string_view raw, const std::string& path
         out.error = "Sound '" + path + "' couldn't be loaded: " + SDL_GetError();
         return out;
     }
+    // SDL's buffer is freed however this function ends.
+    std::unique_ptr<Uint8, void (*)(Uint8*)> owned(buf, [](Uint8* b) { SDL_FreeWAV(b); });
     // A file that is only its header gives no buffer at all: there is no sound to copy.
     if (!buf || len == 0 || spec.channels == 0 || spec.freq <= 0) {
-        SDL_FreeWAV(buf);
         out.error = "Sound '" + path + "' couldn't be loaded: it holds no sound";
         return out;
     }
@@ -102,13 +106,12 @@ AudioClipLoad AudioClip::DecodeWav(std::string_view raw, const std::string& path
     if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_F32SYS,
                           static_cast<Uint8>(channels), spec.freq) < 0) {
         out.error = "Sound '" + path + "' couldn't be converted: " + SDL_GetError();
-        SDL_FreeWAV(buf);
         return out;
     }
     std::vector<Uint8> work(static_cast<std::size_t>(len) *
                             static_cast<std::size_t>(std::max(cvt.len_mult, 1)));
     std::memcpy(work.data(), buf, len);
-    SDL_FreeWAV(buf);
+    owned.reset();
     cvt.buf = work.data();
     cvt.len = static_cast<int>(len);
     if (cvt.needed && SDL_ConvertAudio(&cvt) < 0) {
@@ -123,9 +126,19 @@ AudioClipLoad AudioClip::DecodeWav(std::string_view raw, const std::string& path
         return out;
     }
     std::memcpy(samples.data(), work.data(), samples.size() * sizeof(float));
-    out.clip =
-        FromSamples(std::filesystem::path(path).filename().string(), std::move(samples), channels, spec.freq);
+    out.clip = AudioClip::FromSamples(std::filesystem::path(path).filename().string(), std::move(samples),
+                                      channels, spec.freq);
     return out;
+}
+
+AudioClipLoad AudioClip::DecodeWav(std::string_view raw, const std::string& path) {
+    try {
+        return DecodeWavBytes(raw, path);
+    } catch (const std::bad_alloc&) {
+        AudioClipLoad out;
+        out.error = "Sound '" + path + "' couldn't be loaded: not enough memory";
+        return out;
+    }
 }
 
 bool AudioClip::SaveWav(const std::string& path) const {

@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <memory>
+#include <new>
 #include <system_error>
 
 namespace fw {
@@ -30,7 +32,8 @@ std::string SdlError(const char* fallback) {
 
 }  // namespace
 
-FileBytes ReadFile(const std::string& path, std::size_t maxBytes) {
+// ReadFile without its guard against running out of memory.
+static FileBytes ReadWhole(const std::string& path, std::size_t maxBytes) {
     FileBytes out;
     if (path.empty()) {
         out.error = "no file named";
@@ -54,11 +57,12 @@ FileBytes ReadFile(const std::string& path, std::size_t maxBytes) {
         out.error = kind == Kind::Missing ? "no such file" : "cannot be opened: " + SdlError("unknown error");
         return out;
     }
+    // Closed however reading ends.
+    std::unique_ptr<SDL_RWops, int (*)(SDL_RWops*)> closer(rw, SDL_RWclose);
     // The size is only a hint (a pipe or a package entry may not know it); reading goes on to the end and
     // stops past the limit, so a file that grows while it is read is still capped.
     const Sint64 hint = SDL_RWsize(rw);
     if (hint > 0 && static_cast<std::size_t>(hint) > maxBytes) {
-        SDL_RWclose(rw);
         out.error = "is larger than " + std::to_string(maxBytes / (1024 * 1024)) + " MB";
         return out;
     }
@@ -79,9 +83,18 @@ FileBytes ReadFile(const std::string& path, std::size_t maxBytes) {
         }
         out.bytes.append(chunk, n);
     }
-    SDL_RWclose(rw);
     if (!out.ok()) out.bytes.clear();
     return out;
+}
+
+FileBytes ReadFile(const std::string& path, std::size_t maxBytes) {
+    try {
+        return ReadWhole(path, maxBytes);
+    } catch (const std::bad_alloc&) {
+        FileBytes out;
+        out.error = "is too large to read: not enough memory";
+        return out;
+    }
 }
 
 bool FileExists(const std::string& path) {

@@ -1,6 +1,8 @@
 #include "engine/render/Texture.h"
 
 #include <cstring>
+#include <memory>
+#include <new>
 
 #include "engine/core/Assert.h"
 #include "engine/core/Log.h"
@@ -105,7 +107,8 @@ TextureLoad Texture::LoadFile(const std::string& path, TextureDesc desc) {
     return Decode(file.bytes, path, desc);
 }
 
-TextureLoad Texture::Decode(std::string_view bytes, const std::string& name, TextureDesc desc) {
+// Decode without its guard against running out of memory.
+static TextureLoad DecodeBytes(std::string_view bytes, const std::string& name, TextureDesc desc) {
     TextureLoad out;
     auto fail = [&](const std::string& why) {
         out.error = "Texture '" + name + "' couldn't be loaded: " + why;
@@ -123,11 +126,22 @@ TextureLoad Texture::Decode(std::string_view bytes, const std::string& name, Tex
         return fail("a picture of " + std::to_string(w) + "x" + std::to_string(h) + " pixels is too large");
     stbi_uc* data = stbi_load_from_memory(data0, len, &w, &h, &n, 4);
     if (!data) return fail(stbi_failure_reason());
+    std::unique_ptr<stbi_uc, void (*)(void*)> owned(data, stbi_image_free);
     std::vector<uint8_t> rgba(data, data + static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
-    stbi_image_free(data);
+    owned.reset();
     FlipRows(rgba, w, h);
-    out.texture = FromPixels(w, h, std::move(rgba), desc);
+    out.texture = Texture::FromPixels(w, h, std::move(rgba), desc);
     return out;
+}
+
+TextureLoad Texture::Decode(std::string_view bytes, const std::string& name, TextureDesc desc) {
+    try {
+        return DecodeBytes(bytes, name, desc);
+    } catch (const std::bad_alloc&) {
+        TextureLoad out;
+        out.error = "Texture '" + name + "' couldn't be loaded: not enough memory";
+        return out;
+    }
 }
 
 const std::shared_ptr<Texture>& Texture::White() {
