@@ -7,6 +7,7 @@
 #include FT_ADVANCES_H
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 
 namespace fw {
@@ -25,9 +26,30 @@ struct FontFace::Impl {
 
 namespace {
 
-std::string FreeTypeError(FT_Error e) {
-    const char* s = FT_Error_String(e);
-    return s ? std::string(s) : "FreeType error " + std::to_string(e);
+// FreeType's own texts for its error codes, from its error list (its documented way to get them).
+#undef FTERRORS_H_
+#define FT_ERRORDEF(e, v, s) {e, s},
+#define FT_ERROR_START_LIST {
+#define FT_ERROR_END_LIST \
+    { 0, nullptr }        \
+    }                     \
+    ;
+const struct {
+    int code;
+    const char* text;
+} kFreeTypeErrors[] =
+#include FT_ERRORS_H
+
+    std::string FreeTypeError(FT_Error e) {
+    for (const auto& entry : kFreeTypeErrors) {
+        if (!entry.text) break;
+        if (entry.code == e) {
+            std::string t = entry.text;
+            if (!t.empty()) t[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(t[0])));
+            return t;
+        }
+    }
+    return "FreeType error " + std::to_string(e);
 }
 
 constexpr FT_Int32 kLoadFlags = FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP;
