@@ -115,12 +115,10 @@ void RegisterUiScenarioCommands() {
     // A resized window, full screen or a turned phone: the drawable takes the new size from the next frame.
     Scenario::RegisterCommand(
         {{"screen"}, 2, 2, "screen W H", [](ScenarioContext& ctx, const std::vector<std::string>& a) {
-             auto w = ParseNumber(a[0]);
-             auto h = ParseNumber(a[1]);
-             if (!w || !h || !(*w >= 1 && *w <= 16384) || !(*h >= 1 && *h <= 16384)) {
-                 ctx.Fail("screen size '" + a[0] + " " + a[1] + "' is not two sizes in pixels (1..16384)");
-                 return;
-             }
+             auto w = WholeArg(ctx, a[0], "screen width", 1, 16384);
+             if (!w) return;
+             auto h = WholeArg(ctx, a[1], "screen height", 1, 16384);
+             if (!h) return;
              RenderSystem::screenSize = {static_cast<float>(*w), static_cast<float>(*h)};
          }});
 
