@@ -107,7 +107,7 @@ std::string HelpText() {
 A 3D bicycle riding game.
 
   --headless           run without window or sound at a fixed frame time, as fast as the machine allows
-  --dt S               headless frame time in seconds (default 1/60)
+  --dt S               headless frame time in seconds, 0.0001 to 1 (default 1/60)
   --prefs PATH         preference store file (default: the data folder's prefs.db; ":memory:" keeps nothing)
   --offline            the network counts as not reachable
   --scene NAME         start in scene NAME instead of the boot scene (Boot, MainMenu, GamePlay, TestGround)
