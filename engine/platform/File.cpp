@@ -30,6 +30,12 @@ std::string SdlError(const char* fallback) {
     return e && *e ? std::string(e) : std::string(fallback);
 }
 
+// "is larger than 256 MB" (or "than 4 bytes" for small limits).
+std::string TooLarge(std::size_t maxBytes) {
+    if (maxBytes >= 1024 * 1024) return "is larger than " + std::to_string(maxBytes / (1024 * 1024)) + " MB";
+    return "is larger than " + std::to_string(maxBytes) + " bytes";
+}
+
 }  // namespace
 
 // ReadFile without its guard against running out of memory.
@@ -63,7 +69,7 @@ static FileBytes ReadWhole(const std::string& path, std::size_t maxBytes) {
     // stops past the limit, so a file that grows while it is read is still capped.
     const Sint64 hint = SDL_RWsize(rw);
     if (hint > 0 && static_cast<std::size_t>(hint) > maxBytes) {
-        out.error = "is larger than " + std::to_string(maxBytes / (1024 * 1024)) + " MB";
+        out.error = TooLarge(maxBytes);
         return out;
     }
     if (hint > 0) out.bytes.reserve(static_cast<std::size_t>(hint));
@@ -78,7 +84,7 @@ static FileBytes ReadWhole(const std::string& path, std::size_t maxBytes) {
             break;
         }
         if (out.bytes.size() + n > maxBytes) {
-            out.error = "is larger than " + std::to_string(maxBytes / (1024 * 1024)) + " MB";
+            out.error = TooLarge(maxBytes);
             break;
         }
         out.bytes.append(chunk, n);

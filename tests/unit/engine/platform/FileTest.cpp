@@ -54,7 +54,7 @@ TEST_F(FileTest, ReadsWholeFilesAndNamesWhatIsWrong) {
         EXPECT_EQ(bad.bytes, "");
     }
     auto capped = ReadFile(Put("five", "12345"), 4);
-    EXPECT_NE(capped.error.find("is larger than"), std::string::npos) << capped.error;
+    EXPECT_EQ(capped.error, "is larger than 4 bytes");
     EXPECT_EQ(capped.bytes, "");
 }
 
