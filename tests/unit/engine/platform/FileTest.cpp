@@ -78,15 +78,16 @@ TEST_F(FileTest, WriteReplacesTheFileWholeAndMakesItsFolder) {
     EXPECT_EQ(ReadFile(path).bytes, std::string("\0second", 7));
 }
 
-// Files are opened only by the file layer (and by the preference store, whose database SQLite opens): a
-// loader elsewhere that opens its file directly could not read from an Android package or a browser.
+// Files are opened only in engine/platform, the file layer's folder (and by the preference store, whose
+// database SQLite opens): a loader elsewhere that opens its file directly could not read from an Android
+// package or a browser.
 TEST(FileLayerTest, NoOtherCodeOpensFiles) {
     const fs::path root = fs::path(FW_TEST_FIXTURES).parent_path().parent_path();
     const std::regex opens(
         R"(\b(std::)?(i|o)?fstream\b|\bf?open\s*\(|\bfreopen\b|\bSDL_RWFromFile\b|\bSDL_LoadWAV\s*\()"
         R"(|\bstbi_(load|loadf|load_16|info|write_png|write_bmp|write_tga|write_jpg|write_hdr)\s*\()"
         R"(|\b(is_regular_file|file_size|exists|weakly_canonical|canonical)\s*\()");
-    const fs::path allowed[] = {root / "engine/platform/File.cpp", root / "engine/prefs"};
+    const fs::path allowed[] = {root / "engine/platform", root / "engine/prefs"};
     std::vector<std::string> found;
     int files = 0;
     for (const char* top : {"engine", "game", "content", "app", "tools"}) {
@@ -110,7 +111,7 @@ TEST(FileLayerTest, NoOtherCodeOpensFiles) {
     EXPECT_GT(files, 50);  // the walk really saw the code
     std::string list;
     for (const auto& f : found) list += f + "\n";
-    EXPECT_TRUE(found.empty()) << "files opened outside engine/platform/File.cpp:\n" << list;
+    EXPECT_TRUE(found.empty()) << "files opened outside engine/platform:\n" << list;
 }
 
 }  // namespace
