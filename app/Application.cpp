@@ -123,7 +123,7 @@ int Run(const Options& o) {
 
     double elapsed = 0.0;
     long long frames = 0;
-    bool shot = false;
+    bool shot = false, shotWritten = true;
     for (;;) {
         if (!backend->PollEvents()) break;
         if (scenario && !scenario->BeforeFrame(ctx)) break;
@@ -137,16 +137,18 @@ int Run(const Options& o) {
         ++frames;
         // One try at the asked time; a failure has its own error line and is not retried at the end.
         if (!o.screenshot.empty() && o.screenshotAt && !shot && elapsed >= *o.screenshotAt - 1e-9) {
-            backend->Screenshot(o.screenshot);
+            shotWritten = backend->Screenshot(o.screenshot);
             shot = true;
         }
         if (fw::QuitRequested()) break;
     }
-    if (!o.screenshot.empty() && !shot) backend->Screenshot(o.screenshot);
+    if (!o.screenshot.empty() && !shot) shotWritten = backend->Screenshot(o.screenshot);
     world.Quit();
     fw::Log::Info("Run ended after " + std::to_string(frames) + " frames");
 
     int status = scenario ? scenario->Finish(ctx) : 0;
+    // A picture that was asked for and not written is a failed run, not a quiet success.
+    if (!shotWritten && status == 0) status = 1;
     world.Clear();
     fw::SetCurrentAdNetwork(nullptr);
     fw::PlayerPrefs::SetStore(nullptr);

@@ -5,16 +5,17 @@
 namespace app {
 namespace {
 
-bool ToNumber(const std::string& s, double& out) {
-    auto n = fw::ParseReal(s);
-    if (n) out = n.value;
-    return static_cast<bool>(n);
-}
+// Limits of a run: a frame of at least a tenth of a millisecond (a shorter one rounds to nothing in the
+// game's 32-bit times and the run would never advance), at most a million seconds (about eleven days) and a
+// billion frames.
+constexpr double kMinDt = 0.0001;
+constexpr double kMaxSeconds = 1e6;
+constexpr long long kMaxFrames = 1000000000;
 
-bool ToInteger(const std::string& s, long long& out) {
-    auto n = fw::ParseWhole(s);
-    if (n) out = n.value;
-    return static_cast<bool>(n);
+// "needs a whole number of frames from 0 to 1000000000, not '2.5'"-style errors name the option and the
+// limits.
+std::string Refusal(const std::string& name, const std::string& needs, const std::string& value) {
+    return name + " needs " + needs + ", not '" + value + "'";
 }
 
 }  // namespace
@@ -47,8 +48,6 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             field = true;
             return true;
         };
-        double number = 0;
-        long long integer = 0;
         if (name == "--help" || name == "-h") {
             if (!flag(o.help)) return fail(name + " takes no value");
         } else if (name == "--version") {
@@ -61,28 +60,29 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             if (!flag(o.touchControls)) return fail(name + " takes no value");
         } else if (name == "--dt" || name == "--seconds" || name == "--screenshot-at") {
             if (!takeValue()) return fail(name + " needs a number of seconds");
-            if (!ToNumber(value, number))
-                return fail(name + " needs a number of seconds, not '" + value + "'");
-            if (name == "--dt") {
-                if (!(number > 0 && number <= 1)) return fail("--dt must be above 0 and at most 1 second");
-                o.dt = static_cast<float>(number);
-            } else if (number < 0) {
-                return fail(name + " must not be negative");
-            } else if (name == "--seconds") {
-                o.seconds = number;
-            } else {
-                o.screenshotAt = number;
-            }
+            const bool dt = name == "--dt";
+            auto n = dt ? fw::ParseReal(value, kMinDt, 1) : fw::ParseReal(value, 0, kMaxSeconds);
+            if (!n)
+                return fail(Refusal(
+                    name,
+                    dt ? "a frame time from 0.0001 to 1 second" : "a number of seconds from 0 to 1000000",
+                    value));
+            if (dt)
+                o.dt = static_cast<float>(n.value);
+            else if (name == "--seconds")
+                o.seconds = n.value;
+            else
+                o.screenshotAt = n.value;
         } else if (name == "--frames") {
             if (!takeValue()) return fail("--frames needs a number of frames");
-            if (!ToInteger(value, integer) || integer < 0)
-                return fail("--frames needs a whole number of frames, not '" + value + "'");
-            o.frames = integer;
+            auto n = fw::ParseWhole(value, 0, kMaxFrames);
+            if (!n) return fail(Refusal(name, "a whole number of frames from 0 to 1000000000", value));
+            o.frames = n.value;
         } else if (name == "--width" || name == "--height") {
             if (!takeValue()) return fail(name + " needs a number of pixels");
-            if (!ToInteger(value, integer) || integer < 64 || integer > 16384)
-                return fail(name + " needs a number of pixels from 64 to 16384, not '" + value + "'");
-            (name == "--width" ? o.width : o.height) = static_cast<int>(integer);
+            auto n = fw::ParseWhole(value, 64, 16384);
+            if (!n) return fail(Refusal(name, "a number of pixels from 64 to 16384", value));
+            (name == "--width" ? o.width : o.height) = static_cast<int>(n.value);
         } else if (name == "--prefs" || name == "--scene" || name == "--scenario" || name == "--screenshot") {
             if (!takeValue() || value.empty()) return fail(name + " needs a value");
             if (name == "--prefs")
@@ -98,6 +98,9 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
         }
     }
     if (o.screenshotAt && o.screenshot.empty()) return fail("--screenshot-at needs --screenshot PATH");
+    // A headless run draws nothing, so there is no picture to write: say so now, not after the run.
+    if (o.headless && !o.screenshot.empty())
+        return fail("--screenshot needs a window; it does not work with --headless");
     return r;
 }
 
@@ -106,7 +109,7 @@ std::string HelpText() {
 A 3D bicycle riding game.
 
   --headless           run without window or sound at a fixed frame time, as fast as the machine allows
-  --dt S               headless frame time in seconds (default 1/60)
+  --dt S               headless frame time in seconds, 0.0001 to 1 (default 1/60)
   --prefs PATH         preference store file (default: the data folder's prefs.db; ":memory:" keeps nothing)
   --offline            the network counts as not reachable
   --scene NAME         start in scene NAME instead of the boot scene (Boot, MainMenu, GamePlay, TestGround)

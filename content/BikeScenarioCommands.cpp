@@ -64,11 +64,9 @@ bool Field(bicycle_code& bike, const std::string& name, double& out) {
 
 bool Numbers(fw::ScenarioContext& ctx, const std::vector<std::string>& args, std::vector<float>& out) {
     for (const std::string& a : args) {
-        auto v = fw::ParseNumber(a);
-        if (!v || !std::isfinite(*v)) {
-            ctx.Fail("'" + a + "' is not a number");
-            return false;
-        }
+        // Positions in metres and angles in degrees; a million of either is far past any map.
+        auto v = fw::RealArg(ctx, a, "bike place value", -1e6, 1e6);
+        if (!v) return false;
         out.push_back(static_cast<float>(*v));
     }
     return true;

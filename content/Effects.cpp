@@ -10,6 +10,7 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/platform/File.h"
 #include "engine/platform/Lifecycle.h"
 #include "engine/platform/Paths.h"
 #include "engine/render/Camera.h"
@@ -161,8 +162,7 @@ std::shared_ptr<fw::AudioClip> LoadSound(std::string_view name) {
     const std::string file = std::string(name) + ".wav";
     fs::path path = fs::path(fw::AssetsDir()) / "sounds" / file;
 #ifdef FW_SOURCE_ASSETS
-    std::error_code ec;
-    if (!fs::exists(path, ec)) path = fs::path(FW_SOURCE_ASSETS) / "sounds" / file;
+    if (!fw::FileExists(path.string())) path = fs::path(FW_SOURCE_ASSETS) / "sounds" / file;
 #endif
     fw::AudioClipLoad load = fw::AudioClip::LoadWav(path.string());
     if (!load.ok()) {

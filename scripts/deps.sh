@@ -4,10 +4,10 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   libsdl2-dev libepoxy-dev libegl-dev libgles-dev libgl1-mesa-dri libegl-mesa0 libglx-mesa0
-  libbullet-dev libsqlite3-dev libstb-dev nlohmann-json3-dev libtinygltf-dev assimp-testmodels
+  libbullet-dev libfreetype-dev libsqlite3-dev libstb-dev nlohmann-json3-dev libtinygltf-dev assimp-testmodels
   libspdlog-dev libfmt-dev libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core xvfb xauth sqlite3 ccache
-  desktop-file-utils appstream dpkg-dev clang libc++-dev libc++abi-dev googletest
+  desktop-file-utils appstream dpkg-dev clang libc++-dev libc++abi-dev googletest libclang-rt-dev
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -13,6 +13,7 @@ jobs=${FW_JOBS:-$(nproc)}
 cmake --preset "$preset"
 cmake --build --preset "$preset" -j "$jobs"
 scripts/test-libcxx.sh
+scripts/fuzz.sh  # every fuzz target for a few seconds under the sanitizers (its own clang build)
 # The smoke test draws real frames; give it a virtual screen when there is none.
 if [[ -z "${DISPLAY:-}" ]]; then
   exec xvfb-run -a -s "-screen 0 1280x720x24" ctest --preset "$preset" -j "$jobs" "$@"

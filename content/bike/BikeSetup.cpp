@@ -2,12 +2,12 @@
 
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
+#include "engine/platform/File.h"
 #include "engine/platform/Paths.h"
 
 namespace content {
@@ -182,17 +182,20 @@ BikeSetupResult LoadBikeSetup(const std::string& name) {
     namespace fs = std::filesystem;
     fs::path file = fs::path(fw::AssetsDir()) / "bikes" / (name + ".json");
 #ifdef FW_SOURCE_ASSETS
-    std::error_code ec;
-    if (!fs::exists(file, ec)) file = fs::path(FW_SOURCE_ASSETS) / "bikes" / (name + ".json");
+    if (!fw::FileExists(file.string())) file = fs::path(FW_SOURCE_ASSETS) / "bikes" / (name + ".json");
 #endif
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        out.error = file.string() + ": cannot be read";
+    fw::FileBytes bytes = fw::ReadFile(file.string());
+    if (!bytes.ok()) {
+        out.error = file.string() + ": " + bytes.error;
         return out;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    out = ParseBikeSetup(text.str());
+    try {
+        out = ParseBikeSetup(bytes.bytes);
+    } catch (const std::exception& e) {
+        // The parser reports what it checks; anything else (no memory for the document) still stays here.
+        out = {};
+        out.error = e.what();
+    }
     if (!out.ok()) out.error = file.string() + ": " + out.error;
     return out;
 }

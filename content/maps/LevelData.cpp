@@ -1,10 +1,9 @@
 #include "content/maps/LevelData.h"
 
 #include <cmath>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
+#include "engine/platform/File.h"
 #include "engine/platform/Paths.h"
 
 namespace content::maps {
@@ -100,6 +99,12 @@ LevelSetLoad ParseLevelSet(std::string_view text, std::string_view source) {
         if (auto p = what.find(": "); p != std::string::npos) what = what.substr(p + 2);
         out.error = src + ": " + LineAndColumn(text, e.byte) + ": " + what;
         return out;
+    } catch (const std::exception& e) {
+        // A number a double cannot hold (1e999), or no memory for the document.
+        std::string what = e.what();
+        if (auto p = what.find("] "); p != std::string::npos) what = what.substr(p + 2);
+        out.error = src + ": " + what;
+        return out;
     }
     try {
         if (!doc.is_object()) throw BadLevel{"", "expected an object with \"map\" and \"levels\""};
@@ -114,7 +119,7 @@ LevelSetLoad ParseLevelSet(std::string_view text, std::string_view source) {
     } catch (const BadLevel& e) {
         out.set = {};
         out.error = src + ": " + (e.where.empty() ? std::string() : e.where + ": ") + e.what;
-    } catch (const json::exception& e) {
+    } catch (const std::exception& e) {
         out.set = {};
         out.error = src + ": " + e.what();
     }
@@ -122,15 +127,13 @@ LevelSetLoad ParseLevelSet(std::string_view text, std::string_view source) {
 }
 
 LevelSetLoad LoadLevelSet(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    fw::FileBytes file = fw::ReadFile(path);
+    if (!file.ok()) {
         LevelSetLoad out;
-        out.error = path + ": cannot open the file";
+        out.error = path + ": " + file.error;
         return out;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return ParseLevelSet(text.str(), path);
+    return ParseLevelSet(file.bytes, path);
 }
 
 std::string LevelFilePath(std::string_view map) {

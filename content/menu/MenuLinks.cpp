@@ -2,13 +2,12 @@
 
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <map>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
+#include "engine/platform/File.h"
 #include "engine/platform/Lifecycle.h"
 #include "engine/platform/Paths.h"
 #include "engine/platform/Url.h"
@@ -23,8 +22,7 @@ using nlohmann::json;
 fs::path MenuAsset(const std::string& fileName) {
     fs::path path = fs::path(fw::AssetsDir()) / "menu" / fileName;
 #ifdef FW_SOURCE_ASSETS
-    std::error_code ec;
-    if (!fs::exists(path, ec)) path = fs::path(FW_SOURCE_ASSETS) / "menu" / fileName;
+    if (!fw::FileExists(path.string())) path = fs::path(FW_SOURCE_ASSETS) / "menu" / fileName;
 #endif
     return path;
 }
@@ -114,15 +112,18 @@ MenuLinksResult ParseMenuLinks(const std::string& jsonText) {
 
 MenuLinksResult LoadMenuLinks() {
     const fs::path file = MenuAsset("links.json");
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        MenuLinksResult r;
-        r.error = file.string() + ": cannot be read";
+    fw::FileBytes bytes = fw::ReadFile(file.string());
+    MenuLinksResult r;
+    if (!bytes.ok()) {
+        r.error = file.string() + ": " + bytes.error;
         return r;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    MenuLinksResult r = ParseMenuLinks(text.str());
+    try {
+        r = ParseMenuLinks(bytes.bytes);
+    } catch (const std::exception& e) {
+        r = {};
+        r.error = e.what();
+    }
     if (!r.ok()) r.error = file.string() + ": " + r.error;
     return r;
 }

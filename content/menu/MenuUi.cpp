@@ -214,8 +214,9 @@ void MainMenu(Kit& k, fw::Transform& canvas, const MenuLinks& links) {
     auto& sponsor = sponsorImage.gameObject().AddComponent<SponserUrls>();
     sponsor.GameOneURL = links.first.url;
     sponsor.GameTwoURL = links.second.url;
-    sponsor.GameOneImage = LoadMenuPicture(links.first.picture);
-    sponsor.GameTwoImage = LoadMenuPicture(links.second.picture);
+    // Without a links file there are no pictures to load (its one error line has said so).
+    if (!links.first.picture.empty()) sponsor.GameOneImage = LoadMenuPicture(links.first.picture);
+    if (!links.second.picture.empty()) sponsor.GameTwoImage = LoadMenuPicture(links.second.picture);
     sponsor.TIME = links.seconds;
     auto& sponsorButton = sponsorImage.gameObject().AddComponent<fw::Button>();
     sponsorButton.targetGraphic = &sponsorImage;

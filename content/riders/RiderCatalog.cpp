@@ -9,6 +9,7 @@
 #include "engine/core/Assert.h"
 #include "engine/core/Layers.h"
 #include "engine/core/World.h"
+#include "engine/platform/File.h"
 #include "engine/platform/Paths.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
@@ -352,9 +353,8 @@ std::string RiderPicturePath(int index) {
     namespace fs = std::filesystem;
     const std::string file = "rider" + std::to_string(index) + ".png";
     fs::path path = fs::path(fw::AssetsDir()) / "riders" / file;
-    std::error_code ec;
 #ifdef FW_SOURCE_ASSETS
-    if (!fs::exists(path, ec)) path = fs::path(FW_SOURCE_ASSETS) / "riders" / file;
+    if (!fw::FileExists(path.string())) path = fs::path(FW_SOURCE_ASSETS) / "riders" / file;
 #endif
     return path.string();
 }

@@ -80,10 +80,8 @@ void RegisterAdScenarioCommands() {
          }});
     Scenario::RegisterCommand(
         {{"ads", "hold"}, 1, 1, "ads hold SECONDS", [](ScenarioContext& ctx, const Args& a) {
-             const auto seconds = ParseNumber(a[0]);
-             if (!seconds || !(*seconds >= 0))
-                 return ctx.Fail("ads hold takes the seconds an ad stays on screen (0 or more), not '" +
-                                 a[0] + "'");
+             const auto seconds = RealArg(ctx, a[0], "seconds an ad stays on screen", 0, kScenarioMaxSeconds);
+             if (!seconds) return;
              if (auto* n = Scripted(ctx)) n->ScriptHold(static_cast<float>(*seconds));
          }});
     Scenario::RegisterCommand(

@@ -1,14 +1,13 @@
 #include "engine/ads/LocalAdNetwork.h"
 
 #include <algorithm>
-#include <fstream>
 #include <functional>
 #include <map>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 #include "engine/ads/AdOverlay.h"
 #include "engine/input/Input.h"
+#include "engine/platform/File.h"
 
 namespace fw {
 namespace {
@@ -145,15 +144,19 @@ LocalAdSettingsLoad ParseLocalAdSettings(std::string_view json, std::string_view
 }
 
 LocalAdSettingsLoad LoadLocalAdSettings(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    FileBytes file = ReadFile(path);
+    if (!file.ok()) {
         LocalAdSettingsLoad out;
-        out.error = path + ": cannot be read";
+        out.error = path + ": " + file.error;
         return out;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return ParseLocalAdSettings(text.str(), path);
+    try {
+        return ParseLocalAdSettings(file.bytes, path);
+    } catch (const std::exception& e) {
+        LocalAdSettingsLoad out;
+        out.error = path + ": " + e.what();
+        return out;
+    }
 }
 
 LocalAdNetwork::LocalAdNetwork(LocalAdSettings settings) {

@@ -4,12 +4,12 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <optional>
 #include <set>
 #include <unordered_map>
 
+#include "engine/platform/File.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 
@@ -32,56 +32,47 @@ namespace fs = std::filesystem;
 namespace tg = tinygltf;
 
 /// Biggest file (model or buffer) read, bytes.
-constexpr std::uintmax_t kMaxFileBytes = 256u * 1024u * 1024u;
+constexpr std::size_t kMaxGltfBytes = 256u * 1024u * 1024u;
 
 // ---------------- file access: only inside the model's folder ----------------
 
 struct Folder {
-    fs::path root;  // canonical folder of the model file
+    fs::path root;        // the model file's folder, lexically normal
+    bool closed = false;  // a model read from memory reaches no file at all
 };
 
-bool InsideFolder(const Folder& f, const std::string& path, fs::path* resolved) {
-    std::error_code ec;
-    fs::path p = fs::weakly_canonical(fs::path(path), ec);
-    if (ec) return false;
+// Resolves `path` without following anything on disk (a package or a browser's file system has no real
+// paths): ".." that leaves the model's folder, or a path elsewhere, is refused.
+bool InsideFolder(const Folder& f, const std::string& path, std::string* resolved) {
+    if (f.closed) return false;
+    const fs::path p = fs::path(path).lexically_normal();
+    for (const auto& part : p)
+        if (part == "..") return false;
+    if (f.root.empty() && p.is_absolute()) return false;
     auto rootIt = f.root.begin();
     auto pIt = p.begin();
-    for (; rootIt != f.root.end(); ++rootIt, ++pIt)
+    for (; rootIt != f.root.end(); ++rootIt, ++pIt) {
+        if (rootIt->empty()) continue;  // the trailing "" of a folder written with a slash
         if (pIt == p.end() || *pIt != *rootIt) return false;
-    if (resolved) *resolved = p;
+    }
+    if (resolved) *resolved = p.string();
     return true;
 }
 
-bool ReadFileCapped(const fs::path& p, std::vector<unsigned char>* out, std::string* err) {
-    std::error_code ec;
-    auto size = fs::file_size(p, ec);
-    if (ec) {
-        if (err) *err += "cannot read '" + p.filename().string() + "': " + ec.message() + "\n";
+bool ReadFileCapped(const std::string& p, std::vector<unsigned char>* out, std::string* err) {
+    FileBytes file = ReadFile(p, kMaxGltfBytes);
+    if (!file.ok()) {
+        if (err) *err += "'" + fs::path(p).filename().string() + "' " + file.error + "\n";
         return false;
     }
-    if (size > kMaxFileBytes) {
-        if (err) *err += "'" + p.filename().string() + "' is larger than 256 MB\n";
-        return false;
-    }
-    std::ifstream in(p, std::ios::binary);
-    if (!in) {
-        if (err) *err += "cannot open '" + p.filename().string() + "'\n";
-        return false;
-    }
-    out->resize(static_cast<std::size_t>(size));
-    if (size > 0) in.read(reinterpret_cast<char*>(out->data()), static_cast<std::streamsize>(size));
-    if (!in) {
-        if (err) *err += "cannot read '" + p.filename().string() + "'\n";
-        return false;
-    }
+    out->assign(file.bytes.begin(), file.bytes.end());
     return true;
 }
 
 // Says whether the file is there; reading it is where files outside the folder are refused, with a clear
 // error.
 bool FsExists(const std::string& path, void*) {
-    std::error_code ec;
-    return fs::is_regular_file(fs::path(path), ec);
+    return FileExists(path);
 }
 
 std::string FsExpand(const std::string& path, void*) {
@@ -89,7 +80,7 @@ std::string FsExpand(const std::string& path, void*) {
 }
 
 bool FsRead(std::vector<unsigned char>* out, std::string* err, const std::string& path, void* user) {
-    fs::path p;
+    std::string p;
     if (!InsideFolder(*static_cast<Folder*>(user), path, &p)) {
         if (err) *err += "'" + path + "' lies outside the model's folder\n";
         return false;
@@ -730,24 +721,20 @@ int GltfModel::jointCount() const {
     return n;
 }
 
-GltfLoad LoadGltf(const std::string& path) {
+namespace {
+
+// Loads a model from its file's bytes; buffers it names are read from `folder` only.
+GltfLoad LoadFromBytes(const std::vector<unsigned char>& bytes, const std::string& name, Folder& folder) {
     GltfLoad result;
     auto fail = [&](const std::string& why) {
         result.model.reset();
-        result.error = "glTF '" + path + "': " + why;
+        result.error = "glTF '" + name + "': " + why;
         while (!result.error.empty() && (result.error.back() == '\n' || result.error.back() == ' '))
             result.error.pop_back();
         return result;
     };
     try {
-        std::error_code ec;
-        fs::path full = fs::weakly_canonical(fs::path(path), ec);
-        if (ec || !fs::is_regular_file(full, ec)) return fail("file not found");
-        Folder folder{full.parent_path()};
-        std::vector<unsigned char> bytes;
-        std::string readErr;
-        if (!ReadFileCapped(full, &bytes, &readErr)) return fail(readErr);
-
+        if (bytes.size() > kMaxGltfBytes) return fail("larger than 256 MB");
         tg::TinyGLTF loader;
         loader.SetImageLoader(&SkipImage, nullptr);
         loader.SetFsCallbacks({&FsExists, &FsExpand, &FsRead, &FsWrite, &folder});
@@ -773,6 +760,28 @@ GltfLoad LoadGltf(const std::string& path) {
     } catch (...) {
         return fail("cannot be read");
     }
+}
+
+}  // namespace
+
+GltfLoad LoadGltf(const std::string& path) {
+    const fs::path full = fs::path(path).lexically_normal();
+    Folder folder{full.parent_path()};
+    std::vector<unsigned char> bytes;
+    std::string readErr;
+    if (!FileExists(full.string()) || !ReadFileCapped(full.string(), &bytes, &readErr)) {
+        GltfLoad result;
+        result.error = "glTF '" + path + "': " + (readErr.empty() ? "file not found" : readErr);
+        while (!result.error.empty() && (result.error.back() == '\n' || result.error.back() == ' '))
+            result.error.pop_back();
+        return result;
+    }
+    return LoadFromBytes(bytes, path, folder);
+}
+
+GltfLoad LoadGltfFromMemory(std::string_view bytes, const std::string& name) {
+    Folder folder{{}, /*closed=*/true};
+    return LoadFromBytes(std::vector<unsigned char>(bytes.begin(), bytes.end()), name, folder);
 }
 
 GameObject& InstantiateGltf(World& world, const GltfModel& model, const std::string& rootName,

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/anim/AnimationClip.h"
@@ -100,6 +101,9 @@ struct GltfLoad {
 
 /// Loads a .gltf or .glb file; never throws.
 GltfLoad LoadGltf(const std::string& path);
+/// Loads a model from the bytes of a .gltf or .glb file that needs no other file (embedded or no buffers);
+/// `name` names it in the error. A buffer or picture that names a file is an error.
+GltfLoad LoadGltfFromMemory(std::string_view bytes, const std::string& name);
 
 /// Makes the model's default scene as objects under a new object named rootName (under parent): one object
 /// per node with its local pose and a MeshRenderer per primitive (skinned meshes drawn rigidly in their bind

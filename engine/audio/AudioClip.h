@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace fw {
@@ -21,6 +22,8 @@ class AudioClip {
 public:
     /// Loads a WAV file (PCM 8/16/32-bit or float, any rate, mono or stereo; more channels are mixed down).
     static AudioClipLoad LoadWav(const std::string& path);
+    /// Decodes the bytes of a WAV file; `path` names it in the error.
+    static AudioClipLoad DecodeWav(std::string_view bytes, const std::string& path);
     /// A clip from interleaved samples -1..1 (channels 1 or 2, frequency in Hz > 0).
     static std::shared_ptr<AudioClip> FromSamples(std::string name, std::vector<float> samples, int channels,
                                                   int frequency);

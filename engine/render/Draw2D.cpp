@@ -3,30 +3,25 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <unordered_map>
 
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
-
-// Third-party code: its own warnings are not ours to fix.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#pragma GCC diagnostic ignored "-Wsign-compare"
-#pragma GCC diagnostic ignored "-Wunused-function"
-#define STB_TRUETYPE_IMPLEMENTATION
-#include <stb_truetype.h>
-#pragma GCC diagnostic pop
+#include "engine/platform/File.h"
+#include "engine/platform/Paths.h"
+#include "engine/render/FontFace.h"
 
 namespace fw {
 
 namespace {
 
-constexpr const char* kSystemFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+// The game's own font, in the assets folder, with its licence beside it.
+constexpr const char* kShippedFont = "fonts/DejaVuSans.ttf";
+// No font the game draws with is larger than this; a bigger file is not one.
+constexpr std::size_t kMaxFontBytes = 32u * 1024u * 1024u;
 // Glyphs are laid out and rendered at this em size (pixels); quads scale them to the asked size.
 constexpr float kRefSize = 40.0f;
-// Distance-field spread around each glyph, atlas pixels; stb maps the outline to kOnEdge.
+// Distance-field spread around each glyph, atlas pixels; the outline maps to kOnEdge.
 constexpr int kPadding = 6;
 constexpr unsigned char kOnEdge = 180;
 constexpr int kAtlasSize = 1024;
@@ -36,7 +31,7 @@ constexpr float kFallbackLine = 1.17f;
 
 struct Glyph {
     float advance = 0;   // reference pixels
-    int x0 = 0, y0 = 0;  // box relative to the pen on the baseline, y down (stb's convention), padded
+    int x0 = 0, y0 = 0;  // box relative to the pen on the baseline, y down, padded
     int w = 0, h = 0;    // padded box size, atlas pixels (0 for blank glyphs)
     int slotX = 0, slotY = 0;
     int index = 0;        // glyph index in the font
@@ -77,14 +72,21 @@ uint32_t NextCodepoint(std::string_view s, std::size_t& i) {
 
 class Font {
 public:
-    static Font& Get() {
+    static Font& Instance() {
         static Font font;
         return font;
     }
+    static Font& Get() {
+        Font& font = Instance();
+        if (!font.tried_) font.Load();
+        return font;
+    }
+    // Reads the font again on next use (FW_FONT or the assets folder changed).
+    void Forget() { *this = Font(); }
 
-    bool loaded() const { return loaded_; }
-    float lineHeight(float size) const { return (loaded_ ? lineGapEm_ : kFallbackLine) * size; }
-    float descent(float size) const { return loaded_ ? descentEm_ * size : 0.25f * size; }
+    bool loaded() const { return face_ != nullptr; }
+    float lineHeight(float size) const { return (loaded() ? lineGapEm_ : kFallbackLine) * size; }
+    float descent(float size) const { return loaded() ? descentEm_ * size : 0.25f * size; }
 
     const Glyph& glyph(uint32_t cp) {
         auto it = glyphs_.find(cp);
@@ -92,21 +94,19 @@ public:
         // Characters outside the prepared set are shown as '?'.
         return glyphs_.at('?');
     }
-    float kern(uint32_t a, uint32_t b) const {
-        if (!loaded_ || !a) return 0;
-        return static_cast<float>(
-                   stbtt_GetCodepointKernAdvance(&info_, static_cast<int>(a), static_cast<int>(b))) *
-               scale_;
+    float kern(uint32_t a, uint32_t b) {
+        if (!loaded() || !a) return 0;
+        return static_cast<float>(face_->Kerning(glyph(a).index, glyph(b).index)) * scale_;
     }
     float advance(uint32_t cp) {
-        if (!loaded_) return kFallbackAdvance * kRefSize;
+        if (!loaded()) return kFallbackAdvance * kRefSize;
         return glyph(cp).advance;
     }
 
     // The atlas with every glyph drawn so far: glyphs get their distance field when text first uses them, so
     // the first frame does not wait for the whole character set.
     std::shared_ptr<Texture> atlas() {
-        if (!loaded_) return nullptr;
+        if (!loaded()) return nullptr;
         if (!atlas_ || !pending_.empty()) Render();
         return atlas_;
     }
@@ -122,27 +122,47 @@ public:
     }
 
 private:
-    Font() {
+    // FW_FONT names a font to use instead of the game's own; when it cannot be used the game's own font
+    // draws the text, and when neither can, text is measured roughly and not drawn. Either way one line
+    // says what went wrong.
+    void Load() {
+        tried_ = true;
+        const std::string shipped = AssetsDir() + "/" + kShippedFont;
+        std::vector<std::string> paths;
         const char* env = std::getenv("FW_FONT");
-        std::string path = env && *env ? env : kSystemFont;
-        std::ifstream in(path, std::ios::binary);
-        if (in) data_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        if (data_.empty() ||
-            !stbtt_InitFont(&info_, data_.data(), stbtt_GetFontOffsetForIndex(data_.data(), 0))) {
-            Log::Error("Font '" + path +
-                       "' couldn't be read; text is measured roughly and not drawn (set FW_FONT)");
-            return;
+        if (env && *env) paths.push_back(env);
+        paths.push_back(shipped);
+        std::string problems;
+        for (const std::string& path : paths) {
+            std::string why;
+            if (Open(path, why)) {
+                if (!problems.empty()) Log::Error(problems + "; text uses the font '" + path + "'");
+                return;
+            }
+            problems += (problems.empty() ? "" : "; ") + ("Font '" + path + "' couldn't be used: " + why);
         }
-        loaded_ = true;
-        scale_ = stbtt_ScaleForMappingEmToPixels(&info_, kRefSize);
-        int ascent = 0, descent = 0, gap = 0;
-        stbtt_GetFontVMetrics(&info_, &ascent, &descent, &gap);
-        lineGapEm_ = static_cast<float>(ascent - descent + gap) * scale_ / kRefSize;
-        descentEm_ = static_cast<float>(-descent) * scale_ / kRefSize;
-        Layout();
+        Log::Error(problems + "; text is measured roughly and not drawn");
     }
 
-    // Places every prepared glyph in the atlas (shelf packing); the distance field is rendered later.
+    bool Open(const std::string& path, std::string& why) {
+        FileBytes file = ReadFile(path, kMaxFontBytes);
+        if (!file.ok()) {
+            why = file.error;
+            return false;
+        }
+        std::unique_ptr<FontFace> face =
+            FontFace::Open(std::move(file.bytes), static_cast<int>(kRefSize), why);
+        if (!face) return false;
+        face_ = std::move(face);
+        scale_ = face_->scale();
+        lineGapEm_ = static_cast<float>(face_->lineHeight()) * scale_ / kRefSize;
+        descentEm_ = static_cast<float>(-face_->descender()) * scale_ / kRefSize;
+        Layout();
+        return true;
+    }
+
+    // Places every prepared glyph in the atlas (shelf packing); the distance field is rendered later. A slot
+    // is a pixel larger each way than the outline's box and its spread, so the rendered field always fits.
     void Layout() {
         std::vector<uint32_t> set;
         for (uint32_t c = 32; c < 127; ++c) set.push_back(c);
@@ -153,28 +173,30 @@ private:
         int x = 1, y = 1, shelf = 0;
         for (uint32_t cp : set) {
             Glyph g;
-            g.index = stbtt_FindGlyphIndex(&info_, static_cast<int>(cp));
+            g.index = face_->GlyphIndex(cp);
             if (g.index == 0 && cp != '?') continue;
-            int adv = 0, lsb = 0;
-            stbtt_GetGlyphHMetrics(&info_, g.index, &adv, &lsb);
-            g.advance = static_cast<float>(adv) * scale_;
-            int x0, y0, x1, y1;
-            stbtt_GetGlyphBitmapBox(&info_, g.index, scale_, scale_, &x0, &y0, &x1, &y1);
-            if (x1 > x0 && y1 > y0) {
-                g.x0 = x0 - kPadding;
-                g.y0 = y0 - kPadding;
-                g.w = x1 - x0 + 2 * kPadding;
-                g.h = y1 - y0 + 2 * kPadding;
+            g.advance = static_cast<float>(face_->Advance(g.index)) * scale_;
+            GlyphBox box;
+            // A glyph that cannot be read is a blank of its advance.
+            if (face_->Box(g.index, box) && box.x1 > box.x0 && box.y1 > box.y0) {
+                const int pad = kPadding + 1;
+                g.x0 = box.x0 - pad;
+                g.y0 = box.y0 - pad;
+                g.w = box.x1 - box.x0 + 2 * pad;
+                g.h = box.y1 - box.y0 + 2 * pad;
                 if (x + g.w + 1 > kAtlasSize) {
                     x = 1;
                     y += shelf + 1;
                     shelf = 0;
                 }
-                if (y + g.h + 1 > kAtlasSize) continue;  // atlas full: the glyph shows as blank
-                g.slotX = x;
-                g.slotY = y;
-                x += g.w + 1;
-                shelf = std::max(shelf, g.h);
+                if (y + g.h + 1 > kAtlasSize || g.w + 2 > kAtlasSize) {
+                    g.w = g.h = 0;  // atlas full: the glyph shows as blank
+                } else {
+                    g.slotX = x;
+                    g.slotY = y;
+                    x += g.w + 1;
+                    shelf = std::max(shelf, g.h);
+                }
             }
             glyphs_[cp] = g;
         }
@@ -183,21 +205,24 @@ private:
     void Render() {
         if (pixels_.empty()) pixels_.assign(static_cast<std::size_t>(kAtlasSize) * kAtlasSize * 4, 0);
         for (Glyph* g : pending_) {
-            int w = 0, h = 0, xo = 0, yo = 0;
-            unsigned char* sdf = stbtt_GetGlyphSDF(&info_, scale_, g->index, kPadding, kOnEdge,
-                                                   static_cast<float>(kOnEdge) / kPadding, &w, &h, &xo, &yo);
-            if (!sdf) continue;
-            // Shifts between the predicted and the rendered box (rounding) are absorbed by the box origin.
-            for (int r = 0; r < std::min(h, g->h); ++r) {
-                // Rows are stored bottom first: the glyph's top row goes to the slot's top.
-                const std::size_t row = static_cast<std::size_t>(g->slotY + g->h - 1 - r);
-                for (int c = 0; c < std::min(w, g->w); ++c) {
-                    uint8_t* px = &pixels_[(row * kAtlasSize + static_cast<std::size_t>(g->slotX + c)) * 4];
+            GlyphField field;
+            if (!face_->RenderField(g->index, kPadding, kOnEdge, field)) continue;
+            // The field's corner relative to the slot's (both y down from the top): normally one pixel in.
+            const int dx = field.left - g->x0;
+            const int dy = -field.top - g->y0;
+            for (int r = 0; r < field.rows; ++r) {
+                const int sr = r + dy;
+                if (sr < 0 || sr >= g->h) continue;
+                // Rows are stored bottom first: the slot's top row is its highest.
+                const std::size_t row = static_cast<std::size_t>(g->slotY + g->h - 1 - sr);
+                for (int c = 0; c < field.width; ++c) {
+                    const int sc = c + dx;
+                    if (sc < 0 || sc >= g->w) continue;
+                    uint8_t* px = &pixels_[(row * kAtlasSize + static_cast<std::size_t>(g->slotX + sc)) * 4];
                     px[0] = px[1] = px[2] = 255;
-                    px[3] = sdf[r * w + c];
+                    px[3] = field.values[static_cast<std::size_t>(r * field.width + c)];
                 }
             }
-            stbtt_FreeSDF(sdf, nullptr);
         }
         pending_.clear();
         if (!atlas_)
@@ -207,9 +232,8 @@ private:
             atlas_->SetPixels(pixels_);
     }
 
-    std::vector<unsigned char> data_;
-    stbtt_fontinfo info_{};
-    bool loaded_ = false;
+    bool tried_ = false;
+    std::unique_ptr<FontFace> face_;
     float scale_ = 1;
     float lineGapEm_ = kFallbackLine;
     float descentEm_ = 0.25f;
@@ -388,6 +412,10 @@ std::shared_ptr<Texture> Draw2D::FontAtlas() {
 
 bool Draw2D::FontLoaded() {
     return Font::Get().loaded();
+}
+
+void Draw2D::ReloadFont() {
+    Font::Instance().Forget();
 }
 
 }  // namespace fw

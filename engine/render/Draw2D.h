@@ -3,8 +3,9 @@
 // left, y up from the bottom of the drawable), drawn in the order they were added. The list is per frame:
 // whatever the UI adds during a frame is drawn once, at the end of that frame, then dropped.
 //
-// Text uses a TrueType font (DejaVu Sans: the FW_FONT setting names another file) rendered from a
-// signed-distance atlas, so it is sharp at any size. Measuring text needs no GL and works in headless runs.
+// Text uses a TrueType font (DejaVu Sans from the assets folder's fonts/; the FW_FONT setting names another
+// file, and the game's own font stands in when that one cannot be used) rendered from a signed-distance
+// atlas, so it is sharp at any size. Measuring text needs no GL and works in headless runs.
 
 #include <cstdint>
 #include <memory>
@@ -81,6 +82,8 @@ public:
     /// True when a font file was found and read (otherwise text is measured with fixed-width estimates and
     /// not drawn).
     static bool FontLoaded();
+    /// Reads the font again when it is next needed (after FW_FONT or the assets folder changed).
+    static void ReloadFont();
 };
 
 }  // namespace fw

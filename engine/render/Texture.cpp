@@ -1,10 +1,12 @@
 #include "engine/render/Texture.h"
 
 #include <cstring>
-#include <filesystem>
+#include <memory>
+#include <new>
 
 #include "engine/core/Assert.h"
 #include "engine/core/Log.h"
+#include "engine/platform/File.h"
 #include "engine/render/Mesh.h"
 
 // Third-party code: its own warnings are not ours to fix.
@@ -14,8 +16,14 @@
 #pragma GCC diagnostic ignored "-Wunused-function"
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_NO_HDR
+#define STBI_NO_STDIO
+// The game's pictures are PNG files; the other decoders would only widen what a bad file can reach.
+#define STBI_ONLY_PNG
+// A picture's size comes from its file: refuse sizes no game picture has before allocating them.
+#define STBI_MAX_DIMENSIONS 16384
 #include <stb_image.h>
 #define STB_IMAGE_WRITE_IMPLEMENTATION
+#define STBI_WRITE_NO_STDIO
 #include <stb_image_write.h>
 #pragma GCC diagnostic pop
 
@@ -36,6 +44,42 @@ void FlipRows(std::vector<uint8_t>& rgba, int width, int height) {
     }
 }
 
+// Checks a PNG file's chunks before stb sees them: every chunk must lie inside the file (stb allocates what
+// a data chunk claims before reading it, so a few bytes could ask for gigabytes), and empty data chunks,
+// which PNG allows but stb copies from a null buffer, are left out. Gives the cleaned file, or why it is
+// refused.
+std::string TidyPng(std::string_view in, std::string& out) {
+    static constexpr std::string_view kSignature("\x89PNG\r\n\x1a\n", 8);
+    if (in.substr(0, 8) != kSignature) return "not a PNG picture";
+    out.assign(in.substr(0, 8));
+    std::size_t at = 8;
+    while (at < in.size()) {
+        if (in.size() - at < 12) return "the picture is cut short";
+        const auto* p = reinterpret_cast<const unsigned char*>(in.data() + at);
+        const uint32_t length =
+            (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | p[3];
+        if (length > in.size() - at - 12) return "the picture is cut short";
+        const std::string_view type = in.substr(at + 4, 4);
+        if (at == 8) {
+            // The header comes first and gives the size, checked before anything is allocated for it.
+            if (type != "IHDR" || length != 13) return "the picture has no header";
+            auto be32 = [&](std::size_t k) {
+                return (uint32_t{p[k]} << 24) | (uint32_t{p[k + 1]} << 16) | (uint32_t{p[k + 2]} << 8) |
+                       p[k + 3];
+            };
+            const uint32_t w = be32(8), h = be32(12);
+            if (w == 0 || h == 0) return "the picture has no pixels";
+            if (w > 16384 || h > 16384 || static_cast<int64_t>(w) * h > kMaxPicturePixels)
+                return "a picture of " + std::to_string(w) + "x" + std::to_string(h) + " pixels is too large";
+        }
+        const std::size_t whole = 12 + static_cast<std::size_t>(length);
+        if (!(type == "IDAT" && length == 0)) out.append(in.substr(at, whole));
+        at += whole;
+        if (type == "IEND") break;
+    }
+    return {};
+}
+
 }  // namespace
 
 Texture::Texture(int width, int height, std::vector<uint8_t> rgba, TextureDesc desc)
@@ -54,23 +98,50 @@ std::shared_ptr<Texture> Texture::FromPixels(int width, int height, std::vector<
 }
 
 TextureLoad Texture::LoadFile(const std::string& path, TextureDesc desc) {
+    FileBytes file = ReadFile(path, kMaxPictureFileBytes);
+    if (!file.ok()) {
+        TextureLoad out;
+        out.error = "Texture '" + path + "' couldn't be loaded: " + file.error;
+        return out;
+    }
+    return Decode(file.bytes, path, desc);
+}
+
+// Decode without its guard against running out of memory.
+static TextureLoad DecodeBytes(std::string_view bytes, const std::string& name, TextureDesc desc) {
     TextureLoad out;
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) {
-        out.error = "Texture '" + path + "' couldn't be loaded: no such file";
+    auto fail = [&](const std::string& why) {
+        out.error = "Texture '" + name + "' couldn't be loaded: " + why;
         return out;
-    }
+    };
+    if (bytes.empty()) return fail("the file is empty");
+    if (bytes.size() > static_cast<std::size_t>(INT32_MAX)) return fail("the file is too large");
+    std::string png;
+    if (std::string why = TidyPng(bytes, png); !why.empty()) return fail(why);
+    const auto* data0 = reinterpret_cast<const stbi_uc*>(png.data());
+    const int len = static_cast<int>(png.size());
     int w = 0, h = 0, n = 0;
-    stbi_uc* data = stbi_load(path.c_str(), &w, &h, &n, 4);
-    if (!data) {
-        out.error = "Texture '" + path + "' couldn't be loaded: " + std::string(stbi_failure_reason());
+    if (!stbi_info_from_memory(data0, len, &w, &h, &n)) return fail(stbi_failure_reason());
+    if (w <= 0 || h <= 0 || static_cast<int64_t>(w) * h > kMaxPicturePixels)
+        return fail("a picture of " + std::to_string(w) + "x" + std::to_string(h) + " pixels is too large");
+    stbi_uc* data = stbi_load_from_memory(data0, len, &w, &h, &n, 4);
+    if (!data) return fail(stbi_failure_reason());
+    std::unique_ptr<stbi_uc, void (*)(void*)> owned(data, stbi_image_free);
+    std::vector<uint8_t> rgba(data, data + static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
+    owned.reset();
+    FlipRows(rgba, w, h);
+    out.texture = Texture::FromPixels(w, h, std::move(rgba), desc);
+    return out;
+}
+
+TextureLoad Texture::Decode(std::string_view bytes, const std::string& name, TextureDesc desc) {
+    try {
+        return DecodeBytes(bytes, name, desc);
+    } catch (const std::bad_alloc&) {
+        TextureLoad out;
+        out.error = "Texture '" + name + "' couldn't be loaded: not enough memory";
         return out;
     }
-    std::vector<uint8_t> rgba(data, data + static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
-    stbi_image_free(data);
-    FlipRows(rgba, w, h);
-    out.texture = FromPixels(w, h, std::move(rgba), desc);
-    return out;
 }
 
 const std::shared_ptr<Texture>& Texture::White() {
@@ -92,11 +163,17 @@ bool WritePng(const std::string& path, int width, int height, const std::vector<
     }
     std::vector<uint8_t> top = rgba;
     FlipRows(top, width, height);
-    std::error_code ec;
-    auto parent = std::filesystem::path(path).parent_path();
-    if (!parent.empty()) std::filesystem::create_directories(parent, ec);
-    if (!stbi_write_png(path.c_str(), width, height, 4, top.data(), width * 4)) {
-        Log::Error("Picture " + path + " couldn't be written");
+    std::string png;
+    auto append = [](void* context, void* data, int size) {
+        static_cast<std::string*>(context)->append(static_cast<const char*>(data),
+                                                   static_cast<std::size_t>(size));
+    };
+    if (!stbi_write_png_to_func(append, &png, width, height, 4, top.data(), width * 4)) {
+        Log::Error("Picture " + path + " couldn't be written: it could not be encoded");
+        return false;
+    }
+    if (std::string why = WriteFile(path, png); !why.empty()) {
+        Log::Error("Picture " + path + " couldn't be written: " + why);
         return false;
     }
     return true;

@@ -6,9 +6,14 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace fw {
+
+/// Largest picture file read, bytes, and most pixels a decoded picture may have (8192 x 8192).
+constexpr std::size_t kMaxPictureFileBytes = 64u * 1024u * 1024u;
+constexpr int64_t kMaxPicturePixels = 8192 * 8192;
 
 /// How a texture is sampled.
 struct TextureDesc {
@@ -31,8 +36,11 @@ public:
     /// A texture of width x height pixels from RGBA bytes (4 per pixel, bottom row first).
     static std::shared_ptr<Texture> FromPixels(int width, int height, std::vector<uint8_t> rgba,
                                                TextureDesc desc = {});
-    /// Loads a PNG (or any picture stb_image reads) as RGBA.
+    /// Loads a PNG picture as RGBA.
     static TextureLoad LoadFile(const std::string& path, TextureDesc desc = {});
+    /// Decodes a PNG file's bytes as RGBA; `name` names it in the error. Pictures over 64 million pixels or
+    /// 16384 pixels a side, and chunks that claim more bytes than the file has, are refused before decoding.
+    static TextureLoad Decode(std::string_view bytes, const std::string& name, TextureDesc desc = {});
     /// A 1x1 white texture (what untextured materials sample).
     static const std::shared_ptr<Texture>& White();
 

@@ -3,19 +3,22 @@
 #include <cmath>
 #include <cstdio>
 #include <deque>
-#include <fstream>
 #include <sstream>
 
 #include "engine/core/Log.h"
 #include "engine/core/Parse.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
+#include "engine/platform/File.h"
 #include "engine/platform/Lifecycle.h"
 #include "engine/platform/Network.h"
 #include "engine/prefs/PrefsStore.h"
 
 namespace fw {
 namespace {
+
+// A block runs at most a million times; nested blocks multiply.
+constexpr int64_t kMaxRepeat = 1000000;
 
 // Commands live in a deque so that parsed lines can point at them while more are registered.
 std::deque<ScenarioCommand>& Commands() {
@@ -56,24 +59,14 @@ KeyCode KeyArg(ScenarioContext& ctx, const std::string& name) {
     return k;
 }
 
-std::optional<double> NumberArg(ScenarioContext& ctx, const std::string& text, const char* what) {
-    auto v = ParseNumber(text);
-    if (!v) ctx.Fail(std::string(what) + " '" + text + "' is not a number");
-    return v;
-}
-
 void RegisterTimeCommands() {
     Scenario::RegisterCommand({{"wait"}, 1, 1, "wait SECONDS", [](ScenarioContext& ctx, const auto& a) {
-                                   if (auto s = NumberArg(ctx, a[0], "seconds"); s && *s >= 0)
+                                   if (auto s = RealArg(ctx, a[0], "seconds", 0, kScenarioMaxSeconds))
                                        ctx.WaitFrames(ctx.FramesFor(static_cast<float>(*s)));
-                                   else if (s)
-                                       ctx.Fail("seconds must not be negative");
                                }});
     Scenario::RegisterCommand({{"frames"}, 1, 1, "frames N", [](ScenarioContext& ctx, const auto& a) {
-                                   if (auto n = NumberArg(ctx, a[0], "frame count"); n && *n >= 0)
-                                       ctx.WaitFrames(static_cast<int64_t>(*n));
-                                   else if (n)
-                                       ctx.Fail("frame count must not be negative");
+                                   if (auto n = WholeArg(ctx, a[0], "frame count", 0, kScenarioMaxFrames))
+                                       ctx.WaitFrames(*n);
                                }});
 }
 
@@ -86,7 +79,7 @@ void RegisterSceneCommands() {
         {{"scene"}, 1, 2, "scene NAME [SECONDS]", [](ScenarioContext& ctx, const auto& a) {
              double limit = 10.0;
              if (a.size() > 1) {
-                 auto s = NumberArg(ctx, a[1], "seconds");
+                 auto s = RealArg(ctx, a[1], "seconds", 0, kScenarioMaxSeconds);
                  if (!s) return;
                  limit = *s;
              }
@@ -149,8 +142,9 @@ void RegisterInputCommands() {
     // hold K S holds the key for S seconds and the script waits while it is held.
     Scenario::RegisterCommand({{"hold"}, 2, 2, "hold KEY SECONDS", [](ScenarioContext& ctx, const auto& a) {
                                    KeyCode k = KeyArg(ctx, a[0]);
-                                   auto s = NumberArg(ctx, a[1], "seconds");
-                                   if (k == KeyCode::None || !s) return;
+                                   if (k == KeyCode::None) return;
+                                   auto s = RealArg(ctx, a[1], "seconds", 0, kScenarioMaxSeconds);
+                                   if (!s) return;
                                    int64_t frames = ctx.FramesFor(static_cast<float>(*s));
                                    Input::FeedKey(k, true, Input::kScript);
                                    ctx.After(frames, [k] { Input::FeedKey(k, false, Input::kScript); });
@@ -166,10 +160,7 @@ void RegisterInputCommands() {
                  Input::FeedAxis(a[0], NAN, Input::kScript);
                  return;
              }
-             auto v = NumberArg(ctx, a[1], "axis value");
-             if (v && (*v < -1 || *v > 1))
-                 ctx.Fail("axis value must be within -1..1");
-             else if (v)
+             if (auto v = RealArg(ctx, a[1], "axis value", -1, 1))
                  Input::FeedAxis(a[0], static_cast<float>(*v), Input::kScript);
          }});
 }
@@ -177,13 +168,8 @@ void RegisterInputCommands() {
 void RegisterStateCommands() {
     Scenario::RegisterCommand(
         {{"pref", "set"}, 2, 2, "pref set KEY VALUE", [](ScenarioContext& ctx, const auto& a) {
-             auto v = NumberArg(ctx, a[1], "value");
-             if (!v) return;
-             if (*v != std::floor(*v) || *v < INT32_MIN || *v > INT32_MAX) {
-                 ctx.Fail("value '" + a[1] + "' is not a 32-bit integer");
-                 return;
-             }
-             PlayerPrefs::SetInt(a[0], static_cast<int32_t>(*v));
+             if (auto v = WholeArg(ctx, a[1], "value", INT32_MIN, INT32_MAX))
+                 PlayerPrefs::SetInt(a[0], static_cast<int32_t>(*v));
          }});
     Scenario::RegisterCommand(
         {{"expect", "pref"}, 3, 3, "expect pref KEY OP VALUE", [](ScenarioContext& ctx, const auto& a) {
@@ -219,12 +205,12 @@ void ScenarioContext::Expect(bool ok, const std::string& expected, const std::st
         return;
     }
     ++failed_;
-    Print(file + ":" + std::to_string(line) + ": expected " + expected + ", found " + found);
+    Print(file + ":" + std::to_string(line) + ": " + round + "expected " + expected + ", found " + found);
 }
 
 void ScenarioContext::Fail(const std::string& message) {
     ++failed_;
-    Print(file + ":" + std::to_string(line) + ": " + message);
+    Print(file + ":" + std::to_string(line) + ": " + round + message);
 }
 
 void ScenarioContext::WaitUntil(std::function<bool()> pred, int64_t maxFrames, std::string expected,
@@ -234,6 +220,7 @@ void ScenarioContext::WaitUntil(std::function<bool()> pred, int64_t maxFrames, s
     untilMessage_ = std::move(expected);
     untilFound_ = std::move(found);
     untilLine_ = line;
+    untilRound_ = round;
 }
 
 void ScenarioContext::After(int64_t frames, std::function<void()> fn) {
@@ -303,8 +290,42 @@ std::optional<double> ParseNumber(std::string_view s) {
 
 std::string FormatNumber(double v) {
     char buf[32];
-    std::snprintf(buf, sizeof buf, "%.6g", v);
+    // Whole numbers a double holds exactly print in full: a 32-bit preference value is never rounded.
+    if (v == std::floor(v) && std::fabs(v) <= 9007199254740992.0)
+        std::snprintf(buf, sizeof buf, "%.0f", v == 0 ? 0.0 : v);
+    else
+        std::snprintf(buf, sizeof buf, "%.6g", v);
     return buf;
+}
+
+namespace {
+
+// "is out of range (0 to 1000000)": the limits, as scenario messages print numbers.
+template <typename Number>
+std::string Refusal(const std::string& text, const char* what, NumberFault fault, Number lo, Number hi) {
+    std::string out = std::string(what) + " '" + text + "' " + NumberFaultText(fault);
+    if (fault == NumberFault::OutOfRange)
+        out += " (" + FormatNumber(static_cast<double>(lo)) + " to " + FormatNumber(static_cast<double>(hi)) +
+               ")";
+    return out;
+}
+
+}  // namespace
+
+std::optional<double> RealArg(ScenarioContext& ctx, const std::string& text, const char* what, double lo,
+                              double hi) {
+    auto n = ParseReal(text, lo, hi);
+    if (n) return n.value;
+    ctx.Fail(Refusal(text, what, n.fault, lo, hi));
+    return std::nullopt;
+}
+
+std::optional<int64_t> WholeArg(ScenarioContext& ctx, const std::string& text, const char* what, int64_t lo,
+                                int64_t hi) {
+    auto n = ParseWhole(text, lo, hi);
+    if (n) return n.value;
+    ctx.Fail(Refusal(text, what, n.fault, lo, hi));
+    return std::nullopt;
 }
 
 void ExpectCompare(ScenarioContext& ctx, const std::string& what, double found,
@@ -372,17 +393,15 @@ void Scenario::RegisterCoreCommands() {
 }
 
 std::unique_ptr<Scenario> Scenario::Load(const std::string& path) {
-    std::ifstream in(path);
-    if (!in) {
+    FileBytes file = ReadFile(path);
+    if (!file.ok()) {
         auto s = std::make_unique<Scenario>();
         s->name_ = path;
         s->parseErrors_ = 1;
-        Print(path + ": cannot be read");
+        Print(path + ": cannot be read: " + file.error);
         return s;
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    return Parse(text.str(), path);
+    return Parse(file.bytes, path);
 }
 
 std::unique_ptr<Scenario> Scenario::Parse(const std::string& text, const std::string& name) {
@@ -390,6 +409,7 @@ std::unique_ptr<Scenario> Scenario::Parse(const std::string& text, const std::st
     s->name_ = name;
     std::istringstream in(text);
     std::string raw;
+    std::vector<std::size_t> open;  // the repeat blocks not yet ended, innermost last
     for (int number = 1; std::getline(in, raw); ++number) {
         auto where = name + ":" + std::to_string(number) + ": ";
         auto words = SplitScenarioLine(raw);
@@ -399,6 +419,33 @@ std::unique_ptr<Scenario> Scenario::Parse(const std::string& text, const std::st
             continue;
         }
         if (words->empty()) continue;
+        if ((*words)[0] == "repeat" || (*words)[0] == "end") {
+            const bool start = (*words)[0] == "repeat";
+            if (words->size() != (start ? 2u : 1u)) {
+                Print(where + "'" + Join(*words) + "' does not fit: " + (start ? "repeat N" : "end"));
+                ++s->parseErrors_;
+                continue;
+            }
+            if (start) {
+                auto n = ParseWhole((*words)[1], 0, kMaxRepeat);
+                if (!n) {
+                    Print(where + Refusal((*words)[1], "repeat count", n.fault, int64_t{0}, kMaxRepeat));
+                    ++s->parseErrors_;
+                    n.value = 0;
+                }
+                open.push_back(s->lines_.size());
+                s->lines_.push_back({number, nullptr, {}, n.value, 0});
+            } else if (open.empty()) {
+                Print(where + "end without repeat");
+                ++s->parseErrors_;
+            } else {
+                const std::size_t begin = open.back();
+                open.pop_back();
+                s->lines_[begin].jump = s->lines_.size();
+                s->lines_.push_back({number, nullptr, {}, -1, begin});
+            }
+            continue;
+        }
         const ScenarioCommand* cmd = Match(*words);
         if (!cmd) {
             Print(where + "unknown command '" + Join(*words) + "'");
@@ -413,6 +460,11 @@ std::unique_ptr<Scenario> Scenario::Parse(const std::string& text, const std::st
             continue;
         }
         s->lines_.push_back({number, cmd, std::move(args)});
+    }
+    for (std::size_t begin : open) {
+        s->lines_[begin].jump = s->lines_.size();
+        Print(name + ":" + std::to_string(s->lines_[begin].number) + ": repeat without end");
+        ++s->parseErrors_;
     }
     return s;
 }
@@ -443,15 +495,37 @@ bool Scenario::BeforeFrame(ScenarioContext& ctx) {
             if (ctx.untilLeft_-- > 0) return true;
             ctx.until_ = nullptr;
             ctx.line = ctx.untilLine_;
+            ctx.round = ctx.untilRound_;
             ctx.Fail("expected " + ctx.untilMessage_ + ", found " +
                      (ctx.untilFound_ ? ctx.untilFound_() : "not so"));
             continue;
         }
         if (next_ >= lines_.size()) return false;
-        const Line& l = lines_[next_++];
-        ctx.line = l.number;
-        l.cmd->run(ctx, l.args);
+        const std::size_t at = next_++;
+        const Line& l = lines_[at];
+        if (l.repeat == 0) {
+            next_ = l.jump + 1;
+        } else if (l.repeat > 0) {
+            rounds_.push_back({at, 1, l.repeat});
+        } else if (!l.cmd) {
+            Round& r = rounds_.back();
+            if (++r.round <= r.of)
+                next_ = r.start + 1;
+            else
+                rounds_.pop_back();
+        } else {
+            ctx.line = l.number;
+            ctx.round = RoundText();
+            l.cmd->run(ctx, l.args);
+        }
     }
+}
+
+std::string Scenario::RoundText() const {
+    std::string out;
+    for (const Round& r : rounds_)
+        out += "in round " + std::to_string(r.round) + " of " + std::to_string(r.of) + ": ";
+    return out;
 }
 
 bool Scenario::finished() const {

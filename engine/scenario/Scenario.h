@@ -2,7 +2,8 @@
 // Scenarios: text files of timed actions and expectations that drive a headless run of the game.
 //
 // One command a line; '#' starts a comment; words are separated by blanks; a text with blanks is written in
-// double quotes. Commands before the first `wait`/`frames` act before the first frame. The language and its
+// double quotes; `repeat N` ... `end` runs the lines between N times (blocks nest). Commands before the first
+// `wait`/`frames` act before the first frame. The language and its
 // commands are documented in docs/scenarios.md. Subsystems add commands with Scenario::RegisterCommand.
 
 #include <cstddef>
@@ -25,6 +26,8 @@ public:
     float frameSeconds;  ///< real seconds a frame lasts in this run
     std::string file;
     int line = 0;
+    /// Where the current line is in its repeat blocks ("in round 2 of 200: "), empty outside them.
+    std::string round;
     std::size_t logStart = 0;  ///< log line index at the scenario's start (`log expect` looks from here)
 
     ScenarioContext(World& w, float dt) : world(w), frameSeconds(dt) {}
@@ -56,6 +59,7 @@ private:
     std::string untilMessage_;
     std::function<std::string()> untilFound_;
     int untilLine_ = 0;
+    std::string untilRound_;
     struct Later {
         int64_t frames;
         std::function<void()> fn;
@@ -71,8 +75,21 @@ bool Compare(double found, CompareOp op, double expected);
 const char* CompareOpText(CompareOp op);
 /// Parses a number ("1", "-2.5", "1e3"); nullopt when not a number.
 std::optional<double> ParseNumber(std::string_view s);
-/// A number as scenario messages print it ("3", "2.5", "0.001").
+/// A number as scenario messages print it: whole numbers exactly ("3", "2147483647"), others to six
+/// significant digits ("2.5", "0.001").
 std::string FormatNumber(double v);
+
+/// Longest time a scenario command waits, seconds (about eleven days of game time).
+constexpr double kScenarioMaxSeconds = 1e6;
+/// Most frames a scenario command waits.
+constexpr int64_t kScenarioMaxFrames = 1000000000;
+/// Reads a real argument within [lo, hi]. A bad one fails the current line ("seconds '1e39' is out of range
+/// (0 to 1000000)") and gives nullopt.
+std::optional<double> RealArg(ScenarioContext& ctx, const std::string& text, const char* what, double lo,
+                              double hi);
+/// Reads a whole-number argument within [lo, hi]; "2.5" or a number out of range fails the current line.
+std::optional<int64_t> WholeArg(ScenarioContext& ctx, const std::string& text, const char* what, int64_t lo,
+                                int64_t hi);
 /// Runs a `... OP V` expectation: args[at] is OP and args[at + 1] is V; `what` names the value in messages.
 void ExpectCompare(ScenarioContext& ctx, const std::string& what, double found,
                    const std::vector<std::string>& args, std::size_t at);
@@ -110,14 +127,24 @@ public:
     int Finish(ScenarioContext& ctx);
 
 private:
+    // A command line, or the start or end of a `repeat N ... end` block; `jump` is the index of the
+    // matching end (for a start) or start (for an end).
     struct Line {
         int number;
-        const ScenarioCommand* cmd;
+        const ScenarioCommand* cmd;  // null for repeat and end
         std::vector<std::string> args;
+        int64_t repeat = -1;  // N of a block's start, -1 otherwise
+        std::size_t jump = 0;
     };
+    struct Round {
+        std::size_t start;  // index of the block's start line
+        int64_t round, of;
+    };
+    std::string RoundText() const;
     std::string name_;
     std::vector<Line> lines_;
     std::size_t next_ = 0;
+    std::vector<Round> rounds_;  // the running repeat blocks, outermost first
     int parseErrors_ = 0;
 };
 

@@ -51,19 +51,16 @@ void RegisterPointer(const char* word, PointerPhase phase) {
          3,
          std::string("pointer ") + word + " X Y [ID]",
          [phase](ScenarioContext& ctx, const std::vector<std::string>& a) {
-             auto x = ParseNumber(a[0]);
-             auto y = ParseNumber(a[1]);
-             if (!x || !y || !std::isfinite(*x) || !std::isfinite(*y)) {
-                 ctx.Fail("pointer position '" + a[0] + " " + a[1] + "' is not a pair of numbers");
-                 return;
-             }
+             // Far outside any screen is still a place a finger can be reported, but not past a float's
+             // reach.
+             auto x = RealArg(ctx, a[0], "pointer x", -1e6, 1e6);
+             if (!x) return;
+             auto y = RealArg(ctx, a[1], "pointer y", -1e6, 1e6);
+             if (!y) return;
              int id = 0;
              if (a.size() > 2) {
-                 auto v = ParseNumber(a[2]);
-                 if (!v || *v != std::floor(*v) || std::fabs(*v) > 1e6) {
-                     ctx.Fail("pointer id '" + a[2] + "' is not a whole number");
-                     return;
-                 }
+                 auto v = WholeArg(ctx, a[2], "pointer id", -1000000, 1000000);
+                 if (!v) return;
                  id = static_cast<int>(*v);
              }
              Input::FeedPointer({phase, id, {static_cast<float>(*x), static_cast<float>(*y)}});
@@ -118,12 +115,10 @@ void RegisterUiScenarioCommands() {
     // A resized window, full screen or a turned phone: the drawable takes the new size from the next frame.
     Scenario::RegisterCommand(
         {{"screen"}, 2, 2, "screen W H", [](ScenarioContext& ctx, const std::vector<std::string>& a) {
-             auto w = ParseNumber(a[0]);
-             auto h = ParseNumber(a[1]);
-             if (!w || !h || !(*w >= 1 && *w <= 16384) || !(*h >= 1 && *h <= 16384)) {
-                 ctx.Fail("screen size '" + a[0] + " " + a[1] + "' is not two sizes in pixels (1..16384)");
-                 return;
-             }
+             auto w = WholeArg(ctx, a[0], "screen width", 1, 16384);
+             if (!w) return;
+             auto h = WholeArg(ctx, a[1], "screen height", 1, 16384);
+             if (!h) return;
              RenderSystem::screenSize = {static_cast<float>(*w), static_cast<float>(*h)};
          }});
 

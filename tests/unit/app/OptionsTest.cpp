@@ -39,3 +39,28 @@ TEST(OptionsTest, BadCommandLinesGiveAOneLineError) {
         EXPECT_EQ(r.error.find('\n'), std::string::npos) << r.error;
     }
 }
+
+// Numbers out of the range a run can use, or of the wrong kind, are refused before the run starts.
+TEST(OptionsTest, NumbersOutOfRangeOrOfTheWrongKindAreRefused) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* says;
+    } cases[] = {
+        {{"--dt", "1e-300"}, "--dt"},  // a frame time of 0 would never advance the game
+        {{"--dt", "0.00001"}, "--dt"},
+        {{"--dt", "1e999"}, "--dt"},
+        {{"--seconds", "1e300"}, "--seconds"},
+        {{"--screenshot", "a.png", "--screenshot-at", "1e39"}, "--screenshot-at"},
+        {{"--frames", "1e19"}, "--frames"},
+        {{"--frames", "99999999999999999999"}, "--frames"},
+        {{"--frames", "2.5"}, "whole"},
+        {{"--width", "1e3.5"}, "--width"},
+        {{"--headless", "--screenshot", "a.png"}, "window"},
+    };
+    for (const Case& c : cases) {
+        auto r = ParseOptions(c.args);
+        EXPECT_NE(r.error.find(c.says), std::string::npos) << c.args[1] << ": '" << r.error << "'";
+    }
+    EXPECT_EQ(ParseOptions({"--dt", "0.0001", "--frames", "1e3"}).error, "");
+    EXPECT_EQ(*ParseOptions({"--frames", "1e3"}).options.frames, 1000);
+}

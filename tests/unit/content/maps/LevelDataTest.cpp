@@ -75,6 +75,10 @@ TEST(LevelDataTest, BadFilesSayWhereAndWhy) {
          "levels[0].finish: missing finish"},
         {R"({"map": "city", "levels": [{"start": {"x": 0, "z": 0, "yaw": 0}, "checkpoints": [[0, 1]], "finish": [0, 2]}, {"start": {"x": 0, "z": 0, "yaw": 0}, "checkpoints": [[0, 1]], "finish": {"x": 1}}]})",
          "levels[1].finish: expected a point [x, z]"},
+        // A number too large for a double is the library's range error, not its syntax error.
+        {R"({"map": "city", "levels": [{"start": {"x": 1e999, "z": 0, "yaw": 0}, "checkpoints": [[0, 1]], "finish": [0, 2]}]})",
+         "bad.json: number overflow parsing '1e999'"},
+        {"{\"map\": \"city\", \"levels\": [-1e400]}", "bad.json: number overflow"},
     };
     for (const Case& c : cases) {
         const auto load = ParseLevelSet(c.text, "bad.json");
@@ -88,7 +92,7 @@ TEST(LevelDataTest, BadFilesSayWhereAndWhy) {
 TEST(LevelDataTest, MissingFileNamesThePath) {
     const auto load = LoadLevelSet("/nonexistent/levels/nowhere.json");
     EXPECT_FALSE(load.ok());
-    EXPECT_EQ(load.error, "/nonexistent/levels/nowhere.json: cannot open the file");
+    EXPECT_EQ(load.error, "/nonexistent/levels/nowhere.json: no such file");
 }
 
 TEST(LevelDataTest, PointsTakeTheSurfaceHeightAndCheckpointsFaceAlongTheRoute) {

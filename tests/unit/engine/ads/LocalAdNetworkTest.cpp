@@ -327,7 +327,7 @@ TEST(LocalSettingsTest, BadFilesSayWhatIsWrong) {
     }
     auto missing = LoadLocalAdSettings("/nonexistent/ads.json");
     EXPECT_FALSE(missing.ok());
-    EXPECT_NE(missing.error.find("cannot be read"), std::string::npos);
+    EXPECT_NE(missing.error.find("/nonexistent/ads.json: no such file"), std::string::npos);
 }
 
 }  // namespace

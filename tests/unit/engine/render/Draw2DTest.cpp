@@ -18,8 +18,8 @@ protected:
 
 }  // namespace
 
-TEST_F(Draw2DTest, TheSystemFontIsFoundAndMeasuresWithoutGl) {
-    ASSERT_TRUE(Draw2D::FontLoaded()) << "DejaVu Sans is expected at its system path or in FW_FONT";
+TEST_F(Draw2DTest, TheShippedFontIsFoundAndMeasuresWithoutGl) {
+    ASSERT_TRUE(Draw2D::FontLoaded()) << "DejaVu Sans is expected in assets/fonts";
     EXPECT_EQ(Draw2D::MeasureText("", 20).x, 0.0f);
     EXPECT_FLOAT_EQ(Draw2D::MeasureText("", 20).y, Draw2D::LineHeight(20));
     // DejaVu's line is about 1.16 em.

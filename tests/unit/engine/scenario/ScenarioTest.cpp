@@ -61,7 +61,7 @@ TEST(ScenarioCompareTest, RealValuesAllowAThousandth) {
         double expected;
         bool ok;
     } cases[] = {{3.6, "==", 3.6005, true}, {3.6, "==", 3.602, false}, {1, "!=", 1.0005, false},
-                 {1, "!=", 1.01, true},     {2, "<", 2, false},         {2, "<=", 2, true},
+                 {1, "!=", 1.01, true},     {2, "<", 2, false},        {2, "<=", 2, true},
                  {3, ">", 2, true},         {2, ">=", 2.5, false}};
     for (const Case& c : cases) {
         auto op = fw::ParseCompareOp(c.op);
@@ -75,7 +75,8 @@ TEST(ScenarioCompareTest, RealValuesAllowAThousandth) {
 
 TEST_F(ScenarioTest, MalformedLinesFailWithTheirLineNumbers) {
     testing::internal::CaptureStdout();
-    auto s = Scenario::Parse("wait 1\nfly away\n\nwait\nkey down \"A\nexpect pref TotalCoins == 0\n", "t.scn");
+    auto s =
+        Scenario::Parse("wait 1\nfly away\n\nwait\nkey down \"A\nexpect pref TotalCoins == 0\n", "t.scn");
     std::string out = testing::internal::GetCapturedStdout();
     EXPECT_FALSE(s->ok());
     EXPECT_EQ(s->parseErrors(), 3);
@@ -138,7 +139,8 @@ TEST_F(ScenarioTest, SceneWaitsForTheLoadAndFailsAfterItsTime) {
     std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(ctx.passed(), 1);
     EXPECT_EQ(ctx.failed(), 1);
-    EXPECT_NE(out.find("t.scn:2: expected scene ScnA within 0.5 s, found scene ScnB"), std::string::npos) << out;
+    EXPECT_NE(out.find("t.scn:2: expected scene ScnA within 0.5 s, found scene ScnB"), std::string::npos)
+        << out;
 }
 
 TEST_F(ScenarioTest, BadArgumentsFailTheLine) {
@@ -150,4 +152,99 @@ TEST_F(ScenarioTest, BadArgumentsFailTheLine) {
     std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(ctx.failed(), 4) << out;
     EXPECT_EQ(world.sceneName(), "ScnA");
+}
+
+// Times and counts that are too large or not whole fail their line instead of passing at once.
+TEST_F(ScenarioTest, NumbersOutOfRangeOrNotWholeFailTheirLine) {
+    const char* lines[] = {"wait 1e39",           "wait -1",
+                           "frames 1e19",         "frames 2.5",
+                           "hold A 1e300",        "scene ScnA 1e300",
+                           "axis Vertical 1e999", "pref set K 2147483648",
+                           "pref set K 0.5",      "expect pref K == 1e999"};
+    for (const char* line : lines) {
+        auto s = Scenario::Parse(std::string(line) + "\n", "t.scn");
+        ASSERT_TRUE(s->ok()) << line;
+        ScenarioContext ctx(world, 0.02f);
+        testing::internal::CaptureStdout();
+        int frames = Run(*s, ctx, 1000);
+        std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(ctx.failed(), 1) << line << ": " << out;
+        EXPECT_EQ(frames, 0) << line;
+        EXPECT_NE(out.find("t.scn:1: "), std::string::npos) << out;
+    }
+}
+
+TEST(ScenarioFormatTest, WholeNumbersPrintExactly) {
+    EXPECT_EQ(fw::FormatNumber(2147483647), "2147483647");
+    EXPECT_EQ(fw::FormatNumber(-2147483648.0), "-2147483648");
+    EXPECT_EQ(fw::FormatNumber(100), "100");
+    EXPECT_EQ(fw::FormatNumber(2.5), "2.5");
+    EXPECT_EQ(fw::FormatNumber(0.001), "0.001");
+    EXPECT_EQ(fw::FormatNumber(-0.0), "0");
+}
+
+TEST_F(ScenarioTest, RepeatRunsItsBlockNTimesAndNests) {
+    struct Case {
+        const char* text;
+        int frames;
+    } cases[] = {
+        {"repeat 3\nframes 2\nend\nframes 1\n", 7},
+        {"repeat 2\n  repeat 3\n    frames 1\n  end\n  frames 10\nend\n", 26},
+        {"repeat 0\nframes 5\nend\nframes 1\n", 1},
+        {"repeat 1e2\nframes 1\nend\n", 100},
+    };
+    for (const Case& c : cases) {
+        auto s = Scenario::Parse(c.text, "t.scn");
+        ASSERT_TRUE(s->ok()) << c.text;
+        ScenarioContext ctx(world, 0.02f);
+        EXPECT_EQ(Run(*s, ctx), c.frames) << c.text;
+        EXPECT_TRUE(s->finished());
+        EXPECT_EQ(ctx.failed(), 0) << c.text;
+    }
+}
+
+TEST_F(ScenarioTest, AFailureInARepeatNamesItsLineAndRound) {
+    auto s = Scenario::Parse(
+        "pref set Count 0\n"
+        "repeat 200\n"
+        "  frames 1\n"
+        "  expect pref Count < 3\n"
+        "  pref set Count 5\n"
+        "end\n"
+        "expect pref Count == 2147483647\n",
+        "t.scn");
+    ASSERT_TRUE(s->ok());
+    ScenarioContext ctx(world, 0.02f);
+    testing::internal::CaptureStdout();
+    Run(*s, ctx);
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(ctx.passed(), 1);
+    EXPECT_EQ(ctx.failed(), 200);
+    EXPECT_NE(out.find("t.scn:4: in round 2 of 200: expected pref Count < 3, found 5"), std::string::npos)
+        << out;
+    EXPECT_NE(out.find("t.scn:4: in round 200 of 200: expected"), std::string::npos) << out;
+    EXPECT_NE(out.find("t.scn:7: expected pref Count == 2147483647, found 5\n"), std::string::npos) << out;
+}
+
+TEST_F(ScenarioTest, BadRepeatBlocksFailTheFileWithTheirLine) {
+    struct Case {
+        const char* text;
+        const char* says;
+    } cases[] = {
+        {"repeat 3\nframes 1\n", "t.scn:1: repeat without end"},
+        {"frames 1\nend\n", "t.scn:2: end without repeat"},
+        {"repeat 2.5\nend\n", "t.scn:1: repeat count '2.5' is not a whole number"},
+        {"repeat -1\nend\n", "t.scn:1: repeat count '-1' is out of range (0 to 1000000)"},
+        {"repeat 1e9\nend\n", "t.scn:1: repeat count '1e9' is out of range"},
+        {"repeat\nend\n", "t.scn:1: 'repeat' does not fit: repeat N"},
+        {"repeat 2 times\nend\n", "t.scn:1: 'repeat 2 times' does not fit: repeat N"},
+        {"repeat 2\nend now\n", "t.scn:2: 'end now' does not fit: end"},
+    };
+    for (const Case& c : cases) {
+        testing::internal::CaptureStdout();
+        auto s = Scenario::Parse(c.text, "t.scn");
+        std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_FALSE(s->ok()) << c.text;
+        EXPECT_NE(out.find(c.says), std::string::npos) << c.text << "\n" << out;
+    }
 }
