@@ -7,7 +7,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -59,6 +61,19 @@ public:
     /// database file. False, with an error line, when something could not be saved; true for a store in memory.
     bool Flush();
 
+    // ---- files kept with the store (data that is not a 32-bit integer, such as a recorded run) ----
+    /// Saves `bytes` as the file `name` in the folder "records" next to the store's database (in memory
+    /// when the store is), through the file layer: written to a temporary file renamed over the old one, so
+    /// a crash leaves the old file or the new one, never half of one. `name` is letters, digits, '_', '-'
+    /// and '.' (not first), at most 64 characters; any other name is refused with an error line. False,
+    /// with an error line, when the file cannot be written (the old one, if any, is then kept).
+    bool WriteFile(std::string_view name, std::string_view bytes);
+    /// The file `name` saved with WriteFile; nullopt when there is none (or the name is refused, or it
+    /// cannot be read, with an error line).
+    std::optional<std::string> ReadFile(std::string_view name) const;
+    /// Where WriteFile keeps `name` on disk; empty when the store runs in memory.
+    std::string FilePath(std::string_view name) const;
+
 private:
     struct KeyHash {
         using is_transparent = void;
@@ -80,6 +95,7 @@ private:
     std::unordered_set<std::string, KeyHash, std::equal_to<>> unsaved_;  // keys whose latest value is not saved
     std::set<int> reportedFailures_;  // primary SQLite codes already logged since the last good write
     std::string lastError_;           // the database's message for the latest failed write
+    std::map<std::string, std::string, std::less<>> memoryFiles_;  // WriteFile's files while in memory
 };
 
 /// The store the game uses; a facade named like the engine API the game code calls.
