@@ -8,6 +8,7 @@
 #include "engine/prefs/PrefsStore.h"
 #include "game/session/MyCanvasMannager.h"
 #include "game/session/MyMusicMannager.h"
+#include "game/session/RunRecorder.h"
 #include "game/session/SessionHelpers.h"
 #include "game/state/MyStaticMannager.h"
 #include "game/state/PrefKeys.h"
@@ -25,6 +26,8 @@ void FinsihPoint::OnTriggerEnter(fw::Collider& other) {
     if (!rider.CompareTag("Player")) return;
     session::DestroyChildren(gameObject());
     MyStaticMannager::Timmer = false;
+    // The run's time is final here: the record is settled before the finish view and the advertisement.
+    if (RunRecorder* recorder = RunRecorder::Instance) recorder->FinishReached();
     if (MyMusicMannager) {
         MyMusicMannager->FinalPointSoundFunction();
         // The music steps back for the jingle; the jingle's own source keeps its volume, so it is heard in

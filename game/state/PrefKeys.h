@@ -12,7 +12,7 @@
 namespace keys {
 
 // Ride choices (written by the menu, read by the gameplay scene).
-inline constexpr std::string_view LevelMode = "LevelMode";            // 0 free ride, 1 checkpoint race, 2 stunt
+inline constexpr std::string_view LevelMode = "LevelMode";  // 0 free ride, 1 checkpoint race, 2 stunt
 inline constexpr std::string_view checkpointMode = "checkpointMode";  // 0 mountain map, other city map
 inline constexpr std::string_view FreeMode = "FreeMode";              // free-ride map: 0 mountain, other city
 inline constexpr std::string_view PointLevels = "PointLevels";        // mountain checkpoint level 0..9
@@ -38,10 +38,23 @@ inline constexpr std::string_view RewardedVideoType = "RewardedVideoType";  // r
 inline constexpr std::string_view PauseInterAd = "PauseInterAd";            // 1: the next pause shows an ad
 
 // Numbered families: prefix + index.
-inline constexpr std::string_view MyPointLevellocked = "MyPointLevellocked";  // mountain level lock, 2 unlocked
-inline constexpr std::string_view MyCityLevellocked = "MyCityLevellocked";    // city level lock, 2 unlocked
+inline constexpr std::string_view MyPointLevellocked =
+    "MyPointLevellocked";                                                   // mountain level lock, 2 unlocked
+inline constexpr std::string_view MyCityLevellocked = "MyCityLevellocked";  // city level lock, 2 unlocked
 inline constexpr std::string_view MyStuntLevellocked = "MyStuntLevellocked";  // stunt level lock, 2 unlocked
 inline constexpr std::string_view ColorLock = "ColorLock";                    // colour lock, 2 unlocked
+
+// Records, ghosts, help and the route map: keys of their own, apart from the catalogue above.
+// Best riding time of a timed level in hundredths of a second (0: no record), prefix + level index 0..9.
+inline constexpr std::string_view BestTimeMountain = "BestTimeMountain";  // mountain checkpoint levels
+inline constexpr std::string_view BestTimeCity = "BestTimeCity";          // city checkpoint levels
+inline constexpr std::string_view BestTimeStunt = "BestTimeStunt";        // stunt levels
+inline constexpr std::string_view GhostRiderOff =
+    "GhostRiderOff";  // 0 ghost of the best run shown, other off
+inline constexpr std::string_view ControlsCardShown =
+    "ControlsCardShown";  // 0 the controls card is still to show
+inline constexpr std::string_view RouteMapFreeRide =
+    "RouteMapFreeRide";  // 0 no route map in free ride, other on
 
 /// Value of a lock key that means unlocked.
 inline constexpr int kUnlocked = 2;
@@ -49,6 +62,8 @@ inline constexpr int kUnlocked = 2;
 inline constexpr int kOwned = 1;
 
 /// A numbered key: the prefix followed by the plain decimal index.
-inline std::string Numbered(std::string_view prefix, int index) { return fw::NumberedKey(prefix, index); }
+inline std::string Numbered(std::string_view prefix, int index) {
+    return fw::NumberedKey(prefix, index);
+}
 
 }  // namespace keys
