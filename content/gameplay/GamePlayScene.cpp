@@ -7,6 +7,7 @@
 #include "content/bike/BikeBuilder.h"
 #include "content/bike/BikeSetup.h"
 #include "content/gameplay/GamePlayUi.h"
+#include "content/gameplay/RideExtras.h"
 #include "content/gameplay/TouchSticks.h"
 #include "content/maps/CityEnvironment.h"
 #include "content/maps/LevelData.h"
@@ -262,6 +263,7 @@ void BuildGamePlayScene(fw::World& w) {
     horn.clip = LoadSound("horn");
     horn.playOnAwake = false;
     c.MyHornAudioSource = &horn;
+    BuildRideExtras(w, c);
 }
 
 }  // namespace content

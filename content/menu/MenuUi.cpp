@@ -16,9 +16,11 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiFactory.h"
+#include "game/menu/LevelBestTime.h"
 #include "game/menu/MainMenuMannager.h"
 #include "game/menu/MainMenuMusicMannager.h"
 #include "game/menu/SponserUrls.h"
+#include "game/session/RunRecords.h"
 #include "game/state/PrefKeys.h"
 
 namespace content {
@@ -410,6 +412,10 @@ void Levels(Kit& k, fw::Transform& canvas, const std::string& panelName, fw::Gam
         badge.badge = &lock.gameObject();
         badge.label = b.gameObject().GetComponentInChildren<fw::Text>(true);
         badge.lockedColor = Color{1, 1, 1, 0.0f};
+        auto& best = b.gameObject().AddComponent<LevelBestTime>();
+        best.recordKey = records::BestTimeKey(suffix == "stunt" ? 2 : 1, suffix == "city" ? 1 : 0, i);
+        best.timeText = &fw::CreateText(k.w, "BestTime", b.transform(), At({0.5f, 0}, {0, 16}, {146, 26}), "",
+                                        19, Color{1, 1, 1, 0.92f});
         buttons.push_back(&b.gameObject());
     }
 }

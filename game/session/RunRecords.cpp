@@ -54,7 +54,7 @@ std::string FormatTime(int hundredths) {
 
 std::string CompletionText(int runHundredths, int bestHundredths, bool newRecord) {
     std::string line = "Time " + FormatTime(runHundredths) + "    Best " + FormatTime(bestHundredths);
-    if (newRecord) line += "\nNew record!";
+    if (newRecord) line += "    New record!";
     return line;
 }
 

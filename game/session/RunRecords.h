@@ -24,7 +24,8 @@ bool Beats(int hundredths, int best);
 int ToHundredths(double seconds);
 /// A time as the panels show it: "01:23.45" (minutes, seconds, hundredths); "--:--.--" for no record.
 std::string FormatTime(int hundredths);
-/// The completion panel's line: this run's time and the best, then "New record!" when the run set it.
+/// The completion panel's line: this run's time and the best, then "New record!" when the run set it
+/// ("Time 00:51.80    Best 00:51.80    New record!").
 std::string CompletionText(int runHundredths, int bestHundredths, bool newRecord);
 
 }  // namespace records

@@ -1,0 +1,146 @@
+#include "game/session/RouteMap.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/prefs/PrefsStore.h"
+#include "game/session/MyCanvasMannager.h"
+#include "game/session/SessionHelpers.h"
+#include "game/state/PrefKeys.h"
+
+namespace PlayerPrefs = fw::PlayerPrefs;
+
+namespace {
+
+// The layout of this ride: the one the level set-up switched on.
+fw::GameObject* ActiveLayout(const std::vector<fw::GameObject*>& layouts) {
+    for (fw::GameObject* l : layouts)
+        if (l && l->activeSelf()) return l;
+    return nullptr;
+}
+
+}  // namespace
+
+RouteMap::RouteMap() {
+    raycastTarget = false;
+    // After the session controller has set the level up and started.
+    SetExecutionOrder(-30);
+}
+
+void RouteMap::Start() {
+    MyCanvasMannager* c = MyCanvasMannager::Instance;
+    const int mode = PlayerPrefs::GetInt(keys::LevelMode);
+    if (!c || (mode == 0 && PlayerPrefs::GetInt(keys::RouteMapFreeRide) == 0)) {
+        gameObject().SetActive(false);
+        return;
+    }
+    bicycle_ = session::At(c->MyPlayerCycle, c->BikeIndex());
+    const bool city = mode == 0 ? PlayerPrefs::GetInt(keys::FreeMode) != 0
+                                : mode == 1 && PlayerPrefs::GetInt(keys::checkpointMode) != 0;
+    area_ = mode == 2 ? StuntArea : city ? CityArea : MountainArea;
+    fw::GameObject* layout = nullptr;
+    if (mode == 1) layout = ActiveLayout(city ? c->CheckPointCityLevels : c->CheckPointsLevel);
+    if (mode == 2) layout = ActiveLayout(c->StuntLevels);
+    if (!layout) return;
+    // The layout's children are its checkpoints and then its finish, in riding order.
+    route_.push_back(bicycle_ ? bicycle_->transform().position() : fw::Vector3{});
+    for (int i = 0; i < layout->transform().childCount(); ++i) {
+        fw::GameObject& point = layout->transform().GetChild(i)->gameObject();
+        points_.push_back(&point);
+        route_.push_back(point.transform().position());
+    }
+    LateUpdate();
+}
+
+fw::Vector2 RouteMap::MapPoint(fw::Vector3 world) const {
+    const float u = area_.width > 0 ? (world.x - area_.x) / area_.width : 0.5f;
+    const float v = area_.height > 0 ? (world.z - area_.y) / area_.height : 0.5f;
+    return {u, v};
+}
+
+void RouteMap::LateUpdate() {
+    if (bicycle_) {
+        const fw::Transform& t = bicycle_->transform();
+        marker_ = MapPoint(t.position());
+        const fw::Vector3 f = t.forward();
+        if (std::fabs(f.x) + std::fabs(f.z) > 1e-4f) {
+            float yaw = std::atan2(f.x, f.z) * 57.2957795f;
+            if (yaw < 0) yaw += 360;
+            heading_ = yaw;
+        }
+    }
+    // The next point is the first of the chain still switched on: passed checkpoints switch off.
+    next_ = 0;
+    for (std::size_t i = 0; i < points_.size(); ++i)
+        if (points_[i]->activeSelf()) {
+            next_ = static_cast<int>(i) + 1;
+            break;
+        }
+}
+
+void RouteMap::DrawGraphic(const fw::RectFrame& frame, float groupAlpha) const {
+    const fw::Rect2D r = frame.screenRect();
+    if (r.width <= 0 || r.height <= 0) return;
+    auto faded = [groupAlpha](fw::Color c) {
+        c.a *= groupAlpha;
+        return c;
+    };
+    fw::Draw2D::Rect(r, faded(plateColor * tint));
+    // The map's area fills the square part of the plate, keeping its proportions.
+    const float pad = 0.06f * std::min(r.width, r.height);
+    const float aspect = area_.height > 0 ? area_.width / area_.height : 1.0f;
+    float w = r.width - 2 * pad, h = r.height - 2 * pad;
+    if (w / h > aspect)
+        w = h * aspect;
+    else
+        h = w / aspect;
+    const fw::Rect2D m{r.x + (r.width - w) * 0.5f, r.y + (r.height - h) * 0.5f, w, h};
+    auto toScreen = [&](fw::Vector2 p) {
+        return fw::Vector2{m.x + std::clamp(p.x, 0.0f, 1.0f) * m.width,
+                           m.y + std::clamp(p.y, 0.0f, 1.0f) * m.height};
+    };
+    const float line = std::max(1.0f, 0.012f * m.width);
+    // Outline.
+    const fw::Color outline = faded(outlineColor);
+    fw::Draw2D::Rect({m.x, m.y, m.width, line}, outline);
+    fw::Draw2D::Rect({m.x, m.yMax() - line, m.width, line}, outline);
+    fw::Draw2D::Rect({m.x, m.y, line, m.height}, outline);
+    fw::Draw2D::Rect({m.xMax() - line, m.y, line, m.height}, outline);
+    // The route as dots, dimmed where it has been ridden.
+    const float gap = 3.0f * line;
+    const float dot = 1.5f * line;
+    for (std::size_t i = 0; i + 1 < route_.size(); ++i) {
+        const fw::Vector2 a = toScreen(MapPoint(route_[i]));
+        const fw::Vector2 b = toScreen(MapPoint(route_[i + 1]));
+        const fw::Color c = faded(next_ > 0 && static_cast<int>(i) + 1 < next_ ? passedColor : routeColor);
+        const float len = std::hypot(b.x - a.x, b.y - a.y);
+        const int n = std::max(1, static_cast<int>(len / gap));
+        for (int k = 0; k <= n; ++k) {
+            const float u = static_cast<float>(k) / static_cast<float>(n);
+            fw::Draw2D::Rect(
+                {a.x + (b.x - a.x) * u - dot * 0.5f, a.y + (b.y - a.y) * u - dot * 0.5f, dot, dot}, c);
+        }
+    }
+    for (std::size_t i = 1; i < route_.size(); ++i) {
+        const fw::Vector2 p = toScreen(MapPoint(route_[i]));
+        const bool next = static_cast<int>(i) == next_;
+        const float s = (next ? 5.0f : 3.0f) * line;
+        const fw::Color c = faded(next                                        ? nextColor
+                                  : static_cast<int>(i) < next_ || next_ == 0 ? passedColor
+                                                                              : routeColor);
+        fw::Draw2D::Rect({p.x - s * 0.5f, p.y - s * 0.5f, s, s}, c);
+    }
+    // The player: a dot with a short line of dots ahead of it along the heading.
+    const fw::Vector2 p = toScreen(marker_);
+    const float s = 5.0f * line;
+    const fw::Color pc = faded(playerColor);
+    fw::Draw2D::Rect({p.x - s * 0.5f, p.y - s * 0.5f, s, s}, faded(fw::Color::white()));
+    fw::Draw2D::Rect({p.x - s * 0.35f, p.y - s * 0.35f, s * 0.7f, s * 0.7f}, pc);
+    const float rad = heading_ / 57.2957795f;
+    const fw::Vector2 dir{std::sin(rad), std::cos(rad)};
+    for (int k = 1; k <= 3; ++k) {
+        const float d = s * 0.5f + static_cast<float>(k) * 1.6f * line;
+        const float ds = (2.2f - 0.4f * static_cast<float>(k)) * line;
+        fw::Draw2D::Rect({p.x + dir.x * d - ds * 0.5f, p.y + dir.y * d - ds * 0.5f, ds, ds}, pc);
+    }
+}

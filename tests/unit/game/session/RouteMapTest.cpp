@@ -1,0 +1,100 @@
+// The route map: the level's route from the start through the checkpoints to the finish, the marker that
+// follows the bicycle's place and heading, the next checkpoint moving on as checkpoints are passed, and no
+// map in free ride unless it is asked for.
+#include "engine/prefs/PrefsStore.h"
+#include "game/session/RouteMap.h"
+#include "game/state/PrefKeys.h"
+#include "unit/game/session/SessionFixture.h"
+
+namespace {
+
+namespace PlayerPrefs = fw::PlayerPrefs;
+using fw::Quaternion;
+using fw::Vector3;
+
+class RouteMapTest : public SessionFixture {
+protected:
+    // A ride of mountain level 0 (or another mode) with three checkpoints and a finish, and the map on a
+    // 100 x 100 m area from (50, -50).
+    RouteMap& Ride(int mode = 1) {
+        PlayerPrefs::SetInt(keys::LevelMode, mode);
+        MyCanvasMannager& c = Build();
+        if (mode == 1) {
+            fw::GameObject* layout = c.CheckPointsLevel[0];
+            const Vector3 at[] = {{110, 0, 10}, {120, 0, 30}, {140, 0, 20}, {130, 0, -10}};
+            for (int i = 0; i < 4; ++i) {
+                auto& p = w.CreateObject(i < 3 ? "CheckPoint" + std::to_string(i) : "FinishPoint",
+                                         &layout->transform());
+                p.transform().SetPosition(at[i]);
+                p.SetActive(i == 0);
+            }
+        }
+        auto& map = w.CreateObject("RouteMap").AddComponent<RouteMap>();
+        map.MountainArea = map.CityArea = map.StuntArea = {50, -50, 100, 100};
+        w.Step(0.02f);
+        return map;
+    }
+    fw::GameObject& Bike() { return *canvas->MyPlayerCycle[0]; }
+};
+
+TEST_F(RouteMapTest, TheRouteRunsFromTheStartThroughEveryCheckpointToTheFinish) {
+    RouteMap& map = Ride();
+    ASSERT_EQ(map.route().size(), 5u);
+    EXPECT_EQ(map.route()[0], Vector3(100, 1, 0)) << "the start marker of mountain level 0";
+    EXPECT_EQ(map.route()[1], Vector3(110, 0, 10));
+    EXPECT_EQ(map.route()[4], Vector3(130, 0, -10)) << "the finish last";
+    EXPECT_EQ(map.nextPoint(), 1);
+    // Passing a checkpoint switches it off and the next one on.
+    fw::Transform& layout = canvas->CheckPointsLevel[0]->transform();
+    for (int passed = 1; passed <= 3; ++passed) {
+        layout.GetChild(passed - 1)->gameObject().SetActive(false);
+        layout.GetChild(passed)->gameObject().SetActive(true);
+        w.Step(0.02f);
+        EXPECT_EQ(map.nextPoint(), passed + 1);
+    }
+}
+
+TEST_F(RouteMapTest, TheMarkerFollowsTheBicyclesPlaceAndHeading) {
+    RouteMap& map = Ride();
+    EXPECT_NEAR(map.marker().x, 0.5f, 1e-5f) << "start at x 100: the middle of 50..150";
+    EXPECT_NEAR(map.marker().y, 0.5f, 1e-5f);
+    EXPECT_NEAR(map.heading(), 30.0f, 1e-3f);
+    struct Case {
+        Vector3 at;
+        float yaw;
+        float u, v;
+    };
+    const Case cases[] = {{{75, 3, -25}, 0, 0.25f, 0.25f},
+                          {{140, 0, 40}, 90, 0.9f, 0.9f},
+                          {{50, 0, 50}, 180, 0.0f, 1.0f},
+                          {{120, 0, -45}, 270, 0.7f, 0.05f}};
+    for (const Case& c : cases) {
+        Bike().transform().SetPosition(c.at);
+        Bike().transform().SetRotation(Quaternion::Euler({0, c.yaw, 0}));
+        w.Step(0.02f);
+        EXPECT_NEAR(map.marker().x, c.u, 1e-4f) << c.at.x;
+        EXPECT_NEAR(map.marker().y, c.v, 1e-4f) << c.at.z;
+        EXPECT_NEAR(std::fmod(map.heading() + 360.0f, 360.0f), c.yaw, 1e-2f);
+    }
+    // The heading stays when the bicycle points straight up or down (a wheelie on a ramp's lip).
+    Bike().transform().SetRotation(Quaternion::Euler({-90, 0, 0}));
+    w.Step(0.02f);
+    EXPECT_NEAR(map.heading(), 270.0f, 1e-2f);
+}
+
+TEST_F(RouteMapTest, FreeRideHasNoMapUnlessItIsAskedFor) {
+    Ride(0);
+    EXPECT_EQ(w.Find("RouteMap"), nullptr);
+    w.Clear();
+    PlayerPrefs::SetInt(keys::RouteMapFreeRide, 1);
+    RouteMap& asked = Ride(0);
+    EXPECT_NE(w.Find("RouteMap"), nullptr);
+    EXPECT_TRUE(asked.route().empty()) << "free ride has no route, only the map and the player";
+    // Stunt levels have their map.
+    w.Clear();
+    PlayerPrefs::SetInt(keys::RouteMapFreeRide, 0);
+    Ride(2);
+    EXPECT_NE(w.Find("RouteMap"), nullptr);
+}
+
+}  // namespace
