@@ -1,11 +1,17 @@
 #include "content/gameplay/RideExtras.h"
 
+#include <string>
+#include <vector>
+
 #include "content/maps/CityEnvironment.h"
 #include "content/maps/StuntEnvironment.h"
 #include "content/maps/VillageEnvironment.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiFactory.h"
+#include "game/session/ControlsCard.h"
 #include "game/session/GhostRider.h"
 #include "game/session/MyCanvasMannager.h"
 #include "game/session/RouteMap.h"
@@ -18,6 +24,33 @@ using fw::Color;
 using fw::UiRect;
 
 constexpr Color kAccent = Color::FromHex(0xF2A541);
+
+// The controls of a ride, as the card of a first ride and the pause panel put them, for each input.
+const std::vector<std::string> kCardTexts = {
+    "CONTROLS\nUp / W pedal    Down / S brake    Left / Right steer    2 full pedal\n"
+    "Space hop    N back flip    M half turn    B hop and shift    / crash protection\n"
+    "F / V lean forwards / back    E / Q lean right / left    X rear brake    C reverse\n"
+    "R restart the bicycle    P pause    H horn    L view",
+    "CONTROLS\nLeft stick: pedal, brake and steer    Right stick: lean\n"
+    "Green buttons: hop, flip, half turn, shift, crash protection, manual\n"
+    "Right side: II pause, Horn, View",
+    "CONTROLS\nLeft stick: pedal, brake and steer    Right stick and D-pad: lean\n"
+    "RT full pedal    LT rear brake    RB reverse    R3 restart\n"
+    "A hop    B back flip    Y half turn    X hop and shift    LB crash protection\n"
+    "Start pause    Back view    L3 horn",
+};
+const std::vector<std::string> kPauseTexts = {
+    "Up/W pedal   Down/S brake   Left/Right steer   2 full pedal   Space hop   N flip   M half turn   B "
+    "shift\n"
+    "/ crash protection   F/V lean fore/back   E/Q lean right/left   X rear brake   C reverse   R restart   "
+    "H horn   L view   P pause",
+    "Left stick: pedal, brake, steer   Right stick: lean   Green buttons: stunts\n"
+    "II pause   Horn   View",
+    "Left stick: pedal, brake, steer   Right stick / D-pad: lean   RT full pedal   LT rear brake   RB "
+    "reverse\n"
+    "A hop   B flip   Y half turn   X shift   LB crash protection   R3 restart   L3 horn   Back view   Start "
+    "pause",
+};
 
 }  // namespace
 
@@ -32,6 +65,26 @@ void BuildRideExtras(fw::World& w, MyCanvasMannager& c) {
         recorder.BestTimeText = &best;
     }
     w.CreateObject("GhostRider").AddComponent<GhostRider>();
+
+    // The controls card of a first ride, over the middle of the ride, and the keys under the pause panel.
+    fw::Transform& root =
+        c.GamePlayPannel ? *c.GamePlayPannel->transform().parent() : w.CreateObject("Ui").transform();
+    auto& holder = w.CreateObject("ControlsCard", &root);
+    auto& card = holder.AddComponent<ControlsCard>();
+    auto& plate = fw::CreateImage(w, "ControlsPannel", root, UiRect::At({0.5f, 0.5f}, {0, 60}, {900, 210}),
+                                  Color{0.06f, 0.09f, 0.13f, 0.82f});
+    plate.raycastTarget = false;
+    card.ControlsPannel = &plate.gameObject();
+    card.ControlsGroup = &plate.gameObject().AddComponent<fw::CanvasGroup>();
+    card.ControlsGroup->blocksRaycasts = false;
+    card.ControlsText = &fw::CreateText(w, "ControlsText", plate.transform(),
+                                        UiRect::At({0.5f, 0.5f}, {0, 0}, {870, 190}), "", 21, Color::white());
+    card.cardTexts = kCardTexts;
+    card.pauseTexts = kPauseTexts;
+    if (c.PausePannel)
+        card.PauseKeysText = &fw::CreateText(w, "PauseKeysText", c.PausePannel->transform(),
+                                             UiRect::At({0.5f, 0}, {0, 62}, {1200, 90}), "", 18,
+                                             Color{0.92f, 0.94f, 0.97f, 1});
 
     // The route map under the checkpoint and distance badges, in the top left corner.
     if (c.GamePlayPannel) {

@@ -107,8 +107,17 @@ float Input::GetAxisRaw(std::string_view name) {
     return d;
 }
 
+namespace {
+int lastSource = Input::kKeyboard;
+}  // namespace
+
+int Input::LastSource() {
+    return lastSource;
+}
+
 void Input::FeedKey(KeyCode k, bool down, int source) {
     if (!Valid(k) || source < 0 || source >= kSources) return;
+    if (down) lastSource = source;
     uint8_t bit = static_cast<uint8_t>(1u << source);
     auto& h = S().held[Idx(k)];
     if (down) {
@@ -216,6 +225,7 @@ bool ControllerButtonFromName(std::string_view n, ControllerButton& button) {
 void Input::FeedAxis(std::string_view name, float value, int source) {
     AxisState* a = Axis(name);
     if (!a || source < 0 || source >= kSources) return;
+    if (std::fabs(value) > 0.5f) lastSource = source;
     a->analogue[static_cast<std::size_t>(source)] = value;
 }
 

@@ -153,6 +153,10 @@ public:
     /// Releases everything (scene tests, focus loss).
     static void Reset();
 
+    /// The source that last pressed a key or pushed an axis past half way (kKeyboard until one has): what the
+    /// player holds now, so help can speak of the keyboard, the on-screen controls or a game controller.
+    static int LastSource();
+
     /// Source ids for FeedKey/FeedAxis.
     static constexpr int kKeyboard = 0, kController = 1, kOnScreen = 2, kScript = 3;
 };
