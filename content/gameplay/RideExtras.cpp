@@ -71,7 +71,7 @@ void BuildRideExtras(fw::World& w, MyCanvasMannager& c) {
         c.GamePlayPannel ? *c.GamePlayPannel->transform().parent() : w.CreateObject("Ui").transform();
     auto& holder = w.CreateObject("ControlsCard", &root);
     auto& card = holder.AddComponent<ControlsCard>();
-    auto& plate = fw::CreateImage(w, "ControlsPannel", root, UiRect::At({0.5f, 0.5f}, {0, 60}, {900, 210}),
+    auto& plate = fw::CreateImage(w, "ControlsPannel", root, UiRect::At({0.5f, 0.5f}, {0, -90}, {900, 210}),
                                   Color{0.06f, 0.09f, 0.13f, 0.82f});
     plate.raycastTarget = false;
     card.ControlsPannel = &plate.gameObject();

@@ -28,6 +28,8 @@ RouteMap::RouteMap() {
 }
 
 void RouteMap::Start() {
+    route_.clear();
+    points_.clear();
     MyCanvasMannager* c = MyCanvasMannager::Instance;
     const int mode = PlayerPrefs::GetInt(keys::LevelMode);
     if (!c || (mode == 0 && PlayerPrefs::GetInt(keys::RouteMapFreeRide) == 0)) {
@@ -38,6 +40,7 @@ void RouteMap::Start() {
     const bool city = mode == 0 ? PlayerPrefs::GetInt(keys::FreeMode) != 0
                                 : mode == 1 && PlayerPrefs::GetInt(keys::checkpointMode) != 0;
     area_ = mode == 2 ? StuntArea : city ? CityArea : MountainArea;
+    view_ = area_;
     fw::GameObject* layout = nullptr;
     if (mode == 1) layout = ActiveLayout(city ? c->CheckPointCityLevels : c->CheckPointsLevel);
     if (mode == 2) layout = ActiveLayout(c->StuntLevels);
@@ -49,12 +52,33 @@ void RouteMap::Start() {
         points_.push_back(&point);
         route_.push_back(point.transform().position());
     }
+    FitView();
     LateUpdate();
 }
 
+void RouteMap::FitView() {
+    // A square around the route with a margin, at least minimumView wide, kept inside the map.
+    float minX = route_.front().x, maxX = minX, minZ = route_.front().z, maxZ = minZ;
+    for (const fw::Vector3& p : route_) {
+        minX = std::min(minX, p.x);
+        maxX = std::max(maxX, p.x);
+        minZ = std::min(minZ, p.z);
+        maxZ = std::max(maxZ, p.z);
+    }
+    const float largest = std::max(area_.width, area_.height);
+    const float side = std::min(largest, std::max(minimumView, 1.3f * std::max(maxX - minX, maxZ - minZ)));
+    auto place = [side](float centre, float lo, float size) {
+        float start = centre - side * 0.5f;
+        if (side >= size) return lo + (size - side) * 0.5f;
+        return std::clamp(start, lo, lo + size - side);
+    };
+    view_ = {place((minX + maxX) * 0.5f, area_.x, area_.width), place((minZ + maxZ) * 0.5f, area_.y, area_.height),
+             side, side};
+}
+
 fw::Vector2 RouteMap::MapPoint(fw::Vector3 world) const {
-    const float u = area_.width > 0 ? (world.x - area_.x) / area_.width : 0.5f;
-    const float v = area_.height > 0 ? (world.z - area_.y) / area_.height : 0.5f;
+    const float u = view_.width > 0 ? (world.x - view_.x) / view_.width : 0.5f;
+    const float v = view_.height > 0 ? (world.z - view_.y) / view_.height : 0.5f;
     return {u, v};
 }
 
@@ -88,7 +112,7 @@ void RouteMap::DrawGraphic(const fw::RectFrame& frame, float groupAlpha) const {
     fw::Draw2D::Rect(r, faded(plateColor * tint));
     // The map's area fills the square part of the plate, keeping its proportions.
     const float pad = 0.06f * std::min(r.width, r.height);
-    const float aspect = area_.height > 0 ? area_.width / area_.height : 1.0f;
+    const float aspect = view_.height > 0 ? view_.width / view_.height : 1.0f;
     float w = r.width - 2 * pad, h = r.height - 2 * pad;
     if (w / h > aspect)
         w = h * aspect;
@@ -100,12 +124,19 @@ void RouteMap::DrawGraphic(const fw::RectFrame& frame, float groupAlpha) const {
                            m.y + std::clamp(p.y, 0.0f, 1.0f) * m.height};
     };
     const float line = std::max(1.0f, 0.012f * m.width);
-    // Outline.
+    // The map's outline, where it passes through the part shown.
+    fw::Draw2D::PushClip(m);
     const fw::Color outline = faded(outlineColor);
-    fw::Draw2D::Rect({m.x, m.y, m.width, line}, outline);
-    fw::Draw2D::Rect({m.x, m.yMax() - line, m.width, line}, outline);
-    fw::Draw2D::Rect({m.x, m.y, line, m.height}, outline);
-    fw::Draw2D::Rect({m.xMax() - line, m.y, line, m.height}, outline);
+    auto at = [&](float x, float z) {
+        const fw::Vector2 q = MapPoint({x, 0, z});
+        return fw::Vector2{m.x + q.x * m.width, m.y + q.y * m.height};
+    };
+    const fw::Vector2 lo = at(area_.x, area_.y), hi = at(area_.xMax(), area_.yMax());
+    fw::Draw2D::Rect({lo.x, lo.y, hi.x - lo.x, line}, outline);
+    fw::Draw2D::Rect({lo.x, hi.y - line, hi.x - lo.x, line}, outline);
+    fw::Draw2D::Rect({lo.x, lo.y, line, hi.y - lo.y}, outline);
+    fw::Draw2D::Rect({hi.x - line, lo.y, line, hi.y - lo.y}, outline);
+    fw::Draw2D::PopClip();
     // The route as dots, dimmed where it has been ridden.
     const float gap = 3.0f * line;
     const float dot = 1.5f * line;

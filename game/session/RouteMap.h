@@ -1,5 +1,5 @@
 #pragma once
-// The route map in a corner of the heads-up display: the map's outline, the route of the level from the
+// The route map in a corner of the heads-up display: the map's outline (of the part around the route), the route of the level from the
 // start through every checkpoint to the finish, the next checkpoint, and the player's place and heading.
 // North (world +z) is up and east (world +x) to the right, as seen from above. It shows in checkpoint races
 // and stunt levels; in free ride only when "RouteMapFreeRide" asks for it (there it shows the outline and the
@@ -32,7 +32,11 @@ public:
     void LateUpdate() override;
     void DrawGraphic(const fw::RectFrame& frame, float groupAlpha) const override;
 
-    /// Where a world point falls on the map: 0..1 across (x) and up (z) the map's area.
+    /// The narrowest stretch of ground the map shows (metres): the view fits the route with a margin, at
+    /// least this wide, never wider than the map.
+    float minimumView = 150.0f;
+
+    /// Where a world point falls on the map: 0..1 across (x) and up (z) the part of the map shown.
     fw::Vector2 MapPoint(fw::Vector3 world) const;
     /// The player's place on the map (0..1, as MapPoint) and heading (degrees, 0 north, 90 east).
     fw::Vector2 marker() const { return marker_; }
@@ -43,7 +47,10 @@ public:
     int nextPoint() const { return next_; }
 
 private:
-    fw::Rect2D area_{-200, -200, 400, 400};
+    void FitView();
+
+    fw::Rect2D area_{-200, -200, 400, 400};  // the map's ground
+    fw::Rect2D view_{-200, -200, 400, 400};  // the part of it shown: around the route
     std::vector<fw::Vector3> route_;
     std::vector<fw::GameObject*> points_;  // the checkpoint and finish objects, in riding order
     fw::GameObject* bicycle_ = nullptr;

@@ -145,3 +145,36 @@ TEST_F(LevelTest, TheModePanelSpeaksOfTheMapsByTheirNames) {
     EXPECT_EQ(TextOf("FreeModeLevelBtnFunction_0Title"), "MOUNTAIN");
     EXPECT_EQ(TextOf("FreeModeLevelBtnFunction_1Title"), "CITY");
 }
+
+namespace {
+
+TEST_F(LevelTest, EachLevelButtonShowsItsOwnBestTime) {
+    SetPref("BestTimeMountain3", 5144);
+    SetPref("BestTimeCity3", 6001);
+    SetPref("BestTimeStunt0", 4550);
+    MainMenuMannager& m = Menu();
+    const char* expected[3][10] = {{"", "", "", "00:51.44", "", "", "", "", "", ""},
+                                   {"", "", "", "01:00.01", "", "", "", "", "", ""},
+                                   {"00:45.50", "", "", "", "", "", "", "", "", ""}};
+    for (int k = 0; k < 3; ++k) {
+        SCOPED_TRACE(kSets[k].name);
+        OpenLevels(m, kSets[k]);
+        Frames(1);
+        for (int i = 0; i < 10; ++i) {
+            fw::GameObject* b = Named("LevelBtnFunction_" + std::to_string(i) + "." + kSets[k].suffix);
+            ASSERT_NE(b, nullptr);
+            fw::Transform* label = b->transform().Find("BestTime");
+            ASSERT_NE(label, nullptr);
+            EXPECT_EQ(label->gameObject().GetComponent<fw::Text>()->text, expected[k][i]) << i;
+        }
+        m.BackForAllBtn(kSets[k].mode == 2 ? 6 : (kSets[k].map ? 9 : 8));
+    }
+    // A record set since the panel was last open shows the next time it opens.
+    SetPref("BestTimeCity3", 5900);
+    OpenLevels(m, kSets[1]);
+    Frames(1);
+    EXPECT_EQ(Named("LevelBtnFunction_3.city")->transform().Find("BestTime")->gameObject().GetComponent<fw::Text>()->text,
+              "00:59.00");
+}
+
+}  // namespace

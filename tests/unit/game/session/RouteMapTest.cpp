@@ -98,3 +98,24 @@ TEST_F(RouteMapTest, FreeRideHasNoMapUnlessItIsAskedFor) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(RouteMapTest, ABigMapIsShownAroundTheRoute) {
+    RouteMap& map = Ride();
+    // A 1000 m map: the view is the square of the narrowest view around the route's middle (120, 10).
+    map.MountainArea = {-500, -500, 1000, 1000};
+    map.minimumView = 150;
+    map.Start();
+    EXPECT_NEAR(map.MapPoint({120, 0, 10}).x, 0.5f, 1e-4f);
+    EXPECT_NEAR(map.MapPoint({120, 0, 10}).y, 0.5f, 1e-4f);
+    EXPECT_NEAR(map.MapPoint({195, 0, 85}).x, 1.0f, 1e-4f) << "75 m either side";
+    EXPECT_NEAR(map.MapPoint({195, 0, 85}).y, 1.0f, 1e-4f);
+    // Near the edge of the map the view stays on the map.
+    map.MountainArea = {90, -30, 200, 200};
+    map.Start();
+    EXPECT_NEAR(map.MapPoint({90, 0, -30}).x, 0.0f, 1e-4f);
+    EXPECT_NEAR(map.MapPoint({90, 0, -30}).y, 0.0f, 1e-4f);
+}
+
+}  // namespace
