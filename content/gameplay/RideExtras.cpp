@@ -60,7 +60,7 @@ void BuildRideExtras(fw::World& w, MyCanvasMannager& c) {
         c.CompletePannel ? c.CompletePannel->transform().Find("CompletePannelBox") : nullptr;
     auto& recorder = w.CreateObject("RunRecorder").AddComponent<RunRecorder>();
     if (done) {
-        auto& best = fw::CreateText(w, "BestTimeText", *done, UiRect::At({0.5f, 1}, {0, -98}, {660, 40}), "",
+        auto& best = fw::CreateText(w, "BestTimeText", *done, UiRect::At({0.5f, 1}, {0, -112}, {660, 36}), "",
                                     24, Color::white());
         recorder.BestTimeText = &best;
     }
@@ -71,32 +71,38 @@ void BuildRideExtras(fw::World& w, MyCanvasMannager& c) {
         c.GamePlayPannel ? *c.GamePlayPannel->transform().parent() : w.CreateObject("Ui").transform();
     auto& holder = w.CreateObject("ControlsCard", &root);
     auto& card = holder.AddComponent<ControlsCard>();
-    auto& plate = fw::CreateImage(w, "ControlsPannel", root, UiRect::At({0.5f, 0.5f}, {0, -90}, {900, 210}),
+    auto& plate = fw::CreateImage(w, "ControlsPannel", root, UiRect::At({0.5f, 0.5f}, {0, -110}, {900, 190}),
                                   Color{0.06f, 0.09f, 0.13f, 0.82f});
     plate.raycastTarget = false;
     card.ControlsPannel = &plate.gameObject();
     card.ControlsGroup = &plate.gameObject().AddComponent<fw::CanvasGroup>();
     card.ControlsGroup->blocksRaycasts = false;
     card.ControlsText = &fw::CreateText(w, "ControlsText", plate.transform(),
-                                        UiRect::At({0.5f, 0.5f}, {0, 0}, {870, 190}), "", 21, Color::white());
+                                        UiRect::At({0.5f, 0.5f}, {0, 0}, {870, 175}), "", 21, Color::white());
     card.cardTexts = kCardTexts;
     card.pauseTexts = kPauseTexts;
     if (c.PausePannel)
         card.PauseKeysText = &fw::CreateText(w, "PauseKeysText", c.PausePannel->transform(),
-                                             UiRect::At({0.5f, 0}, {0, 62}, {1200, 90}), "", 18,
+                                             UiRect::At({0.5f, 0}, {0, 36}, {1200, 80}), "", 18,
                                              Color{0.92f, 0.94f, 0.97f, 1});
 
     // The route map under the checkpoint and distance badges, in the top left corner.
     if (c.GamePlayPannel) {
         auto& map = fw::CreateUiObject(w, "RouteMap", c.GamePlayPannel->transform(),
-                                       UiRect::At({0, 1}, {120, -216}, {200, 200}));
+                                       UiRect::At({0, 1}, {115, -146}, {200, 200}));
         auto& routeMap = map.gameObject().AddComponent<RouteMap>();
         routeMap.nextColor = kAccent;
-        for (auto [plan, area] : {std::pair{&maps::VillagePlan(), &routeMap.MountainArea},
-                                  std::pair{&maps::CityPlan(), &routeMap.CityArea},
-                                  std::pair{&maps::StuntPlan(), &routeMap.StuntArea}}) {
-            const auto& g = plan->ground;
-            *area = {g.minX, g.minZ, g.maxX() - g.minX, g.maxZ() - g.minZ};
+        struct Target {
+            const maps::MapPlan* plan;
+            fw::Rect2D* area;
+            RouteMap::Ways* ways;
+        };
+        for (const Target& t : {Target{&maps::VillagePlan(), &routeMap.MountainArea, &routeMap.MountainWays},
+                                Target{&maps::CityPlan(), &routeMap.CityArea, &routeMap.CityWays},
+                                Target{&maps::StuntPlan(), &routeMap.StuntArea, &routeMap.StuntWays}}) {
+            const auto& g = t.plan->ground;
+            *t.area = {g.minX, g.minZ, g.maxX() - g.minX, g.maxZ() - g.minZ};
+            for (const maps::Way& way : t.plan->ways) t.ways->push_back({way.a, way.b});
         }
     }
 }

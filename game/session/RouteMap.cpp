@@ -40,6 +40,7 @@ void RouteMap::Start() {
     const bool city = mode == 0 ? PlayerPrefs::GetInt(keys::FreeMode) != 0
                                 : mode == 1 && PlayerPrefs::GetInt(keys::checkpointMode) != 0;
     area_ = mode == 2 ? StuntArea : city ? CityArea : MountainArea;
+    ways_ = mode == 2 ? &StuntWays : city ? &CityWays : &MountainWays;
     view_ = area_;
     fw::GameObject* layout = nullptr;
     if (mode == 1) layout = ActiveLayout(city ? c->CheckPointCityLevels : c->CheckPointsLevel);
@@ -72,8 +73,8 @@ void RouteMap::FitView() {
         if (side >= size) return lo + (size - side) * 0.5f;
         return std::clamp(start, lo, lo + size - side);
     };
-    view_ = {place((minX + maxX) * 0.5f, area_.x, area_.width), place((minZ + maxZ) * 0.5f, area_.y, area_.height),
-             side, side};
+    view_ = {place((minX + maxX) * 0.5f, area_.x, area_.width),
+             place((minZ + maxZ) * 0.5f, area_.y, area_.height), side, side};
 }
 
 fw::Vector2 RouteMap::MapPoint(fw::Vector3 world) const {
@@ -124,8 +125,42 @@ void RouteMap::DrawGraphic(const fw::RectFrame& frame, float groupAlpha) const {
                            m.y + std::clamp(p.y, 0.0f, 1.0f) * m.height};
     };
     const float line = std::max(1.0f, 0.012f * m.width);
-    // The map's outline, where it passes through the part shown.
+    // The map's trails and streets, faint, and its outline, where they pass through the part shown.
     fw::Draw2D::PushClip(m);
+    if (ways_) {
+        const fw::Color wc = faded(wayColor);
+        const float step = 2.0f * line;
+        for (const auto& [wa, wb] : *ways_) {
+            fw::Vector2 a = MapPoint({wa.x, 0, wa.y}), b = MapPoint({wb.x, 0, wb.y});
+            // Only the stretch inside the square 0..1 (Liang-Barsky).
+            float t0 = 0, t1 = 1;
+            const float d[2] = {b.x - a.x, b.y - a.y};
+            const float p0[2] = {a.x, a.y};
+            bool outside = false;
+            for (int k = 0; k < 2 && !outside; ++k) {
+                if (std::fabs(d[k]) < 1e-9f) {
+                    outside = p0[k] < 0 || p0[k] > 1;
+                    continue;
+                }
+                float ta = (0 - p0[k]) / d[k], tb = (1 - p0[k]) / d[k];
+                if (ta > tb) std::swap(ta, tb);
+                t0 = std::max(t0, ta);
+                t1 = std::min(t1, tb);
+                outside = t0 > t1;
+            }
+            if (outside) continue;
+            const fw::Vector2 sa{m.x + (a.x + d[0] * t0) * m.width, m.y + (a.y + d[1] * t0) * m.height};
+            const fw::Vector2 sb{m.x + (a.x + d[0] * t1) * m.width, m.y + (a.y + d[1] * t1) * m.height};
+            const float len = std::hypot(sb.x - sa.x, sb.y - sa.y);
+            const int n = static_cast<int>(len / step);
+            for (int k = 0; k <= n; ++k) {
+                const float u = n > 0 ? static_cast<float>(k) / static_cast<float>(n) : 0.0f;
+                fw::Draw2D::Rect({sa.x + (sb.x - sa.x) * u - line * 0.5f,
+                                  sa.y + (sb.y - sa.y) * u - line * 0.5f, line, line},
+                                 wc);
+            }
+        }
+    }
     const fw::Color outline = faded(outlineColor);
     auto at = [&](float x, float z) {
         const fw::Vector2 q = MapPoint({x, 0, z});

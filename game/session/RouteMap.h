@@ -1,10 +1,11 @@
 #pragma once
-// The route map in a corner of the heads-up display: the map's outline (of the part around the route), the route of the level from the
-// start through every checkpoint to the finish, the next checkpoint, and the player's place and heading.
-// North (world +z) is up and east (world +x) to the right, as seen from above. It shows in checkpoint races
-// and stunt levels; in free ride only when "RouteMapFreeRide" asks for it (there it shows the outline and the
-// player).
+// The route map in a corner of the heads-up display: the map's outline (of the part around the route), the
+// route of the level from the start through every checkpoint to the finish, the next checkpoint, and the
+// player's place and heading. North (world +z) is up and east (world +x) to the right, as seen from above. It
+// shows in checkpoint races and stunt levels; in free ride only when "RouteMapFreeRide" asks for it (there it
+// shows the outline and the player).
 
+#include <utility>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -21,6 +22,10 @@ public:
     fw::Rect2D MountainArea{-200, -200, 400, 400};
     fw::Rect2D CityArea{-200, -200, 400, 400};
     fw::Rect2D StuntArea{-200, -200, 400, 400};
+    /// The trails and streets of each map (centre lines, world x and z), drawn faintly: the shape of the map.
+    using Ways = std::vector<std::pair<fw::Vector2, fw::Vector2>>;
+    Ways MountainWays, CityWays, StuntWays;
+    fw::Color wayColor{0.75f, 0.8f, 0.85f, 0.35f};
     fw::Color plateColor{0.06f, 0.09f, 0.13f, 0.62f};
     fw::Color outlineColor{0.85f, 0.9f, 0.95f, 0.75f};
     fw::Color routeColor{1, 1, 1, 0.85f};
@@ -51,6 +56,7 @@ private:
 
     fw::Rect2D area_{-200, -200, 400, 400};  // the map's ground
     fw::Rect2D view_{-200, -200, 400, 400};  // the part of it shown: around the route
+    const Ways* ways_ = nullptr;
     std::vector<fw::Vector3> route_;
     std::vector<fw::GameObject*> points_;  // the checkpoint and finish objects, in riding order
     fw::GameObject* bicycle_ = nullptr;
