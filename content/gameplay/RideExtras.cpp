@@ -27,17 +27,18 @@ constexpr Color kAccent = Color::FromHex(0xF2A541);
 
 // The controls of a ride, as the card of a first ride and the pause panel put them, for each input.
 const std::vector<std::string> kCardTexts = {
-    "CONTROLS\nUp / W pedal    Down / S brake    Left / Right steer    2 full pedal\n"
-    "Space hop    N back flip    M half turn    B hop and shift    / crash protection\n"
-    "F / V lean forwards / back    E / Q lean right / left    X rear brake    C reverse\n"
-    "R restart the bicycle    P pause    H horn    L view",
-    "CONTROLS\nLeft stick: pedal, brake and steer    Right stick: lean\n"
-    "Green buttons: hop, flip, half turn, shift, crash protection, manual\n"
+    "CONTROLS\nUp / W pedal   Down / S brake   Left / Right steer\n"
+    "2 full pedal   X rear brake   C reverse   R restart\n"
+    "Space hop   N flip   M half turn   B shift   / safe\n"
+    "F / V lean fore and back   E / Q lean right and left\n"
+    "P pause   H horn   L view",
+    "CONTROLS\nLeft stick: pedal, brake and steer\nRight stick: lean\n"
+    "Green buttons: hop, flip, half turn, shift, safe, manual\n"
     "Right side: II pause, Horn, View",
-    "CONTROLS\nLeft stick: pedal, brake and steer    Right stick and D-pad: lean\n"
-    "RT full pedal    LT rear brake    RB reverse    R3 restart\n"
-    "A hop    B back flip    Y half turn    X hop and shift    LB crash protection\n"
-    "Start pause    Back view    L3 horn",
+    "CONTROLS\nLeft stick: pedal, brake and steer\nRight stick and D-pad: lean\n"
+    "RT full pedal   LT rear brake   RB reverse   R3 restart\n"
+    "A hop   B flip   Y half turn   X shift   LB safe\n"
+    "Start pause   Back view   L3 horn",
 };
 const std::vector<std::string> kPauseTexts = {
     "Up/W pedal   Down/S brake   Left/Right steer   2 full pedal   Space hop   N flip   M half turn   B "
@@ -66,19 +67,20 @@ void BuildRideExtras(fw::World& w, MyCanvasMannager& c) {
     }
     w.CreateObject("GhostRider").AddComponent<GhostRider>();
 
-    // The controls card of a first ride, over the middle of the ride, and the keys under the pause panel.
+    // The controls card of a first ride, at the top between the route map and the buttons (clear of the
+    // bicycle in the middle), and the keys under the pause panel.
     fw::Transform& root =
         c.GamePlayPannel ? *c.GamePlayPannel->transform().parent() : w.CreateObject("Ui").transform();
     auto& holder = w.CreateObject("ControlsCard", &root);
     auto& card = holder.AddComponent<ControlsCard>();
-    auto& plate = fw::CreateImage(w, "ControlsPannel", root, UiRect::At({0.5f, 0.5f}, {0, -110}, {900, 190}),
+    auto& plate = fw::CreateImage(w, "ControlsPannel", root, UiRect::At({0.5f, 1}, {0, -138}, {640, 162}),
                                   Color{0.06f, 0.09f, 0.13f, 0.82f});
     plate.raycastTarget = false;
     card.ControlsPannel = &plate.gameObject();
     card.ControlsGroup = &plate.gameObject().AddComponent<fw::CanvasGroup>();
     card.ControlsGroup->blocksRaycasts = false;
     card.ControlsText = &fw::CreateText(w, "ControlsText", plate.transform(),
-                                        UiRect::At({0.5f, 0.5f}, {0, 0}, {870, 175}), "", 21, Color::white());
+                                        UiRect::At({0.5f, 0.5f}, {0, 0}, {620, 156}), "", 19, Color::white());
     card.cardTexts = kCardTexts;
     card.pauseTexts = kPauseTexts;
     if (c.PausePannel)

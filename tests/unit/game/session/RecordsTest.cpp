@@ -160,7 +160,9 @@ TEST_F(RecordsTest, ARecordIsWrittenOnlyWhenBeatenUnderTheKeyOfItsMapAndLevel) {
         for (const char* prefix : {"BestTimeMountain", "BestTimeCity", "BestTimeStunt"})
             for (int l = 0; l <= 9; ++l) {
                 const std::string k = keys::Numbered(prefix, l);
-                if (k != c.key) EXPECT_FALSE(PlayerPrefs::HasKey(k)) << k;
+                if (k != c.key) {
+                    EXPECT_FALSE(PlayerPrefs::HasKey(k)) << k;
+                }
             }
     }
 }
@@ -331,7 +333,9 @@ TEST_F(RecordsTest, AMissingOrDamagedRecordingIsSkippedWithOneErrorLine) {
         } else {
             EXPECT_FALSE(rides);
             EXPECT_EQ(errors, c.line ? 1u : 0u);
-            if (c.line) EXPECT_TRUE(fw::Log::Contains(c.line, before));
+            if (c.line) {
+                EXPECT_TRUE(fw::Log::Contains(c.line, before));
+            }
         }
         // The ride itself goes on.
         EXPECT_TRUE(MyStaticMannager::Timmer);
