@@ -1,5 +1,6 @@
 #include "game/session/ControlsCard.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/Time.h"
@@ -89,8 +90,10 @@ void ControlsCard::Update() {
         }
     }
     if (!showing_) return;
-    // Real time: the card goes even while the ride is paused or held.
-    const float dt = fw::Time::unscaledDeltaTime;
+    // Real time, so the card goes even while the ride is paused or held; a long frame (the scene's first,
+    // while the map loads) counts no more than a tenth of a second, so the card is not gone before it is
+    // seen.
+    const float dt = std::min(fw::Time::unscaledDeltaTime, 0.1f);
     if (!fading_) {
         elapsed_ += dt;
         if ((armed_ && AnyInputThisFrame()) || elapsed_ >= showSeconds) fading_ = true;

@@ -40,7 +40,6 @@ protected:
     void Frames(int n) {
         for (int i = 0; i < n; ++i) {
             fw::Input::BeginFrame(0.02f);
-            fw::Time::unscaledDeltaTime = 0.02f;
             w.Step(0.02f);
         }
     }
@@ -65,6 +64,17 @@ TEST_F(ControlsCardTest, TheFirstRideShowsTheCardOnceAndItGoesAfterSixSeconds) {
     EXPECT_FALSE(Shown());
     Frames(10);
     EXPECT_FALSE(Shown());
+}
+
+TEST_F(ControlsCardTest, ALongFirstFrameDoesNotUseUpTheCardsTime) {
+    ControlsCard& card = Ride();
+    // The map took four seconds to load in the first frame after the card came up.
+    fw::Input::BeginFrame(4.0f);
+    w.Step(4.0f);
+    Frames(250);  // 5 s more
+    EXPECT_TRUE(card.showing());
+    Frames(100);
+    EXPECT_FALSE(card.showing());
 }
 
 TEST_F(ControlsCardTest, TheFirstInputTakesTheCardDown) {
