@@ -173,7 +173,12 @@ TEST_F(LevelTest, EachLevelButtonShowsItsOwnBestTime) {
     SetPref("BestTimeCity3", 5900);
     OpenLevels(m, kSets[1]);
     Frames(1);
-    EXPECT_EQ(Named("LevelBtnFunction_3.city")->transform().Find("BestTime")->gameObject().GetComponent<fw::Text>()->text,
+    EXPECT_EQ(Named("LevelBtnFunction_3.city")
+                  ->transform()
+                  .Find("BestTime")
+                  ->gameObject()
+                  .GetComponent<fw::Text>()
+                  ->text,
               "00:59.00");
 }
 
