@@ -12,7 +12,7 @@
 namespace keys {
 
 // Ride choices (written by the menu, read by the gameplay scene).
-inline constexpr std::string_view LevelMode = "LevelMode";  // 0 free ride, 1 checkpoint race, 2 stunt
+inline constexpr std::string_view LevelMode = "LevelMode";            // 0 free ride, 1 checkpoint race, 2 stunt
 inline constexpr std::string_view checkpointMode = "checkpointMode";  // 0 mountain map, other city map
 inline constexpr std::string_view FreeMode = "FreeMode";              // free-ride map: 0 mountain, other city
 inline constexpr std::string_view PointLevels = "PointLevels";        // mountain checkpoint level 0..9
@@ -38,9 +38,8 @@ inline constexpr std::string_view RewardedVideoType = "RewardedVideoType";  // r
 inline constexpr std::string_view PauseInterAd = "PauseInterAd";            // 1: the next pause shows an ad
 
 // Numbered families: prefix + index.
-inline constexpr std::string_view MyPointLevellocked =
-    "MyPointLevellocked";                                                   // mountain level lock, 2 unlocked
-inline constexpr std::string_view MyCityLevellocked = "MyCityLevellocked";  // city level lock, 2 unlocked
+inline constexpr std::string_view MyPointLevellocked = "MyPointLevellocked";  // mountain level lock, 2 unlocked
+inline constexpr std::string_view MyCityLevellocked = "MyCityLevellocked";    // city level lock, 2 unlocked
 inline constexpr std::string_view MyStuntLevellocked = "MyStuntLevellocked";  // stunt level lock, 2 unlocked
 inline constexpr std::string_view ColorLock = "ColorLock";                    // colour lock, 2 unlocked
 
@@ -49,12 +48,12 @@ inline constexpr std::string_view ColorLock = "ColorLock";                    //
 inline constexpr std::string_view BestTimeMountain = "BestTimeMountain";  // mountain checkpoint levels
 inline constexpr std::string_view BestTimeCity = "BestTimeCity";          // city checkpoint levels
 inline constexpr std::string_view BestTimeStunt = "BestTimeStunt";        // stunt levels
-inline constexpr std::string_view GhostRiderOff =
-    "GhostRiderOff";  // 0 ghost of the best run shown, other off
-inline constexpr std::string_view ControlsCardShown =
-    "ControlsCardShown";  // 0 the controls card is still to show
-inline constexpr std::string_view RouteMapFreeRide =
-    "RouteMapFreeRide";  // 0 no route map in free ride, other on
+// 0 the ghost of the best run rides (default), any other value switches ghosts off.
+inline constexpr std::string_view GhostRiderOff = "GhostRiderOff";
+// 0 the controls card is still to be shown on a ride, 1 once it has been.
+inline constexpr std::string_view ControlsCardShown = "ControlsCardShown";
+// 0 no route map in free ride (default), any other value shows it there.
+inline constexpr std::string_view RouteMapFreeRide = "RouteMapFreeRide";
 
 /// Value of a lock key that means unlocked.
 inline constexpr int kUnlocked = 2;
@@ -62,8 +61,6 @@ inline constexpr int kUnlocked = 2;
 inline constexpr int kOwned = 1;
 
 /// A numbered key: the prefix followed by the plain decimal index.
-inline std::string Numbered(std::string_view prefix, int index) {
-    return fw::NumberedKey(prefix, index);
-}
+inline std::string Numbered(std::string_view prefix, int index) { return fw::NumberedKey(prefix, index); }
 
 }  // namespace keys
