@@ -4,6 +4,10 @@
 #include <cstdio>
 #include <memory>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 #include "app/Lifecycle.h"
 #include "content/ScenarioCommands.h"
 #include "content/Scenes.h"
@@ -17,6 +21,7 @@
 #include "engine/input/Input.h"
 #include "engine/input/OnScreenControls.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/Browser.h"
 #include "engine/platform/Network.h"
 #include "engine/platform/Paths.h"
 #include "engine/platform/backend/Backend.h"
@@ -41,7 +46,31 @@ void RegisterBackendCommands(fw::Backend& backend) {
                                    }});
 }
 
+// One run of the game: its back end, scenario, store and world, and the count of its frames.
+struct Loop {
+    Options o;
+    std::unique_ptr<fw::Backend> backend;
+    std::unique_ptr<fw::Scenario> scenario;
+    std::unique_ptr<fw::PrefsStore> store;
+    fw::World world;
+    std::unique_ptr<LifecycleWatch> lifecycle;
+    std::unique_ptr<fw::ScenarioContext> ctx;
+    double elapsed = 0.0;
+    long long frames = 0;
+    bool shot = false, shotWritten = true;
+
+    /// Runs one frame; false when the run is over.
+    bool Frame();
+    /// Ends the run; returns the exit status.
+    int Finish();
+};
+
 std::string PrefsPathFor(const Options& o) {
+    // A page whose browser refuses it storage keeps the progress in memory, and says so.
+    if (const std::string problem = fw::BrowserStorageProblem(); !problem.empty()) {
+        fw::Log::Error("Progress is kept only while this page is open: " + problem);
+        return ":memory:";
+    }
     if (!o.prefs.empty()) return o.prefs;
     // A scenario starts from a fresh store unless it names one, so runs never touch the player's saves.
     if (!o.scenario.empty()) return ":memory:";
@@ -51,6 +80,11 @@ std::string PrefsPathFor(const Options& o) {
 }  // namespace
 
 int Run(const Options& o) {
+    if (fw::InBrowser()) {
+        // The page packs the assets at /assets and keeps /save in the browser's storage (web/shell.html).
+        fw::SetAssetsDir("/assets");
+        fw::SetDataDir("/save");
+    }
     fw::SetHeadless(o.headless);
     if (fw::EnsureDir(fw::DataDir())) fw::Log::OpenFile(fw::DefaultLogPath());
     const std::string assets = fw::AssetsDir();
@@ -73,83 +107,105 @@ int Run(const Options& o) {
         return 2;
     }
 
-    std::unique_ptr<fw::Backend> backend;
+    // Everything the frames use lives in one heap object: in the browser this function returns to the page
+    // before the first frame, and the frames run later from the browser's own loop.
+    auto loop = std::make_unique<Loop>();
+    loop->o = o;
     if (o.headless) {
-        backend = fw::MakeHeadlessBackend(o.dt, o.width, o.height);
+        loop->backend = fw::MakeHeadlessBackend(o.dt, o.width, o.height);
     } else {
         fw::BackendDesc desc;
         desc.width = o.width;
         desc.height = o.height;
         desc.touchControls = o.touchControls;
-        backend = fw::MakeSdlBackend(desc);
-        if (!backend) {
+        // A scenario in the page counts game time by its frame time, whatever the browser's frame rate, so
+        // its waits mean the same as in a headless run.
+        if (fw::InBrowser() && !o.scenario.empty()) desc.fixedFrameSeconds = o.dt;
+        loop->backend = fw::MakeSdlBackend(desc);
+        if (!loop->backend) {
             fw::Log::Error("No window could be opened; run with --headless to play without one");
             return 1;
         }
     }
-    RegisterBackendCommands(*backend);
+    RegisterBackendCommands(*loop->backend);
 
     // Parsed once every command is known, the back end's own included.
-    std::unique_ptr<fw::Scenario> scenario;
     if (!o.scenario.empty()) {
-        scenario = fw::Scenario::Load(o.scenario);
-        if (!scenario->ok()) {
-            std::printf("0 passed, %d failed\n", scenario->parseErrors());
+        loop->scenario = fw::Scenario::Load(o.scenario);
+        if (!loop->scenario->ok()) {
+            std::printf("0 passed, %d failed\n", loop->scenario->parseErrors());
             return 1;
         }
     }
 
-    auto store = fw::PrefsStore::Open(PrefsPathFor(o));
-    fw::PlayerPrefs::SetStore(store.get());
+    loop->store = fw::PrefsStore::Open(PrefsPathFor(o));
+    fw::PlayerPrefs::SetStore(loop->store.get());
 
     fw::Time::Reset();
     fw::Input::Reset();
     // Advertisements: a scenario scripts them; a headless run has no player to close one, so they close
     // themselves; a window run serves the house advertisements and waits for the player.
-    if (scenario)
+    if (loop->scenario)
         fw::SetCurrentAdNetwork(std::make_shared<fw::ScriptedAdNetwork>());
     else if (o.headless)
         fw::SetCurrentAdNetwork(
             std::make_shared<fw::LocalAdNetwork>(fw::LocalAdSettings{.autoCloseSeconds = 0}));
 
-    fw::World world;
-    world.MakeCurrent();
-    fw::AdSystem::EnsureIn(world);
-    world.LoadSceneNow(startScene);
-    LifecycleWatch lifecycle(world, *store);
+    loop->world.MakeCurrent();
+    fw::AdSystem::EnsureIn(loop->world);
+    loop->world.LoadSceneNow(startScene);
+    loop->lifecycle = std::make_unique<LifecycleWatch>(loop->world, *loop->store);
 
-    fw::ScenarioContext ctx(world, backend->FrameSeconds());
-    ctx.logStart = fw::Log::LineCount();
+    loop->ctx = std::make_unique<fw::ScenarioContext>(loop->world, loop->backend->FrameSeconds());
+    loop->ctx->logStart = fw::Log::LineCount();
 
-    double elapsed = 0.0;
-    long long frames = 0;
-    bool shot = false, shotWritten = true;
-    for (;;) {
-        if (!backend->PollEvents()) break;
-        if (scenario && !scenario->BeforeFrame(ctx)) break;
-        if (o.frames && frames >= *o.frames) break;
-        if (o.seconds && elapsed >= *o.seconds - 1e-9) break;
-        const float dt = backend->FrameSeconds();
-        fw::Input::BeginFrame(dt);
-        world.Step(dt);
-        backend->Present(world);
-        elapsed += dt;
-        ++frames;
-        // One try at the asked time; a failure has its own error line and is not retried at the end.
-        if (!o.screenshot.empty() && o.screenshotAt && !shot && elapsed >= *o.screenshotAt - 1e-9) {
-            shotWritten = backend->Screenshot(o.screenshot);
-            shot = true;
-        }
-        if (fw::QuitRequested()) break;
+#ifdef __EMSCRIPTEN__
+    // The browser owns the loop; the run's end is reported to the page, which the browser tests wait for.
+    emscripten_set_main_loop_arg(
+        [](void* arg) {
+            auto* l = static_cast<Loop*>(arg);
+            if (l->Frame()) return;
+            emscripten_cancel_main_loop();
+            fw::ReportExitToPage(l->Finish());
+        },
+        loop.release(), 0, 1);
+    return 0;
+#else
+    while (loop->Frame()) {
     }
+    return loop->Finish();
+#endif
+}
+
+bool Loop::Frame() {
+    if (!backend->PollEvents()) return false;
+    if (scenario && !scenario->BeforeFrame(*ctx)) return false;
+    if (o.frames && frames >= *o.frames) return false;
+    if (o.seconds && elapsed >= *o.seconds - 1e-9) return false;
+    const float dt = backend->FrameSeconds();
+    fw::Input::BeginFrame(dt);
+    world.Step(dt);
+    backend->Present(world);
+    fw::CommitDataDir();
+    elapsed += dt;
+    ++frames;
+    // One try at the asked time; a failure has its own error line and is not retried at the end.
+    if (!o.screenshot.empty() && o.screenshotAt && !shot && elapsed >= *o.screenshotAt - 1e-9) {
+        shotWritten = backend->Screenshot(o.screenshot);
+        shot = true;
+    }
+    return !fw::QuitRequested();
+}
+
+int Loop::Finish() {
     if (!o.screenshot.empty() && !shot) shotWritten = backend->Screenshot(o.screenshot);
     world.Quit();
     fw::Log::Info("Run ended after " + std::to_string(frames) + " frames");
-
-    int status = scenario ? scenario->Finish(ctx) : 0;
+    int status = scenario ? scenario->Finish(*ctx) : 0;
     // A picture that was asked for and not written is a failed run, not a quiet success.
     if (!shotWritten && status == 0) status = 1;
     world.Clear();
+    fw::CommitDataDir();
     fw::SetCurrentAdNetwork(nullptr);
     fw::PlayerPrefs::SetStore(nullptr);
     return status;

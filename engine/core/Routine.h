@@ -8,7 +8,7 @@
 // which the scaled time has passed the wait. Several may run at once. They stop when their component's
 // object is destroyed or deactivated, or by StopCoroutine/StopAllCoroutines.
 
-#include <coroutine>
+#include "engine/core/Coroutine.h"
 #include <exception>
 #include <utility>
 
@@ -26,15 +26,15 @@ public:
     struct promise_type {
         double resumeAt = 0.0;  // scaled time at which to resume
         bool waitFrame = false;
-        Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
-        std::suspend_always initial_suspend() noexcept { return {}; }
-        std::suspend_always final_suspend() noexcept { return {}; }
+        Routine get_return_object() { return Routine(coro::coroutine_handle<promise_type>::from_promise(*this)); }
+        coro::suspend_always initial_suspend() noexcept { return {}; }
+        coro::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
         void unhandled_exception() { std::terminate(); }
-        std::suspend_always await_transform(WaitForSeconds w);
-        std::suspend_always await_transform(NextFrame);
+        coro::suspend_always await_transform(WaitForSeconds w);
+        coro::suspend_always await_transform(NextFrame);
     };
-    using Handle = std::coroutine_handle<promise_type>;
+    using Handle = coro::coroutine_handle<promise_type>;
 
     Routine() = default;
     explicit Routine(Handle h) : h_(h) {}

@@ -18,12 +18,12 @@ std::map<std::string, SceneBuilder, std::less<>>& Registry() {
 }  // namespace
 
 // Routine awaiters read the world's clock when they suspend.
-std::suspend_always Routine::promise_type::await_transform(WaitForSeconds w) {
+coro::suspend_always Routine::promise_type::await_transform(WaitForSeconds w) {
     resumeAt = Time::time + static_cast<double>(w.seconds);
     waitFrame = false;
     return {};
 }
-std::suspend_always Routine::promise_type::await_transform(NextFrame) {
+coro::suspend_always Routine::promise_type::await_transform(NextFrame) {
     waitFrame = true;
     return {};
 }

@@ -1,6 +1,9 @@
 #include "engine/platform/Network.h"
 
 #include <arpa/inet.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 #include <ifaddrs.h>
 #include <net/if.h>
 #include <netinet/in.h>
@@ -34,6 +37,10 @@ State& S() {
 
 // Looks at every interface address; called with the state locked.
 bool CheckInterfaces(State& s) {
+#ifdef __EMSCRIPTEN__
+    // The browser knows whether it is online.
+    return EM_ASM_INT({ return navigator.onLine ? 1 : 0; }) != 0;
+#else
     ifaddrs* list = nullptr;
     if (getifaddrs(&list) != 0) {
         if (!s.reportedFailure) {
@@ -47,6 +54,7 @@ bool CheckInterfaces(State& s) {
         online = InterfaceCountsAsOnline(it->ifa_flags, it->ifa_addr);
     freeifaddrs(list);
     return online;
+#endif
 }
 }  // namespace
 

@@ -2,7 +2,7 @@
 // then the 2D layer. Mesh copies are drawn instanced (model matrix and colour per copy), so a batch of the
 // submission is one draw call.
 
-#include <epoxy/gl.h>
+#include "engine/render/Gl.h"
 
 #include <algorithm>
 #include <cmath>
@@ -792,7 +792,7 @@ private:
 }  // namespace
 
 std::unique_ptr<Renderer> MakeGlRenderer() {
-    if (epoxy_gl_version() < 30) {
+    if (gl::Version() < 30) {
         Log::Error("The GL context is too old for the renderer (needs OpenGL ES 3.0)");
         return nullptr;
     }

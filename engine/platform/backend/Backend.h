@@ -13,11 +13,13 @@ class World;
 
 /// What the app asks of a back end.
 struct BackendDesc {
-    int width = 1280;            ///< window width in pixels
-    int height = 720;            ///< window height in pixels
+    int width = 1280;  ///< window width in pixels
+    int height = 720;  ///< window height in pixels
     std::string title = "Freewheel";
     bool touchControls = false;  ///< show the on-screen controls even without a touch screen
     bool vsync = true;
+    float fixedFrameSeconds =
+        0;  ///< > 0: every frame counts this many seconds of game time, whatever it took
 };
 
 class Backend {

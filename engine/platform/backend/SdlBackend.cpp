@@ -3,7 +3,7 @@
 // The controller mapping is documented in docs/controls.md.
 
 #include <SDL.h>
-#include <epoxy/gl.h>
+#include "engine/render/Gl.h"
 
 #include <algorithm>
 #include <array>
@@ -176,6 +176,7 @@ public:
         const bool vsync = desc.vsync && SDL_GL_SetSwapInterval(1) == 0;
         vsync_ = vsync;
         capFrames_ = desc.vsync && !vsync;
+        fixedFrameSeconds_ = desc.fixedFrameSeconds;
         renderer_ = MakeGlRenderer();
         if (!renderer_) return false;
         Log::Info(std::string("Window open: ") + reinterpret_cast<const char*>(glGetString(GL_VERSION)) +
@@ -283,6 +284,7 @@ public:
     }
 
     float FrameSeconds() override {
+        if (fixedFrameSeconds_ > 0) return frameSeconds_ = fixedFrameSeconds_;
         const Uint64 now = SDL_GetPerformanceCounter();
         double s = static_cast<double>(now - lastTicks_) / static_cast<double>(SDL_GetPerformanceFrequency());
         lastTicks_ = now;
@@ -546,6 +548,7 @@ private:
     bool first_ = true;
     Uint64 lastTicks_ = 0;
     float frameSeconds_ = 1.0f / 60.0f;
+    float fixedFrameSeconds_ = 0;
     float statsSmoothed_ = 0;
     std::map<SDL_FingerID, int> fingers_;
     std::map<SDL_JoystickID, Controller> controllers_;

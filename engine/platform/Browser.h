@@ -1,0 +1,19 @@
+#pragma once
+// What the game asks of the web page it runs in. On the desktop every call does nothing.
+
+#include <string>
+
+namespace fw {
+
+/// True when the program runs in a web browser.
+bool InBrowser();
+/// Starts copying the data folder (the preference store) to the browser's persistent storage; called after
+/// a frame in which the store was written. A copy still under way is followed by one more. Desktop: nothing.
+void CommitDataDir();
+/// Empty when the page could keep the data folder across visits; else why not (storage refused, private
+/// window): the game then keeps its progress in memory only.
+std::string BrowserStorageProblem();
+/// Tells the page that the run ended with `status` (the scenario tests wait for it). Desktop: nothing.
+void ReportExitToPage(int status);
+
+}  // namespace fw

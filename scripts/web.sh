@@ -1,0 +1,164 @@
+#!/usr/bin/env bash
+# The game in a web browser.
+#
+#   scripts/web.sh build            builds the page into build/web/ (index.html, freewheel.js/.wasm/.data)
+#   scripts/web.sh serve [PORT]     serves build/web/ on http://127.0.0.1:PORT/ (default 8080)
+#   scripts/web.sh test [SCN...]    runs scenarios inside the page in headless Chromium (default: the page's own)
+#
+# Everything comes from Debian's packages: emscripten, and the source packages of SDL2, Bullet and SQLite, which
+# are built with emscripten into a cache outside the clone (FW_WEB_CACHE, default ~/.cache/freewheel-web), so
+# only the first build is slow. The browser test drives Debian's chromium with playwright-core from npm, kept in
+# the same cache.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+cache=${FW_WEB_CACHE:-$HOME/.cache/freewheel-web}
+jobs=${FW_JOBS:-$(nproc)}
+sudo_cmd=()
+[[ $(id -u) -ne 0 ]] && sudo_cmd=(sudo)
+
+need_packages() {
+  local missing=()
+  for p in "$@"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  done
+  if ((${#missing[@]})); then
+    echo "Installing: ${missing[*]}"
+    export DEBIAN_FRONTEND=noninteractive
+    "${sudo_cmd[@]}" apt-get update -qq
+    "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  fi
+}
+
+# apt-get source needs a deb-src line; Debian 12's default sources have none.
+ensure_deb_src() {
+  if ! grep -rqs '^Types:.*deb-src\|^deb-src ' /etc/apt/sources.list /etc/apt/sources.list.d/; then
+    local codename
+    codename=$(. /etc/os-release && echo "${VERSION_CODENAME:-bookworm}")
+    echo "Adding a deb-src line for $codename main"
+    printf 'Types: deb-src\nURIs: http://deb.debian.org/debian\nSuites: %s\nComponents: main\nSigned-By: %s\n' \
+      "$codename" /usr/share/keyrings/debian-archive-keyring.gpg |
+      "${sudo_cmd[@]}" tee /etc/apt/sources.list.d/freewheel-src.sources >/dev/null
+    "${sudo_cmd[@]}" apt-get update -qq
+  fi
+}
+
+# Unpacks Debian's source package $1 into $cache/src once; prints its folder.
+source_of() {
+  local pkg=$1 dir
+  dir=$(find "$cache/src" -maxdepth 1 -mindepth 1 -type d -name "$2-*" 2>/dev/null | head -n 1)
+  if [[ -z "$dir" ]]; then
+    ensure_deb_src
+    mkdir -p "$cache/src"
+    (cd "$cache/src" && apt-get source -qq "$pkg" >/dev/null 2>&1) || {
+      echo "web.sh: apt-get source $pkg failed" >&2
+      exit 1
+    }
+    dir=$(find "$cache/src" -maxdepth 1 -mindepth 1 -type d -name "$2-*" | head -n 1)
+  fi
+  echo "$dir"
+}
+
+build_deps() {
+  need_packages emscripten dpkg-dev python3 chromium
+  # SQLite's source package makes its single-file form with tclsh.
+  command -v tclsh >/dev/null || need_packages tcl
+  # Node.js may come from elsewhere than Debian; Debian's is taken only when there is none.
+  command -v node >/dev/null && command -v npm >/dev/null || need_packages nodejs npm
+  local emver stamp prefix
+  emver=$(emcc --version | head -n 1 | md5sum | cut -c1-8)
+  prefix=$cache/prefix-$emver
+  stamp=$prefix/.done-3
+  if [[ -f $stamp ]]; then
+    echo "$prefix"
+    return
+  fi
+  rm -rf "$prefix" "$cache/build"
+  mkdir -p "$prefix/include" "$prefix/lib" "$cache/build"
+  local sdl bullet sqlite
+  sdl=$(source_of libsdl2 libsdl2)
+  bullet=$(source_of bullet bullet)
+  sqlite=$(source_of sqlite3 sqlite3)
+
+  echo "Building SDL2 for the browser from $sdl" >&2
+  emcmake cmake -S "$sdl" -B "$cache/build/sdl2" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" \
+    -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_THREADS=OFF >"$cache/build/sdl2.log" 2>&1
+  emmake make -C "$cache/build/sdl2" -j "$jobs" install >>"$cache/build/sdl2.log" 2>&1
+
+  echo "Building Bullet for the browser from $bullet" >&2
+  emcmake cmake -S "$bullet" -B "$cache/build/bullet" -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=OFF \
+    -DBUILD_BULLET2_DEMOS=OFF -DBUILD_EXTRAS=OFF -DBUILD_UNIT_TESTS=OFF -DBUILD_CPU_DEMOS=OFF \
+    -DBUILD_OPENGL3_DEMOS=OFF -DBUILD_PYBULLET=OFF -DBUILD_BULLET3=OFF -DUSE_GRAPHICAL_BENCHMARK=OFF \
+    -DBUILD_ENET=OFF -DBUILD_CLSOCKET=OFF >"$cache/build/bullet.log" 2>&1
+  emmake make -C "$cache/build/bullet" -j "$jobs" BulletDynamics BulletCollision LinearMath \
+    >>"$cache/build/bullet.log" 2>&1
+  cp "$cache"/build/bullet/src/{BulletDynamics,BulletCollision,LinearMath}/lib*.a "$prefix/lib/"
+  mkdir -p "$prefix/include/bullet"
+  (cd "$bullet/src" && find btBulletCollisionCommon.h btBulletDynamicsCommon.h BulletCollision BulletDynamics \
+    LinearMath -name '*.h' -exec cp --parents {} "$prefix/include/bullet/" \;)
+
+  echo "Building SQLite for the browser from $sqlite" >&2
+  mkdir -p "$cache/build/sqlite"
+  (cd "$cache/build/sqlite" && "$sqlite/configure" >configure.log 2>&1 && make sqlite3.c >gen.log 2>&1)
+  # No write-ahead log in the browser (it needs shared memory); the store falls back to a rollback journal.
+  emcc -O2 -DSQLITE_OMIT_LOAD_EXTENSION -DSQLITE_THREADSAFE=0 -DSQLITE_OMIT_WAL \
+    -c "$cache/build/sqlite/sqlite3.c" -o "$cache/build/sqlite/sqlite3.o"
+  emar rcs "$prefix/lib/libsqlite3.a" "$cache/build/sqlite/sqlite3.o"
+  cp "$cache/build/sqlite/sqlite3.h" "$prefix/include/"
+
+  # Header-only libraries, from the same Debian packages the desktop build uses.
+  need_packages libspdlog-dev libfmt-dev nlohmann-json3-dev libstb-dev libtinygltf-dev
+  cp -r /usr/include/spdlog /usr/include/fmt /usr/include/nlohmann "$prefix/include/"
+  mkdir -p "$prefix/include/stb" && cp /usr/include/stb/*.h "$prefix/include/stb/"
+  cp /usr/include/tiny_gltf.h "$prefix/include/"
+  touch "$stamp"
+  echo "$prefix"
+}
+
+build() {
+  local prefix
+  # emscripten's tools need Debian's JavaScript modules, which a Node.js from elsewhere does not search.
+  export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
+  prefix=$(build_deps | tail -n 1)
+  # shellcheck source=scripts/ccache-env.sh
+  source scripts/ccache-env.sh
+  emcmake cmake -S . -B build/web-cmake -G Ninja -DCMAKE_BUILD_TYPE=Release -DFW_WEB_PREFIX="$prefix" >/dev/null
+  cmake --build build/web-cmake -j "$jobs" --target freewheel
+  mkdir -p build/web
+  cp build/web-cmake/freewheel.js build/web-cmake/freewheel.wasm build/web-cmake/freewheel.data build/web/
+  cp web/shell.html build/web/index.html
+  echo "Built build/web/ (scripts/web.sh serve to play)"
+}
+
+serve() {
+  local port=${1:-8080}
+  [[ -f build/web/index.html ]] || build
+  echo "Serving the game at http://127.0.0.1:$port/"
+  exec python3 -m http.server "$port" --bind 127.0.0.1 --directory build/web
+}
+
+web_test() {
+  build
+  local tools=$cache/node
+  if [[ ! -d $tools/node_modules/playwright-core ]]; then
+    mkdir -p "$tools"
+    (cd "$tools" && npm install --silent --no-audit --no-fund playwright-core@1 >/dev/null)
+  fi
+  local port
+  port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])')
+  python3 -m http.server "$port" --bind 127.0.0.1 --directory build/web >/dev/null 2>&1 &
+  local server=$!
+  trap 'kill $server 2>/dev/null || true' EXIT
+  for _ in $(seq 50); do
+    python3 -c "import urllib.request; urllib.request.urlopen('http://127.0.0.1:$port/')" 2>/dev/null && break
+    sleep 0.1
+  done
+  NODE_PATH=$tools/node_modules node tests/web/run.mjs "http://127.0.0.1:$port/" "$@"
+}
+
+case ${1:-} in
+  build) build ;;
+  serve) shift; serve "$@" ;;
+  test) shift; web_test "$@" ;;
+  *) echo "usage: scripts/web.sh build | serve [PORT] | test [SCENARIO...]" >&2; exit 2 ;;
+esac
