@@ -1,4 +1,4 @@
-# The browser build's libraries: SDL2, Bullet and SQLite built with emscripten from Debian's source packages by
+# The browser build's libraries: SDL2, Bullet, FreeType and SQLite built with emscripten from Debian's source packages by
 # scripts/web.sh into FW_WEB_PREFIX, and the header-only libraries copied there. They take the names the
 # desktop build gets from find_package, so the rest of the build is the same for both.
 set(FW_WEB_PREFIX "" CACHE PATH "Folder of the browser build's libraries (scripts/web.sh fills it)")
@@ -15,6 +15,8 @@ function(fw_web_lib name)
   set_target_properties(${name} PROPERTIES ${ARGN})
 endfunction()
 fw_web_lib(SDL2::SDL2 INTERFACE_LINK_LIBRARIES ${FW_WEB_PREFIX}/lib/libSDL2.a)
+fw_web_lib(Freetype::Freetype INTERFACE_LINK_LIBRARIES ${FW_WEB_PREFIX}/lib/libfreetype.a
+           INTERFACE_INCLUDE_DIRECTORIES ${FW_WEB_PREFIX}/include/freetype2)
 fw_web_lib(SQLite::SQLite3 INTERFACE_LINK_LIBRARIES ${FW_WEB_PREFIX}/lib/libsqlite3.a)
 fw_web_lib(fmt::fmt INTERFACE_COMPILE_DEFINITIONS FMT_HEADER_ONLY)
 fw_web_lib(spdlog::spdlog INTERFACE_LINK_LIBRARIES fmt::fmt)

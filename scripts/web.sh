@@ -5,9 +5,9 @@
 #   scripts/web.sh serve [PORT]     serves build/web/ on http://127.0.0.1:PORT/ (default 8080)
 #   scripts/web.sh test [SCN...]    runs scenarios inside the page in headless Chromium (default: the page's own)
 #
-# Everything comes from Debian's packages: emscripten, and the source packages of SDL2, Bullet and SQLite, which
-# are built with emscripten into a cache outside the clone (FW_WEB_CACHE, default ~/.cache/freewheel-web), so
-# only the first build is slow. The browser test drives Debian's chromium with playwright-core from npm, kept in
+# Everything comes from Debian's packages: emscripten, and the source packages of SDL2, Bullet, FreeType and
+# SQLite, which are built with emscripten into a cache outside the clone (FW_WEB_CACHE, default
+# ~/.cache/freewheel-web), so only the first build is slow. The browser test drives Debian's chromium with playwright-core from npm, kept in
 # the same cache.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -68,15 +68,16 @@ build_deps() {
   local emver stamp prefix
   emver=$(emcc --version | head -n 1 | md5sum | cut -c1-8)
   prefix=$cache/prefix-$emver
-  stamp=$prefix/.done-3
+  stamp=$prefix/.done-4
   if [[ -f $stamp ]]; then
     echo "$prefix"
     return
   fi
   rm -rf "$prefix" "$cache/build"
   mkdir -p "$prefix/include" "$prefix/lib" "$cache/build"
-  local sdl bullet sqlite
+  local sdl bullet sqlite freetype
   sdl=$(source_of libsdl2 libsdl2)
+  freetype=$(source_of freetype freetype)
   bullet=$(source_of bullet bullet)
   sqlite=$(source_of sqlite3 sqlite3)
 
@@ -96,6 +97,12 @@ build_deps() {
   mkdir -p "$prefix/include/bullet"
   (cd "$bullet/src" && find btBulletCollisionCommon.h btBulletDynamicsCommon.h BulletCollision BulletDynamics \
     LinearMath -name '*.h' -exec cp --parents {} "$prefix/include/bullet/" \;)
+
+  echo "Building FreeType for the browser from $freetype" >&2
+  emcmake cmake -S "$freetype" -B "$cache/build/freetype" -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_INSTALL_PREFIX="$prefix" -DBUILD_SHARED_LIBS=OFF -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON \
+    -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON >"$cache/build/freetype.log" 2>&1
+  emmake make -C "$cache/build/freetype" -j "$jobs" install >>"$cache/build/freetype.log" 2>&1
 
   echo "Building SQLite for the browser from $sqlite" >&2
   mkdir -p "$cache/build/sqlite"

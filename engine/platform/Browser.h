@@ -7,8 +7,9 @@ namespace fw {
 
 /// True when the program runs in a web browser.
 bool InBrowser();
-/// Starts copying the data folder (the preference store) to the browser's persistent storage; called after
-/// a frame in which the store was written. A copy still under way is followed by one more. Desktop: nothing.
+/// Starts copying the data folder (the preference store) to the browser's persistent storage when a file in it
+/// changed since the last copy; called after every frame. A copy still under way is followed by one more.
+/// Desktop: nothing.
 void CommitDataDir();
 /// Empty when the page could keep the data folder across visits; else why not (storage refused, private
 /// window): the game then keeps its progress in memory only.

@@ -5,9 +5,6 @@
 #if defined(__linux__) && !defined(__ANDROID__)
 #define FW_XDG_OPEN 1
 #include <fcntl.h>
-#ifdef __EMSCRIPTEN__
-#include <emscripten.h>
-#endif
 #include <signal.h>
 #include <spawn.h>
 #include <sys/types.h>
@@ -142,12 +139,6 @@ bool DefaultLaunch(std::string_view address) {
 // Starts "xdg-open ADDRESS" without a shell and without waiting for it.
 bool DefaultLaunch(std::string_view address) {
     if (IsHeadless()) return true;  // a headless run never starts a browser; the address is still recorded
-#ifdef __EMSCRIPTEN__
-    // In the browser the page opens a new tab; the checked address is its one argument.
-    const std::string argument(address);
-    EM_ASM({ window.open(UTF8ToString($0), '_blank', 'noopener,noreferrer'); }, argument.c_str());
-    return true;
-#else
     // The address is the opener's one argument: no shell ever sees it.
     std::string program = "xdg-open";
     std::string argument(address);
@@ -178,7 +169,6 @@ bool DefaultLaunch(std::string_view address) {
     }
     S().pending.push_back({pid, std::move(argument)});
     return true;
-#endif
 }
 #endif
 }  // namespace
