@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything (release preset unless FW_PRESET says otherwise) and runs every
 # test: unit tests, scenarios and the on-screen smoke test under a virtual X server; the unit tests also run
-# built with clang and libc++ (scripts/test-libcxx.sh). FW_JOBS sets the number of parallel jobs (default: all
-# cores).
+# built with clang and libc++ (scripts/test-libcxx.sh), the fuzz targets run for a few seconds each
+# (scripts/fuzz.sh) and the browser build's scenarios run in headless Chromium (scripts/web.sh test).
+# FW_JOBS sets the number of parallel jobs (default: all cores).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
@@ -14,6 +15,7 @@ cmake --preset "$preset"
 cmake --build --preset "$preset" -j "$jobs"
 scripts/test-libcxx.sh
 scripts/fuzz.sh  # every fuzz target for a few seconds under the sanitizers (its own clang build)
+scripts/web.sh test  # the browser build, its scenarios run inside the page in headless Chromium
 # The smoke test draws real frames; give it a virtual screen when there is none.
 if [[ -z "${DISPLAY:-}" ]]; then
   exec xvfb-run -a -s "-screen 0 1280x720x24" ctest --preset "$preset" -j "$jobs" "$@"
