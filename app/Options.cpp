@@ -83,6 +83,15 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             auto n = fw::ParseWhole(value, 64, 16384);
             if (!n) return fail(Refusal(name, "a number of pixels from 64 to 16384", value));
             (name == "--width" ? o.width : o.height) = static_cast<int>(n.value);
+        } else if (name == "--vsync") {
+            if (!takeValue() || (value != "0" && value != "1")) return fail("--vsync needs 0 or 1");
+            o.vsync = value == "1";
+        } else if (name == "--quality") {
+            if (!takeValue() || (value != "low" && value != "medium" && value != "high"))
+                return fail("--quality needs low, medium or high");
+            o.quality = value;
+        } else if (name == "--bench") {
+            if (!flag(o.bench)) return fail(name + " takes no value");
         } else if (name == "--prefs" || name == "--scene" || name == "--scenario" || name == "--screenshot") {
             if (!takeValue() || value.empty()) return fail(name + " needs a value");
             if (name == "--prefs")
@@ -120,6 +129,9 @@ A 3D bicycle riding game.
   --screenshot-at S    when to take the screenshot, seconds into the run
   --touch-controls     show the on-screen sticks and buttons
   --width W, --height H  window size in pixels (default 1280x720)
+  --vsync 0|1          1 (default): wait for the display between frames; 0: draw as fast as possible
+  --quality Q          low, medium or high: picture quality, kept in the saves (default: the saved one)
+  --bench              time every frame; at the end print the frame rate (median, slowest 5 %)
   --help               show this text
   --version            show the version
 

@@ -2,6 +2,10 @@
 
 #include <atomic>
 
+#if defined(__unix__) || defined(__APPLE__)
+#include <sys/resource.h>
+#endif
+
 #include "engine/core/Log.h"
 
 namespace fw {
@@ -19,5 +23,19 @@ bool QuitRequested() { return gQuit.load(); }
 void ResetQuit() { gQuit.store(false); }
 bool IsHeadless() { return gHeadless.load(); }
 void SetHeadless(bool headless) { gHeadless.store(headless); }
+
+long long PeakMemoryBytes() {
+#if defined(__unix__) || defined(__APPLE__)
+    rusage u{};
+    if (getrusage(RUSAGE_SELF, &u) != 0) return 0;
+#if defined(__APPLE__)
+    return static_cast<long long>(u.ru_maxrss);  // bytes there
+#else
+    return static_cast<long long>(u.ru_maxrss) * 1024;  // kilobytes on Linux
+#endif
+#else
+    return 0;
+#endif
+}
 
 }  // namespace fw

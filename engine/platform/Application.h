@@ -13,5 +13,7 @@ void ResetQuit();
 bool IsHeadless();
 /// Marks the run headless or not; set once at start by the application.
 void SetHeadless(bool headless);
+/// The most memory the process has held in RAM so far (peak resident set), bytes; 0 where unknown.
+long long PeakMemoryBytes();
 
 }  // namespace fw

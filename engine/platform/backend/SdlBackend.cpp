@@ -143,8 +143,8 @@ public:
         SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
         SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
         // A phone's app keeps running its frames in the background instead of SDL blocking it at once, so the
-        // game itself sees SDL_APP_WILLENTERBACKGROUND on its own thread and pauses, silences and saves in time.
-        // Nothing is drawn meanwhile (Present).
+        // game itself sees SDL_APP_WILLENTERBACKGROUND on its own thread and pauses, silences and saves in
+        // time. Nothing is drawn meanwhile (Present).
         SDL_SetHint(SDL_HINT_ANDROID_BLOCK_ON_PAUSE, "0");
         // Back reaches the game as a key instead of closing the app.
         SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
@@ -173,8 +173,10 @@ public:
             return false;
         }
         SDL_GL_MakeCurrent(window_, context_);
+        // Asked explicitly either way: some drivers start with vsync on.
         const bool vsync = desc.vsync && SDL_GL_SetSwapInterval(1) == 0;
         vsync_ = vsync;
+        if (!desc.vsync) SDL_GL_SetSwapInterval(0);
         capFrames_ = desc.vsync && !vsync;
         fixedFrameSeconds_ = desc.fixedFrameSeconds;
         renderer_ = MakeGlRenderer();
@@ -348,8 +350,12 @@ public:
         return true;
     }
 
-    Vector2 ScreenSize() const override { return {static_cast<float>(width_), static_cast<float>(height_)}; }
-    bool rendering() const override { return renderer_ != nullptr; }
+    Vector2 ScreenSize() const override {
+        return {static_cast<float>(width_), static_cast<float>(height_)};
+    }
+    bool rendering() const override {
+        return renderer_ != nullptr;
+    }
 
     bool RebuildGraphics() override {
         if (renderer_) renderer_->ForgetGpuObjects();

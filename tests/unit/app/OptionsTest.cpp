@@ -5,9 +5,9 @@
 using app::ParseOptions;
 
 TEST(OptionsTest, GoodCommandLines) {
-    auto r =
-        ParseOptions({"--headless", "--dt", "0.02", "--prefs", "/tmp/p.db", "--offline", "--scene=GamePlay",
-                      "--seconds", "5", "--frames", "300", "--scenario", "a.scn", "--touch-controls"});
+    auto r = ParseOptions({"--headless", "--dt", "0.02", "--prefs", "/tmp/p.db", "--offline",
+                           "--scene=GamePlay", "--seconds", "5", "--frames", "300", "--scenario", "a.scn",
+                           "--touch-controls", "--vsync", "0", "--quality=low", "--bench"});
     ASSERT_EQ(r.error, "");
     const app::Options& o = r.options;
     EXPECT_TRUE(o.headless);
@@ -19,19 +19,31 @@ TEST(OptionsTest, GoodCommandLines) {
     EXPECT_EQ(*o.frames, 300);
     EXPECT_EQ(o.scenario, "a.scn");
     EXPECT_TRUE(o.touchControls);
+    EXPECT_FALSE(o.vsync);
+    EXPECT_EQ(o.quality, "low");
+    EXPECT_TRUE(o.bench);
 
     auto d = ParseOptions({});
     ASSERT_EQ(d.error, "");
     EXPECT_FALSE(d.options.headless);
     EXPECT_FLOAT_EQ(d.options.dt, 1 / 60.0f);
     EXPECT_FALSE(d.options.seconds);
+    EXPECT_TRUE(d.options.vsync);
+    EXPECT_EQ(d.options.quality, "");
+    EXPECT_FALSE(d.options.bench);
 }
 
 TEST(OptionsTest, BadCommandLinesGiveAOneLineError) {
     const std::vector<std::vector<std::string>> bad = {
-        {"--fly"},           {"--dt"},           {"--dt", "0"},   {"--dt", "fast"}, {"--seconds", "-1"},
-        {"--frames", "2.5"}, {"--headless=yes"}, {"--scene"},     {"--prefs", ""},  {"--screenshot-at", "2"},
-        {"--width", "10"},   {"extra"},          {"--version=1"},
+        {"--fly"},           {"--dt"},
+        {"--dt", "0"},       {"--dt", "fast"},
+        {"--seconds", "-1"}, {"--frames", "2.5"},
+        {"--headless=yes"},  {"--scene"},
+        {"--prefs", ""},     {"--screenshot-at", "2"},
+        {"--width", "10"},   {"extra"},
+        {"--version=1"},     {"--vsync", "2"},
+        {"--vsync"},         {"--quality", "ultra"},
+        {"--bench=1"},
     };
     for (const auto& args : bad) {
         auto r = ParseOptions(args);

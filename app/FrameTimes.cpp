@@ -1,0 +1,32 @@
+#include "app/FrameTimes.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace app {
+
+void FrameTimes::Add(double seconds, double runSeconds) {
+    if (runSeconds - seconds < warmup_ || !(seconds > 0)) return;
+    times_.push_back(seconds);
+}
+
+double FrameTimes::Quantile(double q) const {
+    if (times_.empty()) return 0.0;
+    std::vector<double> sorted = times_;
+    const double rank = std::clamp(q, 0.0, 1.0) * static_cast<double>(sorted.size() - 1);
+    const auto k = static_cast<std::size_t>(std::lround(rank));
+    std::nth_element(sorted.begin(), sorted.begin() + static_cast<std::ptrdiff_t>(k), sorted.end());
+    return sorted[k];
+}
+
+std::string FrameTimes::Summary() const {
+    if (times_.empty()) return "bench: no frame was timed (the run ended during the warm-up)";
+    const double median = Quantile(0.5), slow = Quantile(0.95);
+    char line[200];
+    std::snprintf(line, sizeof line, "bench: %zu frames, median %.2f ms (%.1f fps), slowest 5 %% %.2f ms (%.1f fps)",
+                  times_.size(), median * 1e3, 1.0 / median, slow * 1e3, 1.0 / slow);
+    return line;
+}
+
+}  // namespace app

@@ -1,0 +1,29 @@
+#pragma once
+// Frame times of a --bench run: every frame's real length after a warm-up, summed up as the median and the
+// slowest 5 % (the frame time that only one frame in twenty exceeds).
+
+#include <string>
+#include <vector>
+
+namespace app {
+
+class FrameTimes {
+public:
+    /// Frames that start before this many seconds of the run are not counted (scene loads, first uploads).
+    explicit FrameTimes(double warmupSeconds = 2.0) : warmup_(warmupSeconds) {}
+
+    /// One frame of `seconds` that ended `runSeconds` into the run.
+    void Add(double seconds, double runSeconds);
+    /// Frames counted.
+    std::size_t count() const { return times_.size(); }
+    /// The frame time at fraction q (0..1) of the sorted counted frames (nearest rank); 0 without frames.
+    double Quantile(double q) const;
+    /// "bench: N frames, median X ms (Y fps), slowest 5 % X ms (Y fps)".
+    std::string Summary() const;
+
+private:
+    double warmup_;
+    std::vector<double> times_;
+};
+
+}  // namespace app
