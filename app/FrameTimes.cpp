@@ -24,7 +24,8 @@ std::string FrameTimes::Summary() const {
     if (times_.empty()) return "bench: no frame was timed (the run ended during the warm-up)";
     const double median = Quantile(0.5), slow = Quantile(0.95);
     char line[200];
-    std::snprintf(line, sizeof line, "bench: %zu frames, median %.2f ms (%.1f fps), slowest 5 %% %.2f ms (%.1f fps)",
+    std::snprintf(line, sizeof line,
+                  "bench: %zu frames, median %.2f ms (%.1f fps), slowest 5 %% %.2f ms (%.1f fps)",
                   times_.size(), median * 1e3, 1.0 / median, slow * 1e3, 1.0 / slow);
     return line;
 }

@@ -19,10 +19,18 @@ void Quit() {
     gQuit.store(true);
 }
 
-bool QuitRequested() { return gQuit.load(); }
-void ResetQuit() { gQuit.store(false); }
-bool IsHeadless() { return gHeadless.load(); }
-void SetHeadless(bool headless) { gHeadless.store(headless); }
+bool QuitRequested() {
+    return gQuit.load();
+}
+void ResetQuit() {
+    gQuit.store(false);
+}
+bool IsHeadless() {
+    return gHeadless.load();
+}
+void SetHeadless(bool headless) {
+    gHeadless.store(headless);
+}
 
 long long PeakMemoryBytes() {
 #if defined(__unix__) || defined(__APPLE__)

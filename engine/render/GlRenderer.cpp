@@ -5,6 +5,7 @@
 #include "engine/render/Gl.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -17,7 +18,6 @@ namespace fw {
 
 namespace {
 
-constexpr int kShadowMapSize = 2048;
 // Where the distance field of a glyph crosses its outline (the atlas's on-edge value).
 constexpr float kGlyphEdge = 180.0f / 255.0f;
 
@@ -35,11 +35,20 @@ uniform mat4 uViewProj;
 uniform mat4 uLightViewProj;
 uniform vec2 uTexScale;
 uniform float uNormalOffset;
+uniform vec3 uSunDir;
+uniform vec3 uAmbSky;
+uniform vec3 uAmbGround;
+uniform vec3 uCamPos;
+uniform vec2 uFog;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec4 vColor;
 out vec2 vUv;
 out vec3 vShadow;
+out vec3 vAmbFront;
+out vec3 vAmbBack;
+out vec2 vNdl;
+out float vFog;
 void main() {
     mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
     vec4 world = model * vec4(aPos, 1.0);
@@ -51,6 +60,15 @@ void main() {
     vWorld = world.xyz;
     vColor = aColor * iColor;
     vUv = aUv * uTexScale;
+    // Diffuse sun and hemisphere ambient per vertex, for both sides (a double-sided face shows its back).
+    float up = n.y * 0.5 + 0.5;
+    vAmbFront = mix(uAmbGround, uAmbSky, up);
+    vAmbBack = mix(uAmbGround, uAmbSky, 1.0 - up);
+    float ndl = dot(n, -uSunDir);
+    vNdl = vec2(max(ndl, 0.0), max(-ndl, 0.0));
+    float dist = length(world.xyz - uCamPos);
+    float f = uFog.y > uFog.x ? clamp((dist - uFog.x) / (uFog.y - uFog.x), 0.0, 1.0) : 0.0;
+    vFog = f * f * (3.0 - 2.0 * f);
     vec4 ls = uLightViewProj * vec4(world.xyz + n * uNormalOffset, 1.0);
     vShadow = ls.xyz / ls.w * 0.5 + 0.5;
     gl_Position = uViewProj * world;
@@ -65,55 +83,60 @@ in vec3 vNormal;
 in vec4 vColor;
 in vec2 vUv;
 in vec3 vShadow;
+in vec3 vAmbFront;
+in vec3 vAmbBack;
+in vec2 vNdl;
+in float vFog;
 uniform sampler2D uTex;
 uniform sampler2DShadow uShadowMap;
 uniform vec3 uSunDir;
 uniform vec3 uSunColor;
-uniform vec3 uAmbSky;
-uniform vec3 uAmbGround;
 uniform vec3 uCamPos;
 uniform vec3 uFogColor;
-uniform vec2 uFog;
 uniform float uShadowOn;
 uniform float uShadowStrength;
 uniform vec4 uShadowSphere;
 uniform float uShadowTexel;
+uniform float uShadowSamples;
+uniform float uTextured;
 uniform float uUnlit;
 uniform float uSpecular;
 out vec4 oColor;
 float Shadow() {
     vec3 c = vShadow;
     if (uShadowOn < 0.5 || c.x <= 0.0 || c.x >= 1.0 || c.y <= 0.0 || c.y >= 1.0 || c.z >= 1.0) return 1.0;
-    float t = uShadowTexel;
-    float s = texture(uShadowMap, vec3(c.xy + vec2(-0.7, -0.3) * t, c.z));
-    s += texture(uShadowMap, vec3(c.xy + vec2(0.3, -0.7) * t, c.z));
-    s += texture(uShadowMap, vec3(c.xy + vec2(0.7, 0.3) * t, c.z));
-    s += texture(uShadowMap, vec3(c.xy + vec2(-0.3, 0.7) * t, c.z));
-    s *= 0.25;
+    float s;
+    if (uShadowSamples > 1.5) {
+        float t = uShadowTexel;
+        s = texture(uShadowMap, vec3(c.xy + vec2(-0.7, -0.3) * t, c.z));
+        s += texture(uShadowMap, vec3(c.xy + vec2(0.3, -0.7) * t, c.z));
+        s += texture(uShadowMap, vec3(c.xy + vec2(0.7, 0.3) * t, c.z));
+        s += texture(uShadowMap, vec3(c.xy + vec2(-0.3, 0.7) * t, c.z));
+        s *= 0.25;
+    } else {
+        s = texture(uShadowMap, c);
+    }
     // Fade out toward the rim of the covered sphere instead of ending in a hard line.
     float d = length(vWorld - uShadowSphere.xyz) / uShadowSphere.w;
     float fade = clamp((d - 0.75) * 4.0, 0.0, 1.0);
     return mix(1.0 - uShadowStrength * (1.0 - s), 1.0, fade);
 }
 void main() {
-    vec4 base = vColor * texture(uTex, vUv);
+    vec4 base = uTextured > 0.5 ? vColor * texture(uTex, vUv) : vColor;
     vec3 col = base.rgb;
     if (uUnlit < 0.5) {
-        vec3 n = normalize(vNormal);
-        if (!gl_FrontFacing) n = -n;
-        float ndl = max(dot(n, -uSunDir), 0.0);
+        float ndl = gl_FrontFacing ? vNdl.x : vNdl.y;
         float sh = ndl > 0.0 ? Shadow() : 1.0;
-        vec3 amb = mix(uAmbGround, uAmbSky, n.y * 0.5 + 0.5);
-        col = base.rgb * (amb + uSunColor * (ndl * sh));
+        col = base.rgb * ((gl_FrontFacing ? vAmbFront : vAmbBack) + uSunColor * (ndl * sh));
         if (uSpecular > 0.0) {
+            vec3 n = normalize(vNormal);
+            if (!gl_FrontFacing) n = -n;
             vec3 v = normalize(uCamPos - vWorld);
             vec3 h = normalize(v - uSunDir);
             col += uSunColor * (uSpecular * pow(max(dot(n, h), 0.0), 40.0) * sh);
         }
     }
-    float dist = length(vWorld - uCamPos);
-    float fog = uFog.y > uFog.x ? clamp((dist - uFog.x) / (uFog.y - uFog.x), 0.0, 1.0) : 0.0;
-    oColor = vec4(mix(col, uFogColor, fog * fog * (3.0 - 2.0 * fog)), base.a);
+    oColor = vec4(mix(col, uFogColor, vFog), base.a);
 }
 )";
 
@@ -318,24 +341,8 @@ public:
         glBindVertexArray(0);
 
         glGenTextures(1, &shadowTex_);
-        glBindTexture(GL_TEXTURE_2D, shadowTex_);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowMapSize, kShadowMapSize, 0,
-                     GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
         glGenFramebuffers(1, &shadowFbo_);
-        glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex_, 0);
-        GLenum none = GL_NONE;
-        glDrawBuffers(1, &none);
-        glReadBuffer(GL_NONE);
-        const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        if (!complete) {
+        if (!MakeShadowMap(2048)) {
             Log::Error("The shadow map's framebuffer is incomplete; drawing without shadows");
             shadowsUsable_ = false;
         }
@@ -353,6 +360,7 @@ public:
         glDeleteVertexArrays(1, &uiVao_);
         glDeleteTextures(1, &shadowTex_);
         glDeleteFramebuffers(1, &shadowFbo_);
+        FreeSceneTarget();
         for (GLuint p : {lit_.id, depth_.id, sky_.id, ui_.id}) glDeleteProgram(p);
         TrackGpuCopies(-1);
     }
@@ -361,16 +369,53 @@ public:
         stats_ = {};
         width_ = width;
         height_ = height;
+        if (timing_) {
+            glFinish();
+            markTime_ = std::chrono::steady_clock::now();
+        }
         ReleaseDead();
         UploadInstances(list);
 
-        const bool shadows = shadowsUsable_ && list.hasCamera && list.hasSun && list.sunShadows;
-        Matrix4x4 lightVp;
-        float texelWorld = 0;
-        if (shadows) ShadowPass(list, lightVp, texelWorld);
+        const RenderQuality& q = list.quality;
+        const bool shadows =
+            shadowsUsable_ && list.hasCamera && list.hasSun && list.sunShadows && q.shadowMapSize > 0;
+        if (shadows) {
+            const int size = std::clamp(q.shadowMapSize, 256, 4096);
+            const bool resized = size != shadowSize_;
+            if (resized && !MakeShadowMap(size)) {
+                Log::Error("A shadow map of " + std::to_string(size) +
+                           " texels could not be made; drawing without shadows");
+                shadowsUsable_ = false;
+            }
+            // Redrawn every shadowInterval frames; in between the last map (and the sphere it covers) stands.
+            if (shadowsUsable_ &&
+                (!shadowValid_ || resized || ++shadowAge_ >= std::max(1, q.shadowInterval))) {
+                ShadowPass(list, lightVp_, texelWorld_);
+                list.ShadowSphere(shadowCentre_, shadowRadius_);
+                shadowAge_ = 0;
+                shadowValid_ = true;
+            }
+        } else {
+            shadowValid_ = false;
+        }
+        const bool shadowsOn = shadows && shadowValid_;
+        Mark(RenderPass::Shadow);
 
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        glViewport(0, 0, width, height);
+        // The 3D scene at a fraction of the window's size, scaled up before the 2D layer goes on top.
+        const float scale = std::clamp(q.renderScale, 0.5f, 1.0f);
+        int sceneW = width, sceneH = height;
+        bool offscreen = false;
+        if (list.hasCamera && scale < 0.999f && scaleUsable_) {
+            sceneW = std::max(1, static_cast<int>(std::lround(static_cast<float>(width) * scale)));
+            sceneH = std::max(1, static_cast<int>(std::lround(static_cast<float>(height) * scale)));
+            offscreen = MakeSceneTarget(sceneW, sceneH);
+            if (!offscreen) {
+                sceneW = width;
+                sceneH = height;
+            }
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, offscreen ? sceneFbo_ : 0);
+        glViewport(0, 0, sceneW, sceneH);
         glDisable(GL_SCISSOR_TEST);
         glDepthMask(GL_TRUE);
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
@@ -385,14 +430,32 @@ public:
             const float aspect = height > 0 ? static_cast<float>(width) / static_cast<float>(height) : 1.0f;
             Matrix4x4 vp = PerspectiveMatrix(list.fieldOfView, aspect, list.nearClip, list.farClip) *
                            MirroredViewMatrix(list.cameraPosition, list.cameraRotation);
-            ScenePass(list, vp, shadows, lightVp, texelWorld, false);
+            ScenePass(list, vp, shadowsOn, false);
+            Mark(RenderPass::Main);
             if (list.clearFlags == CameraClear::Sky) SkyPass(list, aspect);
-            ScenePass(list, vp, shadows, lightVp, texelWorld, true);
+            Mark(RenderPass::Sky);
+            ScenePass(list, vp, shadowsOn, true);
+            Mark(RenderPass::Decals);
         }
+        if (offscreen) {
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo_);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+            glBlitFramebuffer(0, 0, sceneW, sceneH, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            if (glGetError() != GL_NO_ERROR) {
+                Log::Error("The scaled scene could not be copied to the window; drawing it at full size");
+                scaleUsable_ = false;
+            }
+            glViewport(0, 0, width, height);
+        }
+        Mark(RenderPass::Upscale);
         OverlayPass(list.overlay);
         glBindVertexArray(0);
+        Mark(RenderPass::Ui);
         hasFrame_ = true;
     }
+
+    void SetPassTiming(bool on) override { timing_ = on; }
 
     const RenderStats& stats() const override { return stats_; }
 
@@ -420,6 +483,73 @@ public:
     }
 
 private:
+    void Mark(RenderPass pass) {
+        if (!timing_) return;
+        glFinish();
+        const auto now = std::chrono::steady_clock::now();
+        stats_.passMs[static_cast<int>(pass)] =
+            std::chrono::duration<float, std::milli>(now - markTime_).count();
+        markTime_ = now;
+    }
+
+    bool MakeShadowMap(int size) {
+        glBindTexture(GL_TEXTURE_2D, shadowTex_);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT,
+                     GL_UNSIGNED_INT, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+        glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex_, 0);
+        GLenum none = GL_NONE;
+        glDrawBuffers(1, &none);
+        glReadBuffer(GL_NONE);
+        const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        shadowSize_ = size;
+        shadowValid_ = false;
+        return complete;
+    }
+
+    // The off-screen colour and depth buffers the scaled-down scene is drawn into.
+    bool MakeSceneTarget(int w, int h) {
+        if (sceneFbo_ && w == sceneW_ && h == sceneH_) return true;
+        FreeSceneTarget();
+        glGenFramebuffers(1, &sceneFbo_);
+        glGenRenderbuffers(1, &sceneColor_);
+        glGenRenderbuffers(1, &sceneDepth_);
+        glBindRenderbuffer(GL_RENDERBUFFER, sceneColor_);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+        glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth_);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+        glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, sceneColor_);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, sceneDepth_);
+        const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        if (!complete) {
+            Log::Error("The off-screen scene buffer is incomplete; drawing the scene at full size");
+            FreeSceneTarget();
+            scaleUsable_ = false;
+            return false;
+        }
+        sceneW_ = w;
+        sceneH_ = h;
+        return true;
+    }
+
+    void FreeSceneTarget() {
+        if (!sceneFbo_) return;
+        glDeleteFramebuffers(1, &sceneFbo_);
+        glDeleteRenderbuffers(1, &sceneColor_);
+        glDeleteRenderbuffers(1, &sceneDepth_);
+        sceneFbo_ = sceneColor_ = sceneDepth_ = 0;
+        sceneW_ = sceneH_ = 0;
+    }
+
     void FreeMesh(GpuMesh& m) {
         glDeleteVertexArrays(1, &m.vao);
         glDeleteBuffers(1, &m.vbo);
@@ -556,7 +686,7 @@ private:
         Quaternion rot = Quaternion::LookRotation(
             list.sunDirection, std::fabs(list.sunDirection.y) > 0.99f ? Vector3::forward() : Vector3::up());
         // Snap the centre to whole texels in the light's frame so shadows do not crawl as the camera moves.
-        texelWorld = 2.0f * radius / static_cast<float>(kShadowMapSize);
+        texelWorld = 2.0f * radius / static_cast<float>(shadowSize_);
         Vector3 local = Quaternion::Inverse(rot) * centre;
         local.x = std::floor(local.x / texelWorld) * texelWorld;
         local.y = std::floor(local.y / texelWorld) * texelWorld;
@@ -566,7 +696,7 @@ private:
                   MirroredViewMatrix(eye, rot);
 
         glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
-        glViewport(0, 0, kShadowMapSize, kShadowMapSize);
+        glViewport(0, 0, shadowSize_, shadowSize_);
         glDisable(GL_SCISSOR_TEST);
         glDepthMask(GL_TRUE);
         glClear(GL_DEPTH_BUFFER_BIT);
@@ -586,8 +716,7 @@ private:
         glDisable(GL_POLYGON_OFFSET_FILL);
     }
 
-    void ScenePass(const RenderList& list, const Matrix4x4& vp, bool shadows, const Matrix4x4& lightVp,
-                   float texelWorld, bool blended) {
+    void ScenePass(const RenderList& list, const Matrix4x4& vp, bool shadows, bool blended) {
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);
         glFrontFace(GL_CW);  // front faces wind clockwise in the game's frame (see Mesh.h)
@@ -603,8 +732,8 @@ private:
         }
         glUseProgram(lit_.id);
         SetMat(lit_.U("uViewProj"), vp);
-        SetMat(lit_.U("uLightViewProj"), lightVp);
-        glUniform1f(lit_.U("uNormalOffset"), texelWorld * list.shadowBias);
+        SetMat(lit_.U("uLightViewProj"), lightVp_);
+        glUniform1f(lit_.U("uNormalOffset"), texelWorld_ * list.shadowBias);
         const RenderSettings& s = list.settings;
         Vector3 sunDir = list.hasSun ? list.sunDirection : Vector3::down();
         SetVec3(lit_.U("uSunDir"), sunDir);
@@ -620,12 +749,12 @@ private:
             glUniform2f(lit_.U("uFog"), list.farClip * s.fogStartFraction, list.farClip * s.fogEndFraction);
         else
             glUniform2f(lit_.U("uFog"), 0.0f, 0.0f);
-        Vector3 centre;
-        float radius = 1;
-        list.ShadowSphere(centre, radius);
-        glUniform4f(lit_.U("uShadowSphere"), centre.x, centre.y, centre.z, radius);
+        // The sphere the shadow map was drawn for (an earlier frame's when it is not redrawn every frame).
+        glUniform4f(lit_.U("uShadowSphere"), shadowCentre_.x, shadowCentre_.y, shadowCentre_.z,
+                    std::max(shadowRadius_, 1e-3f));
         glUniform1f(lit_.U("uShadowStrength"), list.shadowStrength);
-        glUniform1f(lit_.U("uShadowTexel"), 1.0f / kShadowMapSize);
+        glUniform1f(lit_.U("uShadowTexel"), 1.0f / static_cast<float>(shadowSize_));
+        glUniform1f(lit_.U("uShadowSamples"), list.quality.shadowSamples > 1 ? 4.0f : 1.0f);
         glUniform1i(lit_.U("uTex"), 0);
         glUniform1i(lit_.U("uShadowMap"), 1);
         glActiveTexture(GL_TEXTURE1);
@@ -647,6 +776,7 @@ private:
                 cull = wantCull;
             }
             glBindTexture(GL_TEXTURE_2D, TextureFor(b.texture.get()));
+            glUniform1f(lit_.U("uTextured"), b.texture ? 1.0f : 0.0f);
             glUniform2f(lit_.U("uTexScale"), b.textureScale.x, b.textureScale.y);
             glUniform1f(lit_.U("uUnlit"), b.unlit ? 1.0f : 0.0f);
             glUniform1f(lit_.U("uSpecular"), b.specular);
@@ -777,6 +907,19 @@ private:
     GLuint instanceVbo_ = 0, emptyVao_ = 0, uiVao_ = 0, uiVbo_ = 0, uiIbo_ = 0;
     GLuint shadowTex_ = 0, shadowFbo_ = 0;
     bool shadowsUsable_ = true;
+    int shadowSize_ = 0;
+    // The shadow map last drawn: its light matrix, texel size in metres and the sphere it covers.
+    bool shadowValid_ = false;
+    int shadowAge_ = 0;
+    Matrix4x4 lightVp_;
+    float texelWorld_ = 0;
+    Vector3 shadowCentre_;
+    float shadowRadius_ = 1;
+    GLuint sceneFbo_ = 0, sceneColor_ = 0, sceneDepth_ = 0;
+    int sceneW_ = 0, sceneH_ = 0;
+    bool scaleUsable_ = true;
+    bool timing_ = false;
+    std::chrono::steady_clock::time_point markTime_;
     std::size_t uiIndexQuads_ = 0;
     bool contextGone_ = false;  // ForgetGpuObjects: the GL names held here belong to a context that is gone
     std::unordered_map<uint64_t, GpuMesh> meshes_;

@@ -1,8 +1,16 @@
 #include "engine/render/Renderer.h"
 
+#include <iterator>
+
 #include "engine/core/Log.h"
 
 namespace fw {
+
+const char* RenderPassName(RenderPass pass) {
+    static const char* const kNames[] = {"shadow", "main", "sky", "decals", "upscale", "ui"};
+    const auto i = static_cast<std::size_t>(pass);
+    return i < std::size(kNames) ? kNames[i] : "?";
+}
 
 namespace {
 

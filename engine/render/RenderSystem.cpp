@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <map>
 #include <tuple>
 #include <unordered_map>
@@ -14,6 +15,7 @@
 namespace fw {
 
 Vector2 RenderSystem::screenSize{1280, 720};
+RenderQuality RenderSystem::quality{};
 
 namespace {
 
@@ -207,23 +209,58 @@ void RenderSystem::RebuildStatic() {
     staticDirty_ = false;
     statics_.clear();
     staticBatches_.clear();
-    std::map<std::tuple<const Material*, bool, bool, int>, StaticBatch*> byKey;
+    // One merged mesh per material and square of ground: a triangle goes to the square under its centre, so
+    // a large piece (the terrain) is cut up too and only the squares in view are drawn.
+    std::map<std::tuple<const Material*, bool, bool, int, int, int>, StaticBatch*> byKey;
+    Mesh scratch;
+    std::map<std::pair<int, int>, std::vector<uint32_t>> remaps;
+    auto addVertex = [](Mesh& dst, const Mesh& src, uint32_t i) {
+        const auto n = static_cast<uint32_t>(dst.positions.size());
+        if (!src.colors.empty() && dst.colors.size() < n) dst.colors.resize(n, Color::white());
+        if (!src.uvs.empty() && dst.uvs.size() < n) dst.uvs.resize(n, Vector2{});
+        dst.positions.push_back(src.positions[i]);
+        dst.normals.push_back(i < src.normals.size() ? src.normals[i] : Vector3::up());
+        if (!dst.colors.empty()) dst.colors.push_back(i < src.colors.size() ? src.colors[i] : Color::white());
+        if (!dst.uvs.empty()) dst.uvs.push_back(i < src.uvs.size() ? src.uvs[i] : Vector2{});
+        return n;
+    };
     for (MeshRenderer* r : renderers_) {
         if (!r->isStatic || !r->mesh) continue;
         statics_.push_back(r);
         const int layer = r->gameObject().layer;
-        auto key = std::make_tuple(r->sharedMaterial.get(), r->receiveShadows, r->castShadows, layer);
-        StaticBatch*& b = byKey[key];
-        if (!b) {
-            staticBatches_.push_back(std::make_unique<StaticBatch>());
-            b = staticBatches_.back().get();
-            b->material = r->sharedMaterial;
-            b->receiveShadows = r->receiveShadows;
-            b->castShadows = r->castShadows;
-            b->layer = layer;
-            b->mesh = std::make_shared<Mesh>();
+        scratch.positions.clear();
+        scratch.normals.clear();
+        scratch.colors.clear();
+        scratch.uvs.clear();
+        scratch.indices.clear();
+        scratch.Append(*r->mesh, r->transform().localToWorldMatrix());
+        remaps.clear();
+        const auto& idx = scratch.indices;
+        for (std::size_t t = 0; t + 2 < idx.size(); t += 3) {
+            const Vector3 c =
+                (scratch.positions[idx[t]] + scratch.positions[idx[t + 1]] + scratch.positions[idx[t + 2]]) *
+                (1.0f / 3.0f);
+            const int cx = static_cast<int>(std::floor(c.x / kStaticCell));
+            const int cz = static_cast<int>(std::floor(c.z / kStaticCell));
+            StaticBatch*& b =
+                byKey[std::make_tuple(r->sharedMaterial.get(), r->receiveShadows, r->castShadows, layer, cx, cz)];
+            if (!b) {
+                staticBatches_.push_back(std::make_unique<StaticBatch>());
+                b = staticBatches_.back().get();
+                b->material = r->sharedMaterial;
+                b->receiveShadows = r->receiveShadows;
+                b->castShadows = r->castShadows;
+                b->layer = layer;
+                b->mesh = std::make_shared<Mesh>();
+            }
+            std::vector<uint32_t>& remap = remaps[{cx, cz}];
+            if (remap.empty()) remap.assign(scratch.positions.size(), UINT32_MAX);
+            for (int k = 0; k < 3; ++k) {
+                uint32_t& to = remap[idx[t + k]];
+                if (to == UINT32_MAX) to = addVertex(*b->mesh, scratch, idx[t + k]);
+                b->mesh->indices.push_back(to);
+            }
         }
-        b->mesh->Append(*r->mesh, r->transform().localToWorldMatrix());
     }
     for (auto& b : staticBatches_) {
         b->mesh->MarkChanged();
@@ -242,6 +279,9 @@ void RenderSystem::Submit() {
     }
     f.Reset();
     f.settings = settings;
+    f.quality = quality;
+    const float drawScale = std::clamp(quality.drawDistanceScale, 0.25f, 1.0f);
+    const float shadowScale = std::clamp(quality.shadowDistanceScale, 0.25f, 1.0f);
 
     Camera* cam = ActiveCamera();
     LayerMask drawn = LayerMask::All();
@@ -252,7 +292,7 @@ void RenderSystem::Submit() {
         f.cameraRotation = cam->transform().rotation();
         f.fieldOfView = cam->fieldOfView;
         f.nearClip = cam->nearClipPlane;
-        f.farClip = cam->farClipPlane;
+        f.farClip = std::max(f.nearClip * 2.0f, cam->farClipPlane * drawScale);
         f.clearFlags = cam->clearFlags;
         f.backgroundColor = cam->backgroundColor;
         f.skyTopColor = cam->skyTopColor;
@@ -268,7 +308,7 @@ void RenderSystem::Submit() {
         f.sunIntensity = sun->intensity;
         f.sunShadows = sun->shadows;
         f.shadowStrength = Mathf::Clamp01(sun->shadowStrength);
-        f.shadowDistance = std::max(1.0f, sun->shadowDistance);
+        f.shadowDistance = std::max(1.0f, sun->shadowDistance * shadowScale);
         f.shadowBias = sun->shadowBias;
     }
     f.overlay = Draw2D::Take();
@@ -303,6 +343,7 @@ void RenderSystem::Submit() {
     };
 
     std::vector<DrawBatch> opaque, blended;
+    std::size_t lastIndex = 0;  // the index batchFor's batch has in its list
     std::unordered_map<uint64_t, std::vector<std::pair<BatchKey, int>>> index;
     auto take = [&](std::vector<DrawBatch>& into) -> DrawBatch& {
         if (!pool.empty()) {
@@ -313,6 +354,8 @@ void RenderSystem::Submit() {
         }
         return into.back();
     };
+    // How near each opaque batch comes to the camera (metres squared), for drawing nearest first.
+    std::vector<float> nearest;
     auto batchFor = [&](const std::shared_ptr<Mesh>& mesh, const Material& m, bool receive,
                         bool mirrored) -> DrawBatch& {
         BatchKey key{mesh->id(),       m.mainTexture ? m.mainTexture->id() : 0,
@@ -321,8 +364,13 @@ void RenderSystem::Submit() {
         auto& bucket = index[HashKey(key)];
         auto& list = m.alphaBlend ? blended : opaque;
         for (auto& [k, i] : bucket)
-            if (k == key) return list[static_cast<std::size_t>(i)];
+            if (k == key) {
+                lastIndex = static_cast<std::size_t>(i);
+                return list[lastIndex];
+            }
         bucket.emplace_back(key, static_cast<int>(list.size()));
+        lastIndex = list.size();
+        if (!m.alphaBlend) nearest.push_back(std::numeric_limits<float>::max());
         DrawBatch& b = take(list);
         b.mesh = mesh;
         b.texture = m.mainTexture;
@@ -336,6 +384,12 @@ void RenderSystem::Submit() {
         return b;
     };
 
+    auto seen = [&](const Material& m, const Bounds& b) {
+        if (m.alphaBlend) return;
+        const float d = std::max(0.0f, (b.center - f.cameraPosition).magnitude() - b.extents.magnitude());
+        nearest[lastIndex] = std::min(nearest[lastIndex], d * d);
+    };
+
     static const Material kDefault{};
     f.renderers = static_cast<int>(renderers_.size());
     for (const auto& sb : staticBatches_) {
@@ -345,6 +399,7 @@ void RenderSystem::Submit() {
         if (!inView && !inShadow) continue;
         // A merged batch is its own key: static meshes are unique.
         DrawBatch& b = batchFor(sb->mesh, m, sb->receiveShadows, false);
+        if (inView) seen(m, sb->bounds);
         if (inView) b.instances.push_back({Matrix4x4{}, m.color});
         if (inShadow) b.shadowInstances.push_back({Matrix4x4{}, m.color});
     }
@@ -358,11 +413,47 @@ void RenderSystem::Submit() {
         if (!inView && !inShadow) continue;
         if (inView) ++f.visibleRenderers;
         DrawBatch& b = batchFor(r->mesh, m, r->receiveShadows, Mirrors(model));
+        if (inView) seen(m, wb);
         if (inView) b.instances.push_back({model, m.color});
         if (inShadow) b.shadowInstances.push_back({model, m.color});
     }
-    f.batches = std::move(opaque);
+    // Nearest first, so the depth test skips the shading of what nearer things hide.
+    order_.clear();
+    for (std::size_t i = 0; i < opaque.size(); ++i) order_.emplace_back(nearest[i], i);
+    std::stable_sort(order_.begin(), order_.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    f.batches.clear();
+    for (const auto& [d, i] : order_) f.batches.push_back(std::move(opaque[i]));
+    if (quality.maxBlended >= 0) KeepNearestBlended(blended, static_cast<std::size_t>(quality.maxBlended));
     for (DrawBatch& b : blended) f.batches.push_back(std::move(b));
+}
+
+void RenderSystem::KeepNearestBlended(std::vector<DrawBatch>& blended, std::size_t keep) const {
+    std::size_t total = 0;
+    for (const DrawBatch& b : blended) total += b.instances.size();
+    if (total <= keep) return;
+    // The distance of the keep-th nearest copy decides; copies farther away are left out this frame.
+    const Vector3 eye = frame_.cameraPosition;
+    auto distance = [&](const DrawInstance& d) {
+        const Vector3 p{d.model.m[3][0], d.model.m[3][1], d.model.m[3][2]};
+        return (p - eye).sqrMagnitude();
+    };
+    std::vector<float> all;
+    all.reserve(total);
+    for (const DrawBatch& b : blended)
+        for (const DrawInstance& d : b.instances) all.push_back(distance(d));
+    float limit = -1.0f;
+    if (keep > 0) {
+        std::nth_element(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(keep - 1), all.end());
+        limit = all[keep - 1];
+    }
+    std::size_t kept = 0;
+    for (DrawBatch& b : blended)
+        std::erase_if(b.instances, [&](const DrawInstance& d) {
+            if (distance(d) > limit || kept >= keep) return true;
+            ++kept;
+            return false;
+        });
 }
 
 }  // namespace fw

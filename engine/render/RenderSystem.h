@@ -43,6 +43,26 @@ struct RenderSettings {
     Color fogColor = Color::FromHex(0xC9DDEE);
 };
 
+/// How much the renderer draws for a frame: the picture quality. The defaults draw everything at full size.
+struct RenderQuality {
+    /// The 3D scene is drawn at this fraction of the window's size and scaled up (0.5..1); the 2D layer is
+    /// always drawn at full size.
+    float renderScale = 1.0f;
+    /// Texels on each side of the sun's shadow map (256..4096).
+    int shadowMapSize = 2048;
+    /// Multiplies the sun's shadow distance (0.25..1).
+    float shadowDistanceScale = 1.0f;
+    /// The shadow map is redrawn every this many frames (1: every frame).
+    int shadowInterval = 1;
+    /// Shadow-map samples per shaded pixel: 4 (softer edges) or 1.
+    int shadowSamples = 4;
+    /// Multiplies the camera's far clipping distance (0.25..1); culling and fog follow it.
+    float drawDistanceScale = 1.0f;
+    /// At most this many alpha-blended copies (decals) are drawn, the nearest to the camera; -1: all.
+    int maxBlended = -1;
+    constexpr bool operator==(const RenderQuality&) const = default;
+};
+
 /// One drawn copy of a mesh.
 struct DrawInstance {
     Matrix4x4 model;  ///< local to world
@@ -89,7 +109,10 @@ struct RenderList {
     float shadowBias = 1.5f;
 
     RenderSettings settings;
-    /// Opaque batches, then alphaBlend batches in submission order.
+    /// The picture quality this list was built for (the far clip and shadow distance above already include
+    /// its scales).
+    RenderQuality quality;
+    /// Opaque batches, nearest first, then alphaBlend batches in submission order.
     std::vector<DrawBatch> batches;
     /// The 2D layer, drawn last.
     Draw2DList overlay;
@@ -129,6 +152,11 @@ public:
 
     /// Drawable size in pixels the cameras' aspect is taken from (the back end keeps it current).
     static Vector2 screenSize;
+    /// The picture quality of every frame from the next one on (the game's quality setting).
+    static RenderQuality quality;
+    /// Static renderers are merged per material and per square of this many metres of the ground, so the
+    /// squares out of view are not drawn.
+    static constexpr float kStaticCell = 48.0f;
 
     // ---- registration (called by the components) ----
     void Register(MeshRenderer* r);
@@ -141,6 +169,7 @@ public:
 private:
     struct StaticBatch;
     void RebuildStatic();
+    void KeepNearestBlended(std::vector<DrawBatch>& blended, std::size_t keep) const;
 
     World& world_;
     std::vector<MeshRenderer*> renderers_;
@@ -148,6 +177,8 @@ private:
     std::vector<Camera*> cameras_;
     std::vector<Light*> lights_;
     std::vector<std::unique_ptr<StaticBatch>> staticBatches_;
+    // Scratch of Submit, kept for its capacity.
+    std::vector<std::pair<float, std::size_t>> order_;
     bool staticDirty_ = false;
     RenderList frame_;
 };

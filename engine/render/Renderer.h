@@ -12,11 +12,18 @@
 
 namespace fw {
 
+/// The passes of a frame, in drawing order.
+enum class RenderPass { Shadow, Main, Sky, Decals, Upscale, Ui, Count };
+/// The name of a pass ("shadow", "main", "sky", "decals", "upscale", "ui").
+const char* RenderPassName(RenderPass pass);
+
 /// What the last Render did.
 struct RenderStats {
     int drawCalls = 0;  ///< draw calls issued (shadow pass included)
     int triangles = 0;  ///< triangles submitted
     int instances = 0;  ///< mesh copies drawn in the scene pass
+    /// Milliseconds each pass took, finished (only while pass timing is on; otherwise 0).
+    float passMs[static_cast<int>(RenderPass::Count)] = {};
 };
 
 class Renderer {
@@ -34,6 +41,8 @@ public:
     /// dropped it): forgets them without deleting them, so the renderer can be destroyed without a context. A
     /// renderer made for a new context uploads every mesh and texture again from their CPU copies.
     virtual void ForgetGpuObjects() {}
+    /// Times every pass into stats().passMs, waiting for each to finish (slows the frame; for measuring).
+    virtual void SetPassTiming(bool on) { (void)on; }
 };
 
 /// The GL ES 3.0 renderer; needs a current GL ES 3.0 context (through libepoxy). nullptr, with an error line,

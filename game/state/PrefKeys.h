@@ -31,6 +31,7 @@ inline constexpr std::string_view CheckPointRemaining = "CheckPointRemaining";
 
 // Settings.
 inline constexpr std::string_view MyMusic = "MyMusic";  // 0 sound on, other sound off
+inline constexpr std::string_view QualityLevel = "QualityLevel";  // picture quality: 0 default, 1 low, 2 medium, 3 high
 
 // Advertising hand-over.
 inline constexpr std::string_view InterstialAdType = "InterstialAdType";    // continuation code 0..6
