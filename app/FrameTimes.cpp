@@ -6,9 +6,17 @@
 
 namespace app {
 
-void FrameTimes::Add(double seconds, double runSeconds) {
+void FrameTimes::Add(double seconds, double runSeconds, double cpuSeconds) {
     if (runSeconds - seconds < warmup_ || !(seconds > 0)) return;
+    if (times_.empty()) cpuFirst_ = cpuSeconds;
+    cpuLast_ = cpuSeconds;
     times_.push_back(seconds);
+}
+
+double FrameTimes::CpuPerFrame() const {
+    // The first counted frame's processor time is where the count starts.
+    if (times_.size() < 2) return 0.0;
+    return (cpuLast_ - cpuFirst_) / static_cast<double>(times_.size() - 1);
 }
 
 double FrameTimes::Quantile(double q) const {
@@ -23,10 +31,11 @@ double FrameTimes::Quantile(double q) const {
 std::string FrameTimes::Summary() const {
     if (times_.empty()) return "bench: no frame was timed (the run ended during the warm-up)";
     const double median = Quantile(0.5), slow = Quantile(0.95);
-    char line[200];
+    char line[240];
     std::snprintf(line, sizeof line,
-                  "bench: %zu frames, median %.2f ms (%.1f fps), slowest 5 %% %.2f ms (%.1f fps)",
-                  times_.size(), median * 1e3, 1.0 / median, slow * 1e3, 1.0 / slow);
+                  "bench: %zu frames, median %.2f ms (%.1f fps), slowest 5 %% %.2f ms (%.1f fps), processor "
+                  "%.2f ms a frame",
+                  times_.size(), median * 1e3, 1.0 / median, slow * 1e3, 1.0 / slow, CpuPerFrame() * 1e3);
     return line;
 }
 

@@ -92,6 +92,8 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             o.quality = value;
         } else if (name == "--bench") {
             if (!flag(o.bench)) return fail(name + " takes no value");
+        } else if (name == "--pass-times") {
+            if (!flag(o.passTimes)) return fail(name + " takes no value");
         } else if (name == "--prefs" || name == "--scene" || name == "--scenario" || name == "--screenshot") {
             if (!takeValue() || value.empty()) return fail(name + " needs a value");
             if (name == "--prefs")
@@ -110,6 +112,7 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
     // A headless run draws nothing, so there is no picture to write: say so now, not after the run.
     if (o.headless && !o.screenshot.empty())
         return fail("--screenshot needs a window; it does not work with --headless");
+    if (o.passTimes && !o.bench) return fail("--pass-times needs --bench");
     return r;
 }
 
@@ -132,6 +135,7 @@ A 3D bicycle riding game.
   --vsync 0|1          1 (default): wait for the display between frames; 0: draw as fast as possible
   --quality Q          low, medium or high: picture quality, kept in the saves (default: the saved one)
   --bench              time every frame; at the end print the frame rate (median, slowest 5 %)
+  --pass-times         with --bench: also time each render pass (waits for each, so frames get slower)
   --help               show this text
   --version            show the version
 

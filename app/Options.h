@@ -21,9 +21,10 @@ struct Options {
     std::optional<double> screenshotAt;  ///< seconds into the run for the screenshot
     bool touchControls = false;          ///< show the on-screen controls
     int width = 1280, height = 720;      ///< window size, pixels
-    bool vsync = true;    ///< wait for the display between frames (0: draw as fast as possible)
-    std::string quality;  ///< "low", "medium" or "high"; empty = the stored choice
-    bool bench = false;   ///< time every frame and print the frame-time figures at the end
+    bool vsync = true;       ///< wait for the display between frames (0: draw as fast as possible)
+    std::string quality;     ///< "low", "medium" or "high"; empty = the stored choice
+    bool bench = false;      ///< time every frame and print the frame-time figures at the end
+    bool passTimes = false;  ///< with --bench: also time each render pass (slows the frames)
     bool help = false;
     bool version = false;  ///< print the version and end
 };

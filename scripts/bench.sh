@@ -4,11 +4,13 @@
 # (median frame, and the slowest 5 % of frames) per map, resolution and quality level.
 #
 #   scripts/bench.sh [-m "mountain city stunt testground"] [-r "1280x720 1920x1080"] [-q "low medium high"]
-#                    [-s SECONDS] [-b PROGRAM]
+#                    [-s SECONDS] [-b PROGRAM] [-p]
 #
 # -s is the length of each ride in seconds (default 12; the first 2 s are not counted), -b another build of
-# the program to measure (for before/after runs side by side). Not part of scripts/test.sh: the figures
-# depend on the machine and its load, which the table's header states.
+# the program to measure (for before/after runs side by side), -p adds a second ride per row that times each
+# render pass. "processor ms a frame" is the processor time of every thread of the program (the software
+# renderer's included) per frame: on a busy machine it moves much less than the frame rate. Not part of
+# scripts/test.sh: the figures depend on the machine and its load, which the table's header states.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 maps="mountain city stunt testground"
@@ -16,14 +18,16 @@ sizes="1280x720 1920x1080"
 qualities="low medium high"
 seconds=12
 program=""
-while getopts "m:r:q:s:b:h" opt; do
+passes=""
+while getopts "m:r:q:s:b:ph" opt; do
   case $opt in
     m) maps=$OPTARG ;;
     r) sizes=$OPTARG ;;
     q) qualities=$OPTARG ;;
     s) seconds=$OPTARG ;;
     b) program=$OPTARG ;;
-    *) sed -n '2,11p' "$0"; exit 2 ;;
+    p) passes=1 ;;
+    *) sed -n '2,14p' "$0"; exit 2 ;;
   esac
 done
 if [[ -z "$program" ]]; then
@@ -45,6 +49,7 @@ for s in $sizes; do
 done
 run() {  # map width height quality -> the program's "bench:" line
   local args=(--vsync 0 --bench --seconds "$seconds" --width "$2" --height "$3" --scenario "bench/rides/$1.scn")
+  [[ -n "${PASS_TIMES:-}" ]] && args+=(--pass-times)
   [[ "$4" != "-" ]] && args+=(--quality "$4")
   if [[ -n "${DISPLAY:-}" ]]; then
     "$program" "${args[@]}" 2>/dev/null | grep '^bench:' || echo "bench: failed"
@@ -57,19 +62,24 @@ run() {  # map width height quality -> the program's "bench:" line
 echo "# $(date -u '+%F %R UTC'), $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg)," \
      "LP_NUM_THREADS=${LP_NUM_THREADS:-unset: one llvmpipe thread per core}, $program, ${seconds}s rides"
 echo
-echo "| map | size | quality | median fps | slowest 5 % fps | median ms | slowest 5 % ms | peak MB |"
-echo "|---|---|---|---|---|---|---|---|"
-pattern='median ([0-9.]+) ms \(([0-9.]+) fps\), slowest 5 % ([0-9.]+) ms \(([0-9.]+) fps\), peak memory ([0-9]+)'
+echo "| map | size | quality | median fps | slowest 5 % fps | median ms | slowest 5 % ms | processor ms a frame | draw calls | peak MB |${passes:+ pass ms (finished one by one) |}"
+echo "|---|---|---|---|---|---|---|---|---|---|${passes:+---|}"
+pattern='median ([0-9.]+) ms \(([0-9.]+) fps\), slowest 5 % ([0-9.]+) ms \(([0-9.]+) fps\), processor ([0-9.]+) ms a frame, peak memory ([0-9]+)'
 for m in $maps; do
   for s in $sizes; do
     for q in $qualities; do
-      line=$(run "$m" "${s%x*}" "${s#*x}" "$q")
-      # bench: N frames, median X ms (Y fps), slowest 5 % X ms (Y fps), peak memory Z MB
-      if [[ $line =~ $pattern ]]; then
-        echo "| $m | $s | $q | ${BASH_REMATCH[2]} | ${BASH_REMATCH[4]} | ${BASH_REMATCH[1]} | ${BASH_REMATCH[3]} | ${BASH_REMATCH[5]} |"
+      out=$(run "$m" "${s%x*}" "${s#*x}" "$q")
+      draws=$(sed -n 's/^bench: draw calls \([0-9]*\).*/\1/p' <<<"$out")
+      if [[ $out =~ $pattern ]]; then
+        row="| $m | $s | $q | ${BASH_REMATCH[2]} | ${BASH_REMATCH[4]} | ${BASH_REMATCH[1]} | ${BASH_REMATCH[3]} | ${BASH_REMATCH[5]} | $draws | ${BASH_REMATCH[6]} |"
       else
-        echo "| $m | $s | $q | failed: ${line#bench: } | | | | |"
+        row="| $m | $s | $q | failed: $(head -1 <<<"$out") | | | | | | |"
       fi
+      if [[ -n "$passes" ]]; then
+        timed=$(PASS_TIMES=1 run "$m" "${s%x*}" "${s#*x}" "$q" | sed -n 's/.*passes (median ms): //p')
+        row+=" ${timed:-failed} |"
+      fi
+      echo "$row"
     done
   done
 done

@@ -32,6 +32,17 @@ void SetHeadless(bool headless) {
     gHeadless.store(headless);
 }
 
+double ProcessCpuSeconds() {
+#if defined(__unix__) || defined(__APPLE__)
+    rusage u{};
+    if (getrusage(RUSAGE_SELF, &u) != 0) return 0;
+    auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec * 1e-6; };
+    return seconds(u.ru_utime) + seconds(u.ru_stime);
+#else
+    return 0;
+#endif
+}
+
 long long PeakMemoryBytes() {
 #if defined(__unix__) || defined(__APPLE__)
     rusage u{};

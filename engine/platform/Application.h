@@ -15,5 +15,8 @@ bool IsHeadless();
 void SetHeadless(bool headless);
 /// The most memory the process has held in RAM so far (peak resident set), bytes; 0 where unknown.
 long long PeakMemoryBytes();
+/// Processor time the whole process (every thread, the graphics driver's included) has used so far,
+/// seconds; 0 where unknown.
+double ProcessCpuSeconds();
 
 }  // namespace fw

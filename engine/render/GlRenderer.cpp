@@ -703,16 +703,32 @@ private:
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LESS);
         glDisable(GL_BLEND);
-        glDisable(GL_CULL_FACE);
         glEnable(GL_POLYGON_OFFSET_FILL);
         glPolygonOffset(1.1f, 2.0f * list.shadowBias);
         glUseProgram(depth_.id);
         SetMat(depth_.U("uLightViewProj"), lightVp);
+        // Only the faces turned away from the sun go into the map: a closed shape casts the same shadow, and
+        // the ground, which faces the sun and casts on nothing, costs nothing here. Double-sided surfaces
+        // (sheets with no back) draw both sides.
+        glCullFace(GL_FRONT);
+        int cull = -1;
         for (std::size_t i = 0; i < list.batches.size(); ++i) {
             const DrawBatch& b = list.batches[i];
             if (b.shadowInstances.empty()) continue;
+            const int wantCull = b.doubleSided ? 0 : (b.mirrored ? 2 : 1);
+            if (wantCull != cull) {
+                if (wantCull)
+                    glEnable(GL_CULL_FACE);
+                else
+                    glDisable(GL_CULL_FACE);
+                glFrontFace(wantCull == 2 ? GL_CCW : GL_CW);
+                cull = wantCull;
+            }
             DrawInstanced(*b.mesh, shadowOffset_[i], b.shadowInstances.size());
         }
+        glCullFace(GL_BACK);
+        glDisable(GL_CULL_FACE);
+        glFrontFace(GL_CW);
         glDisable(GL_POLYGON_OFFSET_FILL);
     }
 

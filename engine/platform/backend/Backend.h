@@ -17,7 +17,8 @@ struct BackendDesc {
     int height = 720;  ///< window height in pixels
     std::string title = "Freewheel";
     bool touchControls = false;  ///< show the on-screen controls even without a touch screen
-    bool vsync = true;
+    bool vsync = true;           ///< wait for the display between frames
+    bool timePasses = false;     ///< time every render pass (each waits for the last to finish)
     float fixedFrameSeconds =
         0;  ///< > 0: every frame counts this many seconds of game time, whatever it took
 };
@@ -41,6 +42,9 @@ public:
     /// uploaded again (what a phone's lost context asks for). False, with an error line, when no new context
     /// could be made; headless: nothing to do, true.
     virtual bool RebuildGraphics() { return true; }
+    /// What the frames drawn so far cost: median draw calls and triangles, and, when passes are timed, each
+    /// pass's median milliseconds. Empty when nothing was drawn.
+    virtual std::string DrawReport() const { return {}; }
 };
 
 /// A back end without window or sound device, running at a fixed frame time of dt seconds.

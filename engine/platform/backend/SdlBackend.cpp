@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
@@ -181,6 +182,8 @@ public:
         fixedFrameSeconds_ = desc.fixedFrameSeconds;
         renderer_ = MakeGlRenderer();
         if (!renderer_) return false;
+        renderer_->SetPassTiming(desc.timePasses);
+        timePasses_ = desc.timePasses;
         Log::Info(std::string("Window open: ") + reinterpret_cast<const char*>(glGetString(GL_VERSION)) +
                   " on " + reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
         UpdateSize();
@@ -317,6 +320,7 @@ public:
         // A system made just now (first frame after a scene load without renderers) has no frame yet.
         if (fresh) rs.Submit();
         renderer_->Render(rs.frame(), width_, height_);
+        Record(renderer_->stats());
         if (showStats_) QueueStats();
         SDL_GL_SwapWindow(window_);
         // Asked for vsync on a display that ignores the swap interval (virtual displays): hold about 60
@@ -371,6 +375,24 @@ public:
         return AdoptContext(fresh);
     }
 
+    std::string DrawReport() const override {
+        if (drawCalls_.empty()) return {};
+        auto median = [](std::vector<float> v) {
+            std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
+            return v[v.size() / 2];
+        };
+        char text[400];
+        int n = std::snprintf(text, sizeof text, "draw calls %.0f, triangles %.0fk", median(drawCalls_),
+                              median(triangles_) / 1000.0f);
+        if (timePasses_) {
+            n += std::snprintf(text + n, sizeof text - static_cast<std::size_t>(n), "; passes (median ms):");
+            for (int p = 0; p < static_cast<int>(RenderPass::Count); ++p)
+                n += std::snprintf(text + n, sizeof text - static_cast<std::size_t>(n), " %s %.2f",
+                                   RenderPassName(static_cast<RenderPass>(p)), median(passMs_[p]));
+        }
+        return text;
+    }
+
 private:
     // Draws on with `context` (current on the window) in place of a lost one: a new renderer uploads every
     // mesh and texture again. False, with an error line, when there is no context or no renderer for it.
@@ -388,6 +410,14 @@ private:
         if (!renderer_) return false;
         Log::Info("Graphics rebuilt on a new GL context");
         return true;
+    }
+
+    // Figures of every drawn frame for DrawReport (a few floats a frame).
+    void Record(const RenderStats& st) {
+        drawCalls_.push_back(static_cast<float>(st.drawCalls));
+        triangles_.push_back(static_cast<float>(st.triangles));
+        if (timePasses_)
+            for (int p = 0; p < static_cast<int>(RenderPass::Count); ++p) passMs_[p].push_back(st.passMs[p]);
     }
 
     // The frame rate and frame time, shown from the next frame on (F3 toggles).
@@ -551,6 +581,9 @@ private:
     bool fullscreen_ = false;
     bool mouseDown_ = false;
     bool showStats_ = false;
+    bool timePasses_ = false;
+    std::vector<float> drawCalls_, triangles_;
+    std::vector<float> passMs_[static_cast<int>(RenderPass::Count)];
     bool first_ = true;
     Uint64 lastTicks_ = 0;
     float frameSeconds_ = 1.0f / 60.0f;

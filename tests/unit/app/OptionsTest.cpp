@@ -7,7 +7,7 @@ using app::ParseOptions;
 TEST(OptionsTest, GoodCommandLines) {
     auto r = ParseOptions({"--headless", "--dt", "0.02", "--prefs", "/tmp/p.db", "--offline",
                            "--scene=GamePlay", "--seconds", "5", "--frames", "300", "--scenario", "a.scn",
-                           "--touch-controls", "--vsync", "0", "--quality=low", "--bench"});
+                           "--touch-controls", "--vsync", "0", "--quality=low", "--bench", "--pass-times"});
     ASSERT_EQ(r.error, "");
     const app::Options& o = r.options;
     EXPECT_TRUE(o.headless);
@@ -22,6 +22,7 @@ TEST(OptionsTest, GoodCommandLines) {
     EXPECT_FALSE(o.vsync);
     EXPECT_EQ(o.quality, "low");
     EXPECT_TRUE(o.bench);
+    EXPECT_TRUE(o.passTimes);
 
     auto d = ParseOptions({});
     ASSERT_EQ(d.error, "");
@@ -43,7 +44,7 @@ TEST(OptionsTest, BadCommandLinesGiveAOneLineError) {
         {"--width", "10"},   {"extra"},
         {"--version=1"},     {"--vsync", "2"},
         {"--vsync"},         {"--quality", "ultra"},
-        {"--bench=1"},
+        {"--bench=1"},       {"--pass-times"},
     };
     for (const auto& args : bad) {
         auto r = ParseOptions(args);
