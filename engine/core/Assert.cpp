@@ -9,7 +9,9 @@ namespace fw {
 namespace {
 AssertHandler g_handler = nullptr;
 }
-void SetAssertHandler(AssertHandler h) { g_handler = h; }
+void SetAssertHandler(AssertHandler h) {
+    g_handler = h;
+}
 void AssertFailed(const char* expr, const char* file, int line) {
     if (g_handler) {
         g_handler(expr, file, line);

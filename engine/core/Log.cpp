@@ -42,8 +42,12 @@ void Write(spdlog::level::level_enum lvl, std::string_view line) {
 }
 }  // namespace
 
-void Info(std::string_view line) { Write(spdlog::level::info, line); }
-void Error(std::string_view line) { Write(spdlog::level::err, line); }
+void Info(std::string_view line) {
+    Write(spdlog::level::info, line);
+}
+void Error(std::string_view line) {
+    Write(spdlog::level::err, line);
+}
 
 bool OpenFile(const std::string& path) {
     try {
@@ -58,9 +62,13 @@ bool OpenFile(const std::string& path) {
     }
 }
 
-void SetQuiet(bool quiet) { S().quiet = quiet; }
+void SetQuiet(bool quiet) {
+    S().quiet = quiet;
+}
 
-std::size_t LineCount() { return S().dropped + S().lines.size(); }
+std::size_t LineCount() {
+    return S().dropped + S().lines.size();
+}
 
 bool Contains(std::string_view text, std::size_t from) {
     State& s = S();

@@ -153,6 +153,9 @@ public:
     bool isActiveAndEnabled() const;
     /// Type name for logs.
     virtual const char* TypeName() const = 0;
+    /// Which of FixedUpdate (bit 0), Update (bit 1) and LateUpdate (bit 2) the component has; the frame only
+    /// calls those.
+    virtual unsigned phases() const { return 7u; }
 
     // Entry points, in the order the World calls them.
     virtual void Awake() {}
@@ -192,7 +195,8 @@ public:
 
 protected:
     Component() = default;
-    Component(const Component& o) : methods_(o.methods_), enabled_(o.enabled_), executionOrder_(o.executionOrder_) {}
+    Component(const Component& o)
+        : methods_(o.methods_), enabled_(o.enabled_), executionOrder_(o.executionOrder_) {}
     Component& operator=(const Component&) = delete;
 
     /// Registers a method that delayed calls and buttons may call by name.
@@ -227,6 +231,13 @@ template <class T>
 class Behaviour : public Component {
 public:
     const char* TypeName() const override { return typeid(T).name(); }
+    unsigned phases() const override {
+        // A component that does not declare an entry point has the base's (a pointer to Component's member).
+        using Base = void (Component::*)();
+        return (std::is_same_v<decltype(&T::FixedUpdate), Base> ? 0u : 1u) |
+               (std::is_same_v<decltype(&T::Update), Base> ? 0u : 2u) |
+               (std::is_same_v<decltype(&T::LateUpdate), Base> ? 0u : 4u);
+    }
 
 private:
     std::unique_ptr<Component> CloneComponent() const override {
@@ -343,8 +354,10 @@ public:
 
 private:
     static GameObject& Owner(T* p) {
-        if constexpr (std::is_same_v<T, GameObject>) return *p;
-        else return p->gameObject();
+        if constexpr (std::is_same_v<T, GameObject>)
+            return *p;
+        else
+            return p->gameObject();
     }
     T* p_ = nullptr;
     std::weak_ptr<GameObject> alive_;

@@ -189,6 +189,7 @@ GameObject& World::CopyOf(const GameObject& original, Transform* parent, const V
                 comps_.push_back(c.get());
                 unstarted_.push_back(c.get());
                 compsDirty_ = true;
+                startsDirty_ = true;
             }
         }
     if (!building_) FinishBuild(created);
@@ -215,6 +216,7 @@ void World::Destroy(Component& c) {
             CancelInvokes(c, {}, true);
             StopRoutine(c, 0, true);
             comps_.erase(std::remove(comps_.begin(), comps_.end(), &c), comps_.end());
+            phasesDirty_ = true;
             unstarted_.erase(std::remove(unstarted_.begin(), unstarted_.end(), &c), unstarted_.end());
             phase_.erase(std::remove(phase_.begin(), phase_.end(), &c), phase_.end());
             g.components_.erase(it);
@@ -285,6 +287,7 @@ std::vector<SceneSystem*> World::SortedSystems() const {
 // ---------------- life cycle ----------------
 
 void World::ComponentAdded(Component& c) {
+    startsDirty_ = true;
     GameObject& g = c.gameObject();
     if (g.template_) return;
     c.seq_ = ++seq_;
@@ -301,6 +304,7 @@ void World::ComponentAdded(Component& c) {
 }
 
 void World::ComponentEnabledChanged(Component& c) {
+    startsDirty_ = true;
     GameObject& g = c.gameObject();
     if (building_ || g.template_ || !g.activeInHierarchy() || !c.awoken_) return;
     if (c.enabled_ && !c.enabledCalled_) {
@@ -335,6 +339,7 @@ void World::DeliverEnable(GameObject& g, bool on) {
 }
 
 void World::ActivationChanged(GameObject& obj, bool nowActive) {
+    startsDirty_ = true;
     if (building_ || obj.template_) return;
     // Depth first over the part of the hierarchy whose activation follows obj.
     std::vector<GameObject*> order;
@@ -354,6 +359,7 @@ void World::ActivationChanged(GameObject& obj, bool nowActive) {
 }
 
 void World::FinishBuild(std::vector<GameObject*>& created) {
+    startsDirty_ = true;
     for (std::size_t i = 0; i < created.size(); ++i) {
         GameObject* g = created[i];
         if (g->template_ || g->destroyPending_ || !g->activeInHierarchy()) continue;
@@ -362,18 +368,30 @@ void World::FinishBuild(std::vector<GameObject*>& created) {
 }
 
 void World::RefreshOrder() {
-    if (!compsDirty_) return;
-    std::stable_sort(comps_.begin(), comps_.end(), [](const Component* a, const Component* b) {
-        if (a->executionOrder() != b->executionOrder()) return a->executionOrder() < b->executionOrder();
-        return a->seq_ < b->seq_;
-    });
-    compsDirty_ = false;
+    if (compsDirty_) {
+        std::stable_sort(comps_.begin(), comps_.end(), [](const Component* a, const Component* b) {
+            if (a->executionOrder() != b->executionOrder()) return a->executionOrder() < b->executionOrder();
+            return a->seq_ < b->seq_;
+        });
+        compsDirty_ = false;
+        phasesDirty_ = true;
+    }
+    if (phasesDirty_) {
+        // Per phase, only the components that have that entry point: most of a map's components (renderers,
+        // colliders) have none, and the physics step runs several times a frame.
+        for (unsigned p = 0; p < kPhaseCount; ++p) {
+            phaseComps_[p].clear();
+            for (Component* c : comps_)
+                if (c->phases() & (1u << p)) phaseComps_[p].push_back(c);
+        }
+        phasesDirty_ = false;
+    }
 }
 
 template <class F>
-void World::ForEachLive(F&& f) {
+void World::ForEachLive(unsigned phase, F&& f) {
     RefreshOrder();
-    phase_ = comps_;
+    phase_ = phaseComps_[phase];
     for (std::size_t i = 0; i < phase_.size(); ++i) {
         Component* c = phase_[i];
         if (!c->started_ || !c->enabled_) continue;
@@ -384,7 +402,10 @@ void World::ForEachLive(F&& f) {
 }
 
 void World::RunStarts() {
-    if (unstarted_.empty()) return;
+    // Nothing that could let a waiting component start (added, enabled, activated) happened since the last
+    // look: the waiting ones (switched-off map pieces) are not walked again every frame.
+    if (unstarted_.empty() || !startsDirty_) return;
+    startsDirty_ = false;
     std::vector<Component*> list;
     std::vector<Component*> keep;
     for (Component* c : unstarted_) {
@@ -526,6 +547,7 @@ void World::RemoveObject(GameObject& obj) {
     for (auto& s : routines_)
         if (inSubtree(s.owner)) s.owner = nullptr;
     comps_.erase(std::remove_if(comps_.begin(), comps_.end(), inSubtree), comps_.end());
+    phasesDirty_ = true;
     unstarted_.erase(std::remove_if(unstarted_.begin(), unstarted_.end(), inSubtree), unstarted_.end());
     phase_.erase(std::remove_if(phase_.begin(), phase_.end(), inSubtree), phase_.end());
     destroys_.erase(std::remove_if(destroys_.begin(), destroys_.end(),
@@ -576,7 +598,7 @@ void World::RunFixedStepPhase() {
     Time::deltaTime = Time::fixedDeltaTime;
     Time::fixedTime += static_cast<double>(Time::fixedDeltaTime);
     Time::inFixedTimeStep = true;
-    ForEachLive([](Component& c) { c.FixedUpdate(); });
+    ForEachLive(0, [](Component& c) { c.FixedUpdate(); });
     auto systems = SortedSystems();
     for (auto* s : systems) s->FixedStep(Time::fixedDeltaTime);
     for (auto* s : systems) s->AfterFixedStep();
@@ -618,12 +640,12 @@ void World::Step(float frameSeconds) {
     Time::deltaTime = dt;
 
     RunStarts();
-    ForEachLive([](Component& c) { c.Update(); });
+    ForEachLive(1, [](Component& c) { c.Update(); });
     RunRoutines();
     RunInvokes();
     auto systems = SortedSystems();
     for (auto* s : systems) s->Animate(dt);
-    ForEachLive([](Component& c) { c.LateUpdate(); });
+    ForEachLive(2, [](Component& c) { c.LateUpdate(); });
     systems = SortedSystems();
     for (auto* s : systems) s->EndFrame(dt);
 
@@ -657,6 +679,7 @@ void World::Clear() {
     for (GameObject* r : roots) RemoveObject(*r);
     objects_.clear();
     comps_.clear();
+    for (auto& list : phaseComps_) list.clear();
     unstarted_.clear();
     invokes_.clear();
     routines_.clear();

@@ -190,8 +190,9 @@ private:
     void RunStarts();
     void RunFixedStepPhase();
     void RefreshOrder();
+    // phase: 0 FixedUpdate, 1 Update, 2 LateUpdate (the bits of Component::phases()).
     template <class F>
-    void ForEachLive(F&& f);
+    void ForEachLive(unsigned phase, F&& f);
     void RunRoutines();
     void RunInvokes();
     void ProcessDestroys(bool all);
@@ -207,6 +208,10 @@ private:
     std::vector<std::shared_ptr<GameObject>> objects_;
     std::vector<Component*> comps_;  // ordered by (executionOrder, seq)
     bool compsDirty_ = false;
+    static constexpr unsigned kPhaseCount = 3;
+    std::vector<Component*> phaseComps_[kPhaseCount];  // comps_ that have each phase's entry point
+    bool phasesDirty_ = true;
+    bool startsDirty_ = true;        // something happened that may let a waiting component start
     std::vector<Component*> phase_;  // snapshot used while a phase runs
     std::vector<Component*> unstarted_;
     std::vector<Invoke> invokes_;

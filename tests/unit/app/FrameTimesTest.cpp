@@ -3,7 +3,7 @@
 #include "app/FrameTimes.h"
 
 TEST(FrameTimesTest, MedianAndSlowestTwentiethAfterTheWarmUp) {
-    app::FrameTimes t(1.0);
+    app::FrameTimes t(0.95);
     double run = 0;
     // A slow first second (loading) that must not count.
     for (int i = 0; i < 10; ++i) t.Add(0.1, run += 0.1);

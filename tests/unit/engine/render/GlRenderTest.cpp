@@ -100,7 +100,10 @@ protected:
         fw::RenderSystem::screenSize = {kW, kH};
         w.MakeCurrent();
     }
-    void TearDown() override { fw::RenderSystem::screenSize = {1280, 720}; }
+    void TearDown() override {
+        fw::RenderSystem::screenSize = {1280, 720};
+        fw::RenderSystem::quality = {};
+    }
 
     fw::MeshRenderer& Add(std::shared_ptr<fw::Mesh> mesh, Color c, fw::Vector3 pos) {
         auto& go = w.CreateObject("Thing");
@@ -214,6 +217,31 @@ TEST_F(GlRenderTest, TheSunCastsAShadowAndFogHidesTheFarPlane) {
     EXPECT_NEAR(fogged.r, h.r * 255, 12);
     EXPECT_NEAR(fogged.g, h.g * 255, 12);
     EXPECT_NEAR(fogged.b, h.b * 255, 12);
+}
+
+TEST_F(GlRenderTest, AtHalfScaleTheSceneKeepsItsShadowAndTheOverlayStaysSharp) {
+    fw::RenderSystem::quality = {
+        .renderScale = 0.5f, .shadowMapSize = 512, .shadowInterval = 2, .shadowSamples = 1};
+    BuildScene();
+    const fw::RenderList& f = w.GetSystem<fw::RenderSystem>().frame();
+    for (int frame = 0; frame < 2; ++frame) {
+        // One pixel wide, at full size: the 2D layer is not scaled.
+        fw::Draw2D::Rect({20, 4, 1, 20}, Color(1, 1, 0));
+        ASSERT_NO_FATAL_FAILURE(Draw());
+        ASSERT_EQ(width, kW);
+        Px line = At(20, 10), beside = At(22, 10);
+        EXPECT_TRUE(line.r > 240 && line.g > 240 && line.b < 20) << "frame " << frame;
+        EXPECT_FALSE(beside.r > 240 && beside.g > 240 && beside.b < 20);
+        Px red = AtWorld({0, 0.5f, -0.5f});
+        EXPECT_GT(red.r, 2 * red.g);
+        Px sky = At(kW / 2, kH - 2);
+        EXPECT_GT(sky.b, sky.r);
+        // The second frame uses the first frame's shadow map (redrawn every other frame).
+        fw::Vector3 d = f.sunDirection;
+        fw::Vector3 shadowPoint = fw::Vector3{0, 1.0f, 0} + d * (-1.0f / d.y);
+        Px shade = AtWorld(shadowPoint), lit = AtWorld(shadowPoint + fw::Vector3{-2.5f, 0, 0});
+        EXPECT_LT(shade.g, lit.g * 0.8f) << "frame " << frame;
+    }
 }
 
 TEST_F(GlRenderTest, TextAndDecalsDrawAndAScreenshotIsWrittenAsPng) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/render/Light.h"
@@ -14,6 +16,7 @@ namespace {
 
 class RenderSystemTest : public ::testing::Test {
 protected:
+    void TearDown() override { fw::RenderSystem::quality = {}; }
     void SetUp() override {
         fw::Time::Reset();
         fw::Draw2D::Clear();
@@ -144,7 +147,8 @@ TEST_F(RenderSystemTest, TheActiveCameraWithTheHighestDepthDraws) {
 TEST_F(RenderSystemTest, StaticRenderersMergeByMaterialAndCastersBehindTheCameraStillShadow) {
     auto green = std::make_shared<fw::Material>(fw::Material{.color = Color::green()});
     for (int i = 0; i < 10; ++i) {
-        Add("Tree" + std::to_string(i), {static_cast<float>(i), 0, 20}, i % 2 ? red : green).isStatic = true;
+        Add("Tree" + std::to_string(i), {static_cast<float>(i) + 2, 0, 20}, i % 2 ? red : green).isStatic =
+            true;
     }
     auto& sun = w.CreateObject("Sun");
     sun.transform().SetEulerAngles({50, 30, 0});
@@ -208,4 +212,59 @@ TEST_F(RenderSystemTest, ACameraDrawsOnlyTheLayersOfItsMaskWhileTheOthersStillCa
     int shadows = 0;
     for (const auto& b : f.batches) shadows += static_cast<int>(b.shadowInstances.size());
     EXPECT_EQ(shadows, 3);
+}
+
+TEST_F(RenderSystemTest, AStaticPieceIsCutIntoGroundSquaresAndOnlyTheSquaresInViewAreDrawn) {
+    // A 200 m ground around the camera: the squares behind it and far to the sides are left out.
+    auto ground = fw::Mesh::Plane(200, 200, 100, 100);
+    Add("Ground", {0, 0, 0}, red, ground).isStatic = true;
+    const fw::RenderList& f = Frame();
+    int squares = 0, drawn = 0, triangles = 0;
+    for (const auto& b : f.batches) {
+        ++squares;
+        if (b.instances.empty()) continue;
+        ++drawn;
+        triangles += b.mesh->triangleCount();
+        EXPECT_LT(b.mesh->bounds().extents.x, fw::RenderSystem::kStaticCell) << "one square each";
+    }
+    EXPECT_GT(drawn, 1);
+    EXPECT_LT(triangles, ground->triangleCount() * 3 / 4);
+    EXPECT_GE(squares, drawn);
+}
+
+TEST_F(RenderSystemTest, OpaqueBatchesComeNearestFirstAndBlendedOnesLast) {
+    Add("Far", {0, 0, 30}, red, fw::Mesh::Sphere(0.5f));
+    auto glass =
+        std::make_shared<fw::Material>(fw::Material{.color = Color(1, 1, 1, 0.5f), .alphaBlend = true});
+    Add("Glass", {0, 0, -5}, glass, fw::Mesh::Plane(1, 1));
+    Add("Near", {0, 0, -4}, red, fw::Mesh::Box({1, 2, 1}));
+    Add("Middle", {0, 0, 10}, red, fw::Mesh::Cylinder({}));
+    const fw::RenderList& f = Frame();
+    ASSERT_EQ(f.batches.size(), 4u);
+    std::vector<float> z;
+    for (const auto& b : f.batches) z.push_back(b.instances.at(0).model.m[3][2]);
+    EXPECT_EQ(z, (std::vector<float>{-4, 10, 30, -5}));
+}
+
+TEST_F(RenderSystemTest, TheQualityShortensTheViewAndDrawsOnlyTheNearestDecals) {
+    cam->farClipPlane = 100;
+    Add("Beyond", {0, 0, 60}, red, fw::Mesh::Sphere(0.5f));  // 70 m from the camera
+    auto skid =
+        std::make_shared<fw::Material>(fw::Material{.color = Color(0, 0, 0, 0.5f), .alphaBlend = true});
+    for (int i = 0; i < 6; ++i)
+        Add("skid", {0, 0, 12.0f - 2.0f * static_cast<float>(i)}, skid, fw::Mesh::Plane(1, 1));
+    const fw::RenderList& full = Frame();
+    EXPECT_FLOAT_EQ(full.farClip, 100);
+    EXPECT_EQ(Instances(full), 1 + 6);
+
+    fw::RenderSystem::quality = {.drawDistanceScale = 0.5f, .maxBlended = 2};
+    const fw::RenderList& low = Frame();
+    EXPECT_FLOAT_EQ(low.farClip, 50);
+    std::vector<float> kept;
+    for (const auto& b : low.batches) {
+        EXPECT_TRUE(b.alphaBlend) << "the far sphere is out of the shorter view";
+        for (const auto& d : b.instances) kept.push_back(d.model.m[3][2]);
+    }
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(kept, (std::vector<float>{2, 4})) << "the two marks nearest the camera at z = -10";
 }
