@@ -96,7 +96,13 @@ public:
     }
     float kern(uint32_t a, uint32_t b) {
         if (!loaded() || !a) return 0;
-        return static_cast<float>(face_->Kerning(glyph(a).index, glyph(b).index)) * scale_;
+        // The font's kerning table is searched once per pair; texts are measured and drawn every frame.
+        const uint64_t key = (static_cast<uint64_t>(a) << 32) | b;
+        auto it = kerning_.find(key);
+        if (it != kerning_.end()) return it->second;
+        const float k = static_cast<float>(face_->Kerning(glyph(a).index, glyph(b).index)) * scale_;
+        kerning_.emplace(key, k);
+        return k;
     }
     float advance(uint32_t cp) {
         if (!loaded()) return kFallbackAdvance * kRefSize;
@@ -238,6 +244,7 @@ private:
     float lineGapEm_ = kFallbackLine;
     float descentEm_ = 0.25f;
     std::unordered_map<uint32_t, Glyph> glyphs_;
+    std::unordered_map<uint64_t, float> kerning_;
     std::vector<Glyph*> pending_;  // used, distance field not drawn yet
     std::vector<uint8_t> pixels_;
     std::shared_ptr<Texture> atlas_;

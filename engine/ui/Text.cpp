@@ -49,7 +49,17 @@ void Text::DrawGraphic(const RectFrame& frame, float groupAlpha) const {
     Rect2D r = frame.screenRect();
     float size = std::fabs(fontSize * frame.scale.y);
     if (size <= 0.0f) return;
-    auto lines = Layout(text, size, wrap ? r.width : 0.0f);
+    const float maxWidth = wrap ? r.width : 0.0f;
+    LayoutCache& cache = layout_;
+    if (cache.size != size || cache.maxWidth != maxWidth || cache.text != text) {
+        cache.text = text;
+        cache.size = size;
+        cache.maxWidth = maxWidth;
+        cache.lines = Layout(text, size, maxWidth);
+        cache.widths.clear();
+        for (const std::string& line : cache.lines) cache.widths.push_back(Draw2D::MeasureText(line, size).x);
+    }
+    const std::vector<std::string>& lines = cache.lines;
     float lh = Draw2D::LineHeight(size);
     float total = lh * static_cast<float>(lines.size());
     int column = static_cast<int>(alignment) % 3;
@@ -57,7 +67,7 @@ void Text::DrawGraphic(const RectFrame& frame, float groupAlpha) const {
     float top = row == 0 ? r.yMax() : (row == 1 ? r.y + (r.height + total) * 0.5f : r.y + total);
     for (std::size_t i = 0; i < lines.size(); ++i) {
         if (lines[i].empty()) continue;
-        float w = Draw2D::MeasureText(lines[i], size).x;
+        float w = cache.widths[i];
         float x = column == 0 ? r.x : (column == 1 ? r.x + (r.width - w) * 0.5f : r.xMax() - w);
         float y = top - lh * static_cast<float>(i + 1);
         Draw2D::Text(lines[i], {x, y}, size, c);

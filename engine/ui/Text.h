@@ -44,6 +44,16 @@ public:
     /// The screen rectangle the lines take when drawn in this frame, pixels (empty for an empty text). A
     /// line longer than the rectangle's width runs out of it, and so does this box.
     Rect2D DrawnRect(const RectFrame& frame) const;
+
+private:
+    // The last layout drawn: a label whose text, size and width stay the same is not laid out again.
+    struct LayoutCache {
+        std::string text;
+        float size = -1, maxWidth = -1;
+        std::vector<std::string> lines;
+        std::vector<float> widths;
+    };
+    mutable LayoutCache layout_;
 };
 
 }  // namespace fw

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
@@ -11,10 +12,30 @@
 
 namespace bot {
 
+namespace {
+
+// The cached object while it is still there and active in the scene, else what find() gives now.
+template <class T, class Find>
+T* Current(fw::WeakRef<T>& cached, Find find) {
+    T* p = cached.get();
+    fw::GameObject* g = nullptr;
+    if constexpr (std::is_same_v<T, fw::GameObject>)
+        g = p;
+    else
+        g = p ? &p->gameObject() : nullptr;
+    if (!g || !g->activeInHierarchy()) {
+        p = find();
+        cached = fw::WeakRef<T>(p);
+    }
+    return p;
+}
+
+}  // namespace
+
 void TestRider::LateUpdate() {
     fw::World& w = gameObject().world();
-    auto* bike = w.FindObjectOfType<bicycle_code>();
-    auto* hub = w.FindObjectOfType<controlHub>();
+    auto* bike = Current(bike_, [&] { return w.FindObjectOfType<bicycle_code>(); });
+    auto* hub = Current(hub_, [&] { return w.FindObjectOfType<controlHub>(); });
     if (!bike || !hub) return;
     const float dt = fw::Time::deltaTime;
 
@@ -44,7 +65,12 @@ void TestRider::LateUpdate() {
         return;
     }
 
-    fw::GameObject* target = w.FindWithTag("Arrow");
+    auto findArrow = [&] { return w.FindWithTag("Arrow"); };
+    fw::GameObject* target = Current(target_, findArrow);
+    if (target && target->tag != "Arrow") {
+        target = findArrow();
+        target_ = fw::WeakRef<fw::GameObject>(target);
+    }
     if (!target) {
         // Nothing to ride to: roll to a stop.
         hub->Horizontal = 0.0f;

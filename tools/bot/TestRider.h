@@ -27,6 +27,11 @@ public:
     int restarts() const { return restarts_; }
 
 private:
+    // The bicycle, its control hub and the checkpoint ridden to, found once and looked for again only when
+    // they are gone or switched off (a scene load, another bicycle, the next checkpoint).
+    fw::WeakRef<bicycle_code> bike_;
+    fw::WeakRef<controlHub> hub_;
+    fw::WeakRef<fw::GameObject> target_;
     float crashedFor_ = 0.0f;
     float stuckFor_ = 0.0f;
     int restarts_ = 0;

@@ -4,6 +4,7 @@
 
 #include "UiFixture.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
 
@@ -88,4 +89,32 @@ TEST_F(DrawTest, TextAlignment) {
     EXPECT_NEAR(upperRight.y - lowerLeft.y, 200 - text.y, 0.01f);
     EXPECT_NEAR(middle.x - lowerLeft.x, (400 - text.x) / 2, 0.01f);
     EXPECT_NEAR(middle.y - lowerLeft.y, (200 - text.y) / 2, 0.01f);
+}
+
+// A label keeps its layout between frames; a new text, size or width gives a new one.
+TEST_F(DrawTest, ALabelIsLaidOutAgainWhenItsTextSizeOrWidthChanges) {
+    if (!fw::Draw2D::FontLoaded())
+        GTEST_SKIP() << "no font file on this machine: text is measured, not drawn";
+    auto& t = fw::CreateText(world, "MyTotalCoins", root(), fw::UiRect::At({0, 0}, {100, 100}, {400, 200}),
+                             "aa bb", 40);
+    t.alignment = fw::TextAnchor::LowerLeft;
+    auto lines = [&] {
+        auto quads = DrawnQuads(world);
+        std::vector<float> ys;
+        for (const auto& q : quads)
+            if (std::find(ys.begin(), ys.end(), q.rect.y) == ys.end()) ys.push_back(q.rect.y);
+        return std::make_pair(quads.size(), ys.size());
+    };
+    const auto first = lines();
+    EXPECT_EQ(lines(), first) << "the same label draws the same glyphs every frame";
+    EXPECT_EQ(first.first, 4u);
+    t.text = "aa bb cc";
+    EXPECT_EQ(lines().first, 6u);
+    // Narrower than "aa bb": the words wrap onto lines of their own.
+    t.gameObject().GetComponent<fw::RectTransform>()->sizeDelta = {fw::Draw2D::MeasureText("aa b", 40).x,
+                                                                   200};
+    EXPECT_GE(lines().second, 2u);
+    const std::size_t narrow = lines().second;
+    t.fontSize = 20;
+    EXPECT_LT(lines().second, narrow) << "smaller letters fit more on a line";
 }
