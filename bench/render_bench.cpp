@@ -1,5 +1,7 @@
 // Render submission (CPU) for a ride-like scene of a few hundred meshes, with and without 300 fading skid
-// decals, and, when an X display is there (Xvfb), whole GL frames at 1280x720 with the frames per second.
+// decals, and, when an X display is there (Xvfb), whole GL frames at 1280x720 with the frames per second: of
+// that synthetic scene, and of the real maps (the gameplay scene with the test rider riding) at each quality
+// level.
 
 #include <benchmark/benchmark.h>
 #include <epoxy/egl.h>
@@ -10,14 +12,20 @@
 #include <memory>
 #include <string>
 
+#include "content/Scenes.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
+#include "engine/input/Input.h"
+#include "engine/prefs/PrefsStore.h"
 #include "engine/render/Draw2D.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Renderer.h"
+#include "game/state/PrefKeys.h"
+#include "game/state/QualityLevel.h"
+#include "tools/bot/TestRider.h"
 
 namespace {
 
@@ -233,5 +241,62 @@ void BM_GlFrame1280x720(benchmark::State& state) {
     state.counters["triangles"] = renderer->stats().triangles;
 }
 BENCHMARK(BM_GlFrame1280x720)->Arg(0)->Arg(300)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Whole frames of a real map: the gameplay scene (map 0 mountain, 1 city, 2 stunt park, level 0) with the
+// test rider riding, drawn by the GL renderer at 1280x720 at a quality level (1 low, 2 medium, 3 high) and
+// finished. The rider rides on between frames, so the view changes as in a game.
+void BM_GlFrameMap(benchmark::State& state) {
+    fw::Log::SetQuiet(true);
+    fw::Time::Reset();
+    Pbuffer pb;
+    if (!pb.Open(1280, 720)) {
+        state.SkipWithError("no X display with GL ES 3 (run under Xvfb with DISPLAY set)");
+        return;
+    }
+    auto renderer = fw::MakeGlRenderer();
+    if (!renderer) {
+        state.SkipWithError("the GL renderer could not start");
+        return;
+    }
+    const int map = static_cast<int>(state.range(0));
+    const auto level = static_cast<quality::Level>(state.range(1));
+    auto store = fw::PrefsStore::Open(":memory:");
+    fw::PlayerPrefs::SetStore(store.get());
+    fw::PlayerPrefs::SetInt(keys::LevelMode, map == 2 ? 2 : 1);
+    fw::PlayerPrefs::SetInt(keys::checkpointMode, map == 1 ? 1 : 0);
+    fw::RenderSystem::screenSize = {1280, 720};
+    fw::RenderSystem::quality = quality::Figures(level);
+    content::RegisterScenes();
+    fw::Input::Reset();
+    {
+        fw::World world;
+        world.MakeCurrent();
+        world.LoadSceneNow("GamePlay");
+        bot::SetTestRider(world, true);
+        auto frame = [&] {
+            fw::Input::BeginFrame(1 / 60.0f);
+            world.Step(1 / 60.0f);
+        };
+        for (int i = 0; i < 240; ++i) frame();
+        auto& rs = world.GetSystem<fw::RenderSystem>();
+        for (auto _ : state) {
+            frame();
+            renderer->Render(rs.frame(), 1280, 720);
+            glFinish();
+        }
+        state.counters["fps"] =
+            benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+        state.counters["drawCalls"] = renderer->stats().drawCalls;
+        state.counters["triangles"] = renderer->stats().triangles;
+        world.Clear();
+    }
+    fw::RenderSystem::quality = {};
+    fw::PlayerPrefs::SetStore(nullptr);
+}
+BENCHMARK(BM_GlFrameMap)
+    ->ArgsProduct({{0, 1, 2}, {1, 2, 3}})
+    ->ArgNames({"map", "quality"})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace

@@ -21,7 +21,11 @@ namespace {
 // Where the distance field of a glyph crosses its outline (the atlas's on-edge value).
 constexpr float kGlyphEdge = 180.0f / 255.0f;
 
-const char* kLitVs = R"(#version 300 es
+// The lit shader, built twice: plain, and with SPECULAR defined for shiny materials (which need the normal
+// and the world position per pixel). Everything else is worked out per vertex: the hemisphere ambient, the
+// sun's angle (signed, so a double-sided face's back is lit from the same numbers), the fog, and how far
+// toward the rim of the shadow map's sphere the point lies.
+const char* kLitVs = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
@@ -40,15 +44,15 @@ uniform vec3 uAmbSky;
 uniform vec3 uAmbGround;
 uniform vec3 uCamPos;
 uniform vec2 uFog;
+uniform vec4 uShadowSphere;
+out vec4 vColor;
+out vec3 vUvFog;
+out vec4 vShadow;
+out vec4 vLight;
+#ifdef SPECULAR
 out vec3 vWorld;
 out vec3 vNormal;
-out vec4 vColor;
-out vec2 vUv;
-out vec3 vShadow;
-out vec3 vAmbFront;
-out vec3 vAmbBack;
-out vec2 vNdl;
-out float vFog;
+#endif
 void main() {
     mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
     vec4 world = model * vec4(aPos, 1.0);
@@ -56,55 +60,55 @@ void main() {
     // The cofactor matrix is the inverse transpose up to scale: right for non-uniform scale too.
     mat3 cof = mat3(cross(m[1], m[2]), cross(m[2], m[0]), cross(m[0], m[1]));
     vec3 n = normalize(cof * aNormal * sign(dot(m[0], cof[0])));
+#ifdef SPECULAR
     vNormal = n;
     vWorld = world.xyz;
+#endif
     vColor = aColor * iColor;
-    vUv = aUv * uTexScale;
-    // Diffuse sun and hemisphere ambient per vertex, for both sides (a double-sided face shows its back).
-    float up = n.y * 0.5 + 0.5;
-    vAmbFront = mix(uAmbGround, uAmbSky, up);
-    vAmbBack = mix(uAmbGround, uAmbSky, 1.0 - up);
-    float ndl = dot(n, -uSunDir);
-    vNdl = vec2(max(ndl, 0.0), max(-ndl, 0.0));
+    vLight = vec4(mix(uAmbGround, uAmbSky, n.y * 0.5 + 0.5), dot(n, -uSunDir));
     float dist = length(world.xyz - uCamPos);
     float f = uFog.y > uFog.x ? clamp((dist - uFog.x) / (uFog.y - uFog.x), 0.0, 1.0) : 0.0;
-    vFog = f * f * (3.0 - 2.0 * f);
+    vUvFog = vec3(aUv * uTexScale, f * f * (3.0 - 2.0 * f));
     vec4 ls = uLightViewProj * vec4(world.xyz + n * uNormalOffset, 1.0);
-    vShadow = ls.xyz / ls.w * 0.5 + 0.5;
+    // Shadows fade out toward the rim of the covered sphere instead of ending in a hard line.
+    float rim = length(world.xyz - uShadowSphere.xyz) / uShadowSphere.w;
+    vShadow = vec4(ls.xyz / ls.w * 0.5 + 0.5, clamp((rim - 0.75) * 4.0, 0.0, 1.0));
     gl_Position = uViewProj * world;
 }
 )";
 
-const char* kLitFs = R"(#version 300 es
+const char* kLitFs = R"(
 precision highp float;
 precision highp sampler2DShadow;
+in vec4 vColor;
+in vec3 vUvFog;
+in vec4 vShadow;
+in vec4 vLight;
+#ifdef SPECULAR
 in vec3 vWorld;
 in vec3 vNormal;
-in vec4 vColor;
-in vec2 vUv;
-in vec3 vShadow;
-in vec3 vAmbFront;
-in vec3 vAmbBack;
-in vec2 vNdl;
-in float vFog;
+uniform vec3 uCamPos;
+uniform float uSpecular;
+#endif
 uniform sampler2D uTex;
 uniform sampler2DShadow uShadowMap;
 uniform vec3 uSunDir;
 uniform vec3 uSunColor;
-uniform vec3 uCamPos;
+uniform vec3 uAmbSky;
+uniform vec3 uAmbGround;
 uniform vec3 uFogColor;
 uniform float uShadowOn;
 uniform float uShadowStrength;
-uniform vec4 uShadowSphere;
 uniform float uShadowTexel;
 uniform float uShadowSamples;
 uniform float uTextured;
 uniform float uUnlit;
-uniform float uSpecular;
 out vec4 oColor;
 float Shadow() {
-    vec3 c = vShadow;
-    if (uShadowOn < 0.5 || c.x <= 0.0 || c.x >= 1.0 || c.y <= 0.0 || c.y >= 1.0 || c.z >= 1.0) return 1.0;
+    vec3 c = vShadow.xyz;
+    if (uShadowOn < 0.5 || vShadow.w >= 1.0 || c.x <= 0.0 || c.x >= 1.0 || c.y <= 0.0 || c.y >= 1.0 ||
+        c.z >= 1.0)
+        return 1.0;
     float s;
     if (uShadowSamples > 1.5) {
         float t = uShadowTexel;
@@ -116,27 +120,27 @@ float Shadow() {
     } else {
         s = texture(uShadowMap, c);
     }
-    // Fade out toward the rim of the covered sphere instead of ending in a hard line.
-    float d = length(vWorld - uShadowSphere.xyz) / uShadowSphere.w;
-    float fade = clamp((d - 0.75) * 4.0, 0.0, 1.0);
-    return mix(1.0 - uShadowStrength * (1.0 - s), 1.0, fade);
+    return mix(1.0 - uShadowStrength * (1.0 - s), 1.0, vShadow.w);
 }
 void main() {
-    vec4 base = uTextured > 0.5 ? vColor * texture(uTex, vUv) : vColor;
+    vec4 base = uTextured > 0.5 ? vColor * texture(uTex, vUvFog.xy) : vColor;
     vec3 col = base.rgb;
     if (uUnlit < 0.5) {
-        float ndl = gl_FrontFacing ? vNdl.x : vNdl.y;
+        // A back face (double-sided surfaces only) faces the other way: the sun's angle flips and the
+        // hemisphere ambient swaps ends.
+        float ndl = max(gl_FrontFacing ? vLight.w : -vLight.w, 0.0);
+        vec3 amb = gl_FrontFacing ? vLight.rgb : uAmbSky + uAmbGround - vLight.rgb;
         float sh = ndl > 0.0 ? Shadow() : 1.0;
-        col = base.rgb * ((gl_FrontFacing ? vAmbFront : vAmbBack) + uSunColor * (ndl * sh));
-        if (uSpecular > 0.0) {
-            vec3 n = normalize(vNormal);
-            if (!gl_FrontFacing) n = -n;
-            vec3 v = normalize(uCamPos - vWorld);
-            vec3 h = normalize(v - uSunDir);
-            col += uSunColor * (uSpecular * pow(max(dot(n, h), 0.0), 40.0) * sh);
-        }
+        col = base.rgb * (amb + uSunColor * (ndl * sh));
+#ifdef SPECULAR
+        vec3 n = normalize(vNormal);
+        if (!gl_FrontFacing) n = -n;
+        vec3 v = normalize(uCamPos - vWorld);
+        vec3 h = normalize(v - uSunDir);
+        col += uSunColor * (uSpecular * pow(max(dot(n, h), 0.0), 40.0) * sh);
+#endif
     }
-    oColor = vec4(mix(col, uFogColor, vFog), base.a);
+    oColor = vec4(mix(col, uFogColor, vUvFog.z), base.a);
 }
 )";
 
@@ -182,8 +186,11 @@ out vec4 oColor;
 void main() {
     vec3 d = normalize(vDir);
     vec3 col = d.y >= 0.0 ? mix(uHorizon, uTop, pow(d.y, 0.55)) : mix(uHorizon, uGround, clamp(-d.y * 8.0, 0.0, 1.0));
-    float s = max(dot(d, -uSunDir), 0.0) * uSunOn;
-    col += uSunColor * (pow(s, 900.0) * 2.0 + pow(s, 12.0) * 0.18);
+    // The sun's disc and glow, only when the sun is near enough the view to show (decided per frame).
+    if (uSunOn > 0.5) {
+        float l = log2(max(dot(d, -uSunDir), 1e-6));
+        col += uSunColor * (exp2(900.0 * l) * 2.0 + exp2(12.0 * l) * 0.18);
+    }
     oColor = vec4(col, 1.0);
 }
 )";
@@ -317,7 +324,12 @@ public:
     GlRenderer() { TrackGpuCopies(+1); }
 
     bool Init() {
-        if (!BuildProgram(lit_, "lit", kLitVs, kLitFs) ||
+        const std::string plainVs = std::string("#version 300 es\n") + kLitVs;
+        const std::string plainFs = std::string("#version 300 es\n") + kLitFs;
+        const std::string shinyVs = std::string("#version 300 es\n#define SPECULAR 1\n") + kLitVs;
+        const std::string shinyFs = std::string("#version 300 es\n#define SPECULAR 1\n") + kLitFs;
+        if (!BuildProgram(lit_, "lit", plainVs.c_str(), plainFs.c_str()) ||
+            !BuildProgram(shiny_, "lit specular", shinyVs.c_str(), shinyFs.c_str()) ||
             !BuildProgram(depth_, "shadow", kDepthVs, kDepthFs) ||
             !BuildProgram(sky_, "sky", kSkyVs, kSkyFs) || !BuildProgram(ui_, "2d", k2dVs, k2dFs))
             return false;
@@ -361,7 +373,7 @@ public:
         glDeleteTextures(1, &shadowTex_);
         glDeleteFramebuffers(1, &shadowFbo_);
         FreeSceneTarget();
-        for (GLuint p : {lit_.id, depth_.id, sky_.id, ui_.id}) glDeleteProgram(p);
+        for (GLuint p : {lit_.id, shiny_.id, depth_.id, sky_.id, ui_.id}) glDeleteProgram(p);
         TrackGpuCopies(-1);
     }
 
@@ -746,33 +758,39 @@ private:
             glDisable(GL_BLEND);
             glDepthMask(GL_TRUE);
         }
-        glUseProgram(lit_.id);
-        SetMat(lit_.U("uViewProj"), vp);
-        SetMat(lit_.U("uLightViewProj"), lightVp_);
-        glUniform1f(lit_.U("uNormalOffset"), texelWorld_ * list.shadowBias);
         const RenderSettings& s = list.settings;
         Vector3 sunDir = list.hasSun ? list.sunDirection : Vector3::down();
-        SetVec3(lit_.U("uSunDir"), sunDir);
-        SetRgb(lit_.U("uSunColor"), list.hasSun ? list.sunColor : Color::black(), list.sunIntensity);
-        SetRgb(lit_.U("uAmbSky"), s.ambientSky, s.ambientIntensity);
-        SetRgb(lit_.U("uAmbGround"), s.ambientGround, s.ambientIntensity);
-        SetVec3(lit_.U("uCamPos"), list.cameraPosition);
-        SetRgb(lit_.U("uFogColor"),
-               s.fogUsesSkyColor
-                   ? (list.clearFlags == CameraClear::Sky ? list.skyHorizonColor : list.backgroundColor)
-                   : s.fogColor);
-        if (s.fog)
-            glUniform2f(lit_.U("uFog"), list.farClip * s.fogStartFraction, list.farClip * s.fogEndFraction);
-        else
-            glUniform2f(lit_.U("uFog"), 0.0f, 0.0f);
-        // The sphere the shadow map was drawn for (an earlier frame's when it is not redrawn every frame).
-        glUniform4f(lit_.U("uShadowSphere"), shadowCentre_.x, shadowCentre_.y, shadowCentre_.z,
-                    std::max(shadowRadius_, 1e-3f));
-        glUniform1f(lit_.U("uShadowStrength"), list.shadowStrength);
-        glUniform1f(lit_.U("uShadowTexel"), 1.0f / static_cast<float>(shadowSize_));
-        glUniform1f(lit_.U("uShadowSamples"), list.quality.shadowSamples > 1 ? 4.0f : 1.0f);
-        glUniform1i(lit_.U("uTex"), 0);
-        glUniform1i(lit_.U("uShadowMap"), 1);
+        for (Program* p : {&shiny_, &lit_}) {
+            Program& lit = *p;
+            glUseProgram(lit.id);
+            SetMat(lit.U("uViewProj"), vp);
+            SetMat(lit.U("uLightViewProj"), lightVp_);
+            glUniform1f(lit.U("uNormalOffset"), texelWorld_ * list.shadowBias);
+            SetVec3(lit.U("uSunDir"), sunDir);
+            SetRgb(lit.U("uSunColor"), list.hasSun ? list.sunColor : Color::black(), list.sunIntensity);
+            SetRgb(lit.U("uAmbSky"), s.ambientSky, s.ambientIntensity);
+            SetRgb(lit.U("uAmbGround"), s.ambientGround, s.ambientIntensity);
+            SetVec3(lit.U("uCamPos"), list.cameraPosition);
+            SetRgb(lit.U("uFogColor"),
+                   s.fogUsesSkyColor
+                       ? (list.clearFlags == CameraClear::Sky ? list.skyHorizonColor : list.backgroundColor)
+                       : s.fogColor);
+            if (s.fog)
+                glUniform2f(lit.U("uFog"), list.farClip * s.fogStartFraction,
+                            list.farClip * s.fogEndFraction);
+            else
+                glUniform2f(lit.U("uFog"), 0.0f, 0.0f);
+            // The sphere the shadow map was drawn for (an earlier frame's when it is not redrawn every
+            // frame).
+            glUniform4f(lit.U("uShadowSphere"), shadowCentre_.x, shadowCentre_.y, shadowCentre_.z,
+                        std::max(shadowRadius_, 1e-3f));
+            glUniform1f(lit.U("uShadowStrength"), list.shadowStrength);
+            glUniform1f(lit.U("uShadowTexel"), 1.0f / static_cast<float>(shadowSize_));
+            glUniform1f(lit.U("uShadowSamples"), list.quality.shadowSamples > 1 ? 4.0f : 1.0f);
+            glUniform1i(lit.U("uTex"), 0);
+            glUniform1i(lit.U("uShadowMap"), 1);
+        }
+        Program* current = &lit_;
         glActiveTexture(GL_TEXTURE1);
         glBindTexture(GL_TEXTURE_2D, shadowTex_);
         glActiveTexture(GL_TEXTURE0);
@@ -791,12 +809,18 @@ private:
                 glFrontFace(wantCull == 2 ? GL_CCW : GL_CW);
                 cull = wantCull;
             }
+            Program* want = b.specular > 0.0f && !b.unlit ? &shiny_ : &lit_;
+            if (want != current) {
+                glUseProgram(want->id);
+                current = want;
+            }
+            Program& lit = *current;
             glBindTexture(GL_TEXTURE_2D, TextureFor(b.texture.get()));
-            glUniform1f(lit_.U("uTextured"), b.texture ? 1.0f : 0.0f);
-            glUniform2f(lit_.U("uTexScale"), b.textureScale.x, b.textureScale.y);
-            glUniform1f(lit_.U("uUnlit"), b.unlit ? 1.0f : 0.0f);
-            glUniform1f(lit_.U("uSpecular"), b.specular);
-            glUniform1f(lit_.U("uShadowOn"), shadows && b.receiveShadows ? 1.0f : 0.0f);
+            glUniform1f(lit.U("uTextured"), b.texture ? 1.0f : 0.0f);
+            glUniform2f(lit.U("uTexScale"), b.textureScale.x, b.textureScale.y);
+            glUniform1f(lit.U("uUnlit"), b.unlit ? 1.0f : 0.0f);
+            if (want == &shiny_) glUniform1f(lit.U("uSpecular"), b.specular);
+            glUniform1f(lit.U("uShadowOn"), shadows && b.receiveShadows ? 1.0f : 0.0f);
             DrawInstanced(*b.mesh, viewOffset_[i], b.instances.size());
             stats_.instances += static_cast<int>(b.instances.size());
         }
@@ -822,7 +846,12 @@ private:
         SetRgb(sky_.U("uGround"), list.skyGroundColor);
         SetVec3(sky_.U("uSunDir"), list.hasSun ? list.sunDirection : Vector3::down());
         SetRgb(sky_.U("uSunColor"), list.hasSun ? list.sunColor : Color::black(), list.sunIntensity);
-        glUniform1f(sky_.U("uSunOn"), list.hasSun ? 1.0f : 0.0f);
+        // The glow fades as the 12th power of the cosine: 40 degrees outside the view's corners it adds less
+        // than 1 % of the sun's colour, so the sky skips it.
+        const float corner = std::atan(ty * std::sqrt(1.0f + aspect * aspect)) * kRad2Deg;
+        const float offAxis = Vector3::Angle(list.cameraRotation * Vector3::forward(), -list.sunDirection);
+        const bool sunShows = list.hasSun && offAxis < corner + 40.0f;
+        glUniform1f(sky_.U("uSunOn"), sunShows ? 1.0f : 0.0f);
         glBindVertexArray(emptyVao_);
         glDrawArrays(GL_TRIANGLES, 0, 3);
         ++stats_.drawCalls;
@@ -919,7 +948,7 @@ private:
         glDisable(GL_BLEND);
     }
 
-    Program lit_, depth_, sky_, ui_;
+    Program lit_, shiny_, depth_, sky_, ui_;
     GLuint instanceVbo_ = 0, emptyVao_ = 0, uiVao_ = 0, uiVbo_ = 0, uiIbo_ = 0;
     GLuint shadowTex_ = 0, shadowFbo_ = 0;
     bool shadowsUsable_ = true;
