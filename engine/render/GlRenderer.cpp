@@ -161,36 +161,48 @@ precision mediump float;
 void main() {}
 )";
 
+// The sky: a screen-wide grid whose vertices work out the gradient from the horizon up and the sun's wide
+// glow; the pixels only add the sun's small disc, and only when it is in view.
+constexpr int kSkyColumns = 8, kSkyRows = 24;
 const char* kSkyVs = R"(#version 300 es
 uniform vec3 uForward;
 uniform vec3 uRight;
 uniform vec3 uUp;
+uniform vec3 uTop;
+uniform vec3 uHorizon;
+uniform vec3 uGround;
+uniform vec3 uSunDir;
+uniform vec3 uSunColor;
+uniform float uGlowOn;
+uniform ivec2 uGrid;
+out vec3 vColor;
 out vec3 vDir;
 void main() {
-    vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
-    vDir = uForward + p.x * uRight + p.y * uUp;
+    int quad = gl_VertexID / 6;
+    int k = gl_VertexID - quad * 6;
+    ivec2 corner = (k == 0 || k == 3) ? ivec2(0, 0) : (k == 1 ? ivec2(1, 0) : ((k == 2 || k == 4) ? ivec2(1, 1) : ivec2(0, 1)));
+    ivec2 cell = ivec2(quad % uGrid.x, quad / uGrid.x) + corner;
+    vec2 p = vec2(cell) / vec2(uGrid) * 2.0 - 1.0;
+    vec3 d = normalize(uForward + p.x * uRight + p.y * uUp);
+    vec3 col = d.y >= 0.0 ? mix(uHorizon, uTop, pow(d.y, 0.55)) : mix(uHorizon, uGround, clamp(-d.y * 8.0, 0.0, 1.0));
+    if (uGlowOn > 0.5) col += uSunColor * (pow(max(dot(d, -uSunDir), 0.0), 12.0) * 0.18);
+    vColor = col;
+    vDir = d;
     gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
 const char* kSkyFs = R"(#version 300 es
 precision highp float;
+in vec3 vColor;
 in vec3 vDir;
-uniform vec3 uTop;
-uniform vec3 uHorizon;
-uniform vec3 uGround;
 uniform vec3 uSunDir;
 uniform vec3 uSunColor;
-uniform float uSunOn;
+uniform float uDiscOn;
 out vec4 oColor;
 void main() {
-    vec3 d = normalize(vDir);
-    vec3 col = d.y >= 0.0 ? mix(uHorizon, uTop, pow(d.y, 0.55)) : mix(uHorizon, uGround, clamp(-d.y * 8.0, 0.0, 1.0));
-    // The sun's disc and glow, only when the sun is near enough the view to show (decided per frame).
-    if (uSunOn > 0.5) {
-        float l = log2(max(dot(d, -uSunDir), 1e-6));
-        col += uSunColor * (exp2(900.0 * l) * 2.0 + exp2(12.0 * l) * 0.18);
-    }
+    vec3 col = vColor;
+    if (uDiscOn > 0.5) col += uSunColor * (pow(max(dot(normalize(vDir), -uSunDir), 0.0), 900.0) * 2.0);
     oColor = vec4(col, 1.0);
 }
 )";
@@ -847,13 +859,14 @@ private:
         SetVec3(sky_.U("uSunDir"), list.hasSun ? list.sunDirection : Vector3::down());
         SetRgb(sky_.U("uSunColor"), list.hasSun ? list.sunColor : Color::black(), list.sunIntensity);
         // The glow fades as the 12th power of the cosine: 40 degrees outside the view's corners it adds less
-        // than 1 % of the sun's colour, so the sky skips it.
+        // than 1 % of the sun's colour; the disc (the 900th power) is gone 7 degrees from the sun's centre.
         const float corner = std::atan(ty * std::sqrt(1.0f + aspect * aspect)) * kRad2Deg;
         const float offAxis = Vector3::Angle(list.cameraRotation * Vector3::forward(), -list.sunDirection);
-        const bool sunShows = list.hasSun && offAxis < corner + 40.0f;
-        glUniform1f(sky_.U("uSunOn"), sunShows ? 1.0f : 0.0f);
+        glUniform1f(sky_.U("uGlowOn"), list.hasSun && offAxis < corner + 40.0f ? 1.0f : 0.0f);
+        glUniform1f(sky_.U("uDiscOn"), list.hasSun && offAxis < corner + 7.0f ? 1.0f : 0.0f);
+        glUniform2i(sky_.U("uGrid"), kSkyColumns, kSkyRows);
         glBindVertexArray(emptyVao_);
-        glDrawArrays(GL_TRIANGLES, 0, 3);
+        glDrawArrays(GL_TRIANGLES, 0, kSkyColumns * kSkyRows * 6);
         ++stats_.drawCalls;
         glDepthMask(GL_TRUE);
     }
