@@ -184,11 +184,19 @@ void main() {
     ivec2 cell = ivec2(quad % uGrid.x, quad / uGrid.x) + corner;
     vec2 p = vec2(cell) / vec2(uGrid) * 2.0 - 1.0;
     vec3 d = normalize(uForward + p.x * uRight + p.y * uUp);
+    // A cell wholly below the sky's ground fade shows only the ground colour the frame was cleared to: it
+    // collapses to nothing, so its pixels are not rasterised twice.
+    vec2 c0 = vec2(ivec2(quad % uGrid.x, quad / uGrid.x)) / vec2(uGrid) * 2.0 - 1.0;
+    vec2 c1 = c0 + 2.0 / vec2(uGrid);
+    float top = max(max(normalize(uForward + c0.x * uRight + c0.y * uUp).y,
+                        normalize(uForward + c1.x * uRight + c0.y * uUp).y),
+                    max(normalize(uForward + c0.x * uRight + c1.y * uUp).y,
+                        normalize(uForward + c1.x * uRight + c1.y * uUp).y));
     vec3 col = d.y >= 0.0 ? mix(uHorizon, uTop, pow(d.y, 0.55)) : mix(uHorizon, uGround, clamp(-d.y * 8.0, 0.0, 1.0));
     if (uGlowOn > 0.5) col += uSunColor * (pow(max(dot(d, -uSunDir), 0.0), 12.0) * 0.18);
     vColor = col;
     vDir = d;
-    gl_Position = vec4(p, 1.0, 1.0);
+    gl_Position = top < -0.13 ? vec4(0.0, 0.0, 1.0, 1.0) : vec4(p, 1.0, 1.0);
 }
 )";
 
@@ -443,8 +451,10 @@ public:
         glDisable(GL_SCISSOR_TEST);
         glDepthMask(GL_TRUE);
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        // Under a sky, the clear colour is the sky's own colour below the horizon, which the sky does not
+        // draw.
         Color bg = list.hasCamera && list.clearFlags == CameraClear::SolidColor ? list.backgroundColor
-                   : list.hasCamera                                             ? list.skyHorizonColor
+                   : list.hasCamera                                             ? list.skyGroundColor
                                                                                 : Color::black();
         glClearColor(bg.r, bg.g, bg.b, 1.0f);
         glClearDepthf(1.0f);
@@ -464,7 +474,10 @@ public:
         if (offscreen) {
             glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo_);
             glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-            glBlitFramebuffer(0, 0, sceneW, sceneH, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+            // At exactly half size every pixel is doubled: the nearest sample is as sharp and cheaper.
+            const bool doubled = sceneW * 2 == width && sceneH * 2 == height;
+            glBlitFramebuffer(0, 0, sceneW, sceneH, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
+                              doubled ? GL_NEAREST : GL_LINEAR);
             glBindFramebuffer(GL_FRAMEBUFFER, 0);
             if (glGetError() != GL_NO_ERROR) {
                 Log::Error("The scaled scene could not be copied to the window; drawing it at full size");
