@@ -66,6 +66,17 @@ void BM_LoadGamePlay(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadGamePlay)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
+// Loading and the first frame after it, where the renderer merges the map's static pieces.
+void BM_LoadGamePlayAndFirstFrame(benchmark::State& state) {
+    Session s(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        s.world.LoadSceneNow("GamePlay");
+        s.Frame();
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_LoadGamePlayAndFirstFrame)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+
 void BM_RidePhysicsStep(benchmark::State& state) {
     Session s(static_cast<int>(state.range(0)));
     s.Ride();
