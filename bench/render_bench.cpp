@@ -210,12 +210,19 @@ struct Pbuffer {
     }
 };
 
+// One off-screen surface for the whole run: opening and closing the display for every benchmark fails now
+// and then on a virtual X server.
+Pbuffer* SharedPbuffer() {
+    static Pbuffer pb;
+    static const bool ok = pb.Open(1280, 720);
+    return ok ? &pb : nullptr;
+}
+
 // Whole frames drawn by the GL renderer at 1280x720 and finished (glFinish), as a window would show them.
 void BM_GlFrame1280x720(benchmark::State& state) {
     fw::Log::SetQuiet(true);
     fw::Time::Reset();
-    Pbuffer pb;
-    if (!pb.Open(1280, 720)) {
+    if (!SharedPbuffer()) {
         state.SkipWithError("no X display with GL ES 3 (run under Xvfb with DISPLAY set)");
         return;
     }
@@ -248,8 +255,7 @@ BENCHMARK(BM_GlFrame1280x720)->Arg(0)->Arg(300)->Unit(benchmark::kMillisecond)->
 void BM_GlFrameMap(benchmark::State& state) {
     fw::Log::SetQuiet(true);
     fw::Time::Reset();
-    Pbuffer pb;
-    if (!pb.Open(1280, 720)) {
+    if (!SharedPbuffer()) {
         state.SkipWithError("no X display with GL ES 3 (run under Xvfb with DISPLAY set)");
         return;
     }

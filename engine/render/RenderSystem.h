@@ -156,7 +156,7 @@ public:
     static RenderQuality quality;
     /// Static renderers are merged per material and per square of this many metres of the ground, so the
     /// squares out of view are not drawn.
-    static constexpr float kStaticCell = 48.0f;
+    static constexpr float kStaticCell = 64.0f;
 
     // ---- registration (called by the components) ----
     void Register(MeshRenderer* r);
