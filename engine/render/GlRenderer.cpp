@@ -22,9 +22,9 @@ namespace {
 constexpr float kGlyphEdge = 180.0f / 255.0f;
 
 // The lit shader, built twice: plain, and with SPECULAR defined for shiny materials (which need the normal
-// and the world position per pixel). Everything else is worked out per vertex: the hemisphere ambient, the
-// sun's angle (signed, so a double-sided face's back is lit from the same numbers), the fog, and how far
-// toward the rim of the shadow map's sphere the point lies.
+// per pixel). The hemisphere ambient and the sun's angle (signed, so a double-sided face's back is lit from
+// the same numbers) are worked out per vertex; the fog and the fade toward the rim of the shadow map's sphere
+// follow the distance, which is not linear across a face (a street is one long quad), so they are per pixel.
 const char* kLitVs = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -43,14 +43,12 @@ uniform vec3 uSunDir;
 uniform vec3 uAmbSky;
 uniform vec3 uAmbGround;
 uniform vec3 uCamPos;
-uniform vec2 uFog;
-uniform vec4 uShadowSphere;
 out vec4 vColor;
-out vec3 vUvFog;
-out vec4 vShadow;
+out vec2 vUv;
+out vec3 vShadow;
 out vec4 vLight;
+out vec3 vEye;
 #ifdef SPECULAR
-out vec3 vWorld;
 out vec3 vNormal;
 #endif
 void main() {
@@ -62,17 +60,13 @@ void main() {
     vec3 n = normalize(cof * aNormal * sign(dot(m[0], cof[0])));
 #ifdef SPECULAR
     vNormal = n;
-    vWorld = world.xyz;
 #endif
+    vEye = world.xyz - uCamPos;
     vColor = aColor * iColor;
     vLight = vec4(mix(uAmbGround, uAmbSky, n.y * 0.5 + 0.5), dot(n, -uSunDir));
-    float dist = length(world.xyz - uCamPos);
-    float f = uFog.y > uFog.x ? clamp((dist - uFog.x) / (uFog.y - uFog.x), 0.0, 1.0) : 0.0;
-    vUvFog = vec3(aUv * uTexScale, f * f * (3.0 - 2.0 * f));
+    vUv = aUv * uTexScale;
     vec4 ls = uLightViewProj * vec4(world.xyz + n * uNormalOffset, 1.0);
-    // Shadows fade out toward the rim of the covered sphere instead of ending in a hard line.
-    float rim = length(world.xyz - uShadowSphere.xyz) / uShadowSphere.w;
-    vShadow = vec4(ls.xyz / ls.w * 0.5 + 0.5, clamp((rim - 0.75) * 4.0, 0.0, 1.0));
+    vShadow = ls.xyz / ls.w * 0.5 + 0.5;
     gl_Position = uViewProj * world;
 }
 )";
@@ -81,15 +75,16 @@ const char* kLitFs = R"(
 precision highp float;
 precision highp sampler2DShadow;
 in vec4 vColor;
-in vec3 vUvFog;
-in vec4 vShadow;
+in vec2 vUv;
+in vec3 vShadow;
 in vec4 vLight;
+in vec3 vEye;
 #ifdef SPECULAR
-in vec3 vWorld;
 in vec3 vNormal;
-uniform vec3 uCamPos;
 uniform float uSpecular;
 #endif
+uniform vec2 uFog;
+uniform vec4 uShadowSphere;  // centre relative to the camera, radius
 uniform sampler2D uTex;
 uniform sampler2DShadow uShadowMap;
 uniform vec3 uSunDir;
@@ -105,10 +100,11 @@ uniform float uTextured;
 uniform float uUnlit;
 out vec4 oColor;
 float Shadow() {
-    vec3 c = vShadow.xyz;
-    if (uShadowOn < 0.5 || vShadow.w >= 1.0 || c.x <= 0.0 || c.x >= 1.0 || c.y <= 0.0 || c.y >= 1.0 ||
-        c.z >= 1.0)
-        return 1.0;
+    vec3 c = vShadow;
+    if (uShadowOn < 0.5 || c.x <= 0.0 || c.x >= 1.0 || c.y <= 0.0 || c.y >= 1.0 || c.z >= 1.0) return 1.0;
+    // Fade out toward the rim of the covered sphere instead of ending in a hard line.
+    float fade = clamp((length(vEye - uShadowSphere.xyz) / uShadowSphere.w - 0.75) * 4.0, 0.0, 1.0);
+    if (fade >= 1.0) return 1.0;
     float s;
     if (uShadowSamples > 1.5) {
         float t = uShadowTexel;
@@ -120,10 +116,10 @@ float Shadow() {
     } else {
         s = texture(uShadowMap, c);
     }
-    return mix(1.0 - uShadowStrength * (1.0 - s), 1.0, vShadow.w);
+    return mix(1.0 - uShadowStrength * (1.0 - s), 1.0, fade);
 }
 void main() {
-    vec4 base = uTextured > 0.5 ? vColor * texture(uTex, vUvFog.xy) : vColor;
+    vec4 base = uTextured > 0.5 ? vColor * texture(uTex, vUv) : vColor;
     vec3 col = base.rgb;
     if (uUnlit < 0.5) {
         // A back face (double-sided surfaces only) faces the other way: the sun's angle flips and the
@@ -135,12 +131,13 @@ void main() {
 #ifdef SPECULAR
         vec3 n = normalize(vNormal);
         if (!gl_FrontFacing) n = -n;
-        vec3 v = normalize(uCamPos - vWorld);
+        vec3 v = normalize(-vEye);
         vec3 h = normalize(v - uSunDir);
         col += uSunColor * (uSpecular * pow(max(dot(n, h), 0.0), 40.0) * sh);
 #endif
     }
-    oColor = vec4(mix(col, uFogColor, vUvFog.z), base.a);
+    float f = uFog.y > uFog.x ? clamp((length(vEye) - uFog.x) / (uFog.y - uFog.x), 0.0, 1.0) : 0.0;
+    oColor = vec4(mix(col, uFogColor, f * f * (3.0 - 2.0 * f)), base.a);
 }
 )";
 
@@ -807,8 +804,8 @@ private:
                 glUniform2f(lit.U("uFog"), 0.0f, 0.0f);
             // The sphere the shadow map was drawn for (an earlier frame's when it is not redrawn every
             // frame).
-            glUniform4f(lit.U("uShadowSphere"), shadowCentre_.x, shadowCentre_.y, shadowCentre_.z,
-                        std::max(shadowRadius_, 1e-3f));
+            const Vector3 sphere = shadowCentre_ - list.cameraPosition;
+            glUniform4f(lit.U("uShadowSphere"), sphere.x, sphere.y, sphere.z, std::max(shadowRadius_, 1e-3f));
             glUniform1f(lit.U("uShadowStrength"), list.shadowStrength);
             glUniform1f(lit.U("uShadowTexel"), 1.0f / static_cast<float>(shadowSize_));
             glUniform1f(lit.U("uShadowSamples"), list.quality.shadowSamples > 1 ? 4.0f : 1.0f);

@@ -216,12 +216,15 @@ void RenderSystem::RebuildStatic() {
     std::map<std::pair<int, int>, std::vector<uint32_t>> remaps;
     auto addVertex = [](Mesh& dst, const Mesh& src, uint32_t i) {
         const auto n = static_cast<uint32_t>(dst.positions.size());
-        if (!src.colors.empty() && dst.colors.size() < n) dst.colors.resize(n, Color::white());
-        if (!src.uvs.empty() && dst.uvs.size() < n) dst.uvs.resize(n, Vector2{});
+        // Colours and uvs start when the first piece that has them comes: the earlier vertices get white / 0.
+        const bool colours = !src.colors.empty() || !dst.colors.empty();
+        const bool uvs = !src.uvs.empty() || !dst.uvs.empty();
+        if (colours) dst.colors.resize(n, Color::white());
+        if (uvs) dst.uvs.resize(n, Vector2{});
         dst.positions.push_back(src.positions[i]);
         dst.normals.push_back(i < src.normals.size() ? src.normals[i] : Vector3::up());
-        if (!dst.colors.empty()) dst.colors.push_back(i < src.colors.size() ? src.colors[i] : Color::white());
-        if (!dst.uvs.empty()) dst.uvs.push_back(i < src.uvs.size() ? src.uvs[i] : Vector2{});
+        if (colours) dst.colors.push_back(i < src.colors.size() ? src.colors[i] : Color::white());
+        if (uvs) dst.uvs.push_back(i < src.uvs.size() ? src.uvs[i] : Vector2{});
         return n;
     };
     for (MeshRenderer* r : renderers_) {
@@ -242,8 +245,8 @@ void RenderSystem::RebuildStatic() {
                 (1.0f / 3.0f);
             const int cx = static_cast<int>(std::floor(c.x / kStaticCell));
             const int cz = static_cast<int>(std::floor(c.z / kStaticCell));
-            StaticBatch*& b =
-                byKey[std::make_tuple(r->sharedMaterial.get(), r->receiveShadows, r->castShadows, layer, cx, cz)];
+            StaticBatch*& b = byKey[std::make_tuple(r->sharedMaterial.get(), r->receiveShadows,
+                                                    r->castShadows, layer, cx, cz)];
             if (!b) {
                 staticBatches_.push_back(std::make_unique<StaticBatch>());
                 b = staticBatches_.back().get();

@@ -268,3 +268,17 @@ TEST_F(RenderSystemTest, TheQualityShortensTheViewAndDrawsOnlyTheNearestDecals) 
     std::sort(kept.begin(), kept.end());
     EXPECT_EQ(kept, (std::vector<float>{2, 4})) << "the two marks nearest the camera at z = -10";
 }
+
+TEST_F(RenderSystemTest, MergedStaticPiecesKeepEveryVertexColour) {
+    // Coloured vertices from the very first vertex of a square on (the first one once came out white).
+    const Color asphalt = Color::FromHex(0x333338);
+    Add("Street", {2, 0, 2}, red, fw::Mesh::Ramp(3, 1, 5, asphalt)).isStatic = true;
+    Add("Kerb", {4, 0, 2}, red).isStatic = true;  // no vertex colours: white
+    const fw::RenderList& f = Frame();
+    ASSERT_EQ(f.batches.size(), 1u);
+    const fw::Mesh& merged = *f.batches[0].mesh;
+    ASSERT_EQ(merged.colors.size(), merged.positions.size());
+    const int ramp = fw::Mesh::Ramp(3, 1, 5, asphalt)->vertexCount();
+    for (int i = 0; i < merged.vertexCount(); ++i)
+        EXPECT_EQ(merged.colors[static_cast<std::size_t>(i)], i < ramp ? asphalt : Color::white()) << i;
+}
