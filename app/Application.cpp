@@ -1,5 +1,6 @@
 #include "app/Application.h"
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -8,6 +9,7 @@
 #include <emscripten.h>
 #endif
 
+#include "app/FrameTimes.h"
 #include "app/Lifecycle.h"
 #include "content/ScenarioCommands.h"
 #include "content/Scenes.h"
@@ -28,6 +30,7 @@
 #include "engine/prefs/PrefsStore.h"
 #include "engine/scenario/Scenario.h"
 #include "engine/ui/UiScenarioCommands.h"
+#include "game/state/QualityLevel.h"
 #include "game/state/SceneNames.h"
 #include "tools/bot/TestRider.h"
 
@@ -58,6 +61,9 @@ struct Loop {
     double elapsed = 0.0;
     long long frames = 0;
     bool shot = false, shotWritten = true;
+    // --bench: every frame's wall-clock length, measured around the whole frame (events, step, draw, swap).
+    FrameTimes frameTimes;
+    std::chrono::steady_clock::time_point runStart = std::chrono::steady_clock::now(), frameStart = runStart;
 
     /// Runs one frame; false when the run is over.
     bool Frame();
@@ -118,6 +124,8 @@ int Run(const Options& o) {
         desc.width = o.width;
         desc.height = o.height;
         desc.touchControls = o.touchControls;
+        desc.vsync = o.vsync;
+        desc.timePasses = o.passTimes;
         // A scenario in the page counts game time by its frame time, whatever the browser's frame rate, so
         // its waits mean the same as in a headless run.
         if (fw::InBrowser() && !o.scenario.empty()) desc.fixedFrameSeconds = o.dt;
@@ -140,6 +148,9 @@ int Run(const Options& o) {
 
     loop->store = fw::PrefsStore::Open(PrefsPathFor(o));
     fw::PlayerPrefs::SetStore(loop->store.get());
+    // The command line's quality is kept, as the settings would keep it.
+    if (auto level = quality::Parse(o.quality)) quality::Store(*level);
+    quality::ApplyStored();
 
     fw::Time::Reset();
     fw::Input::Reset();
@@ -178,6 +189,13 @@ int Run(const Options& o) {
 }
 
 bool Loop::Frame() {
+    if (o.bench) {
+        const auto now = std::chrono::steady_clock::now();
+        if (frames > 0)
+            frameTimes.Add(std::chrono::duration<double>(now - frameStart).count(),
+                           std::chrono::duration<double>(now - runStart).count(), fw::ProcessCpuSeconds());
+        frameStart = now;
+    }
     if (!backend->PollEvents()) return false;
     if (scenario && !scenario->BeforeFrame(*ctx)) return false;
     if (o.frames && frames >= *o.frames) return false;
@@ -201,6 +219,13 @@ int Loop::Finish() {
     if (!o.screenshot.empty() && !shot) shotWritten = backend->Screenshot(o.screenshot);
     world.Quit();
     fw::Log::Info("Run ended after " + std::to_string(frames) + " frames");
+    if (o.bench) {
+        std::printf("%s, peak memory %.0f MB\n", frameTimes.Summary().c_str(),
+                    static_cast<double>(fw::PeakMemoryBytes()) / (1024.0 * 1024.0));
+        if (const std::string draws = backend->DrawReport(); !draws.empty())
+            std::printf("bench: %s\n", draws.c_str());
+        std::fflush(stdout);
+    }
     int status = scenario ? scenario->Finish(*ctx) : 0;
     // A picture that was asked for and not written is a failed run, not a quiet success.
     if (!shotWritten && status == 0) status = 1;
