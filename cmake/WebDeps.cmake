@@ -42,6 +42,7 @@ function(fw_web_program target)
     "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_BINARY_DIR}/web_library_funcs.json" "-lidbfs.js" "-sFORCE_FILESYSTEM=1"
     "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets"
     "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/tests/scenarios@/tests/scenarios"
-    "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/tests/web@/tests/web")
+    "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/tests/web@/tests/web"
+    "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/bench/rides@/bench/rides")
   set_target_properties(${target} PROPERTIES SUFFIX ".js")
 endfunction()

@@ -4,6 +4,7 @@
 #   scripts/web.sh build            builds the page into build/web/ (index.html, freewheel.js/.wasm/.data)
 #   scripts/web.sh serve [PORT]     serves build/web/ on http://127.0.0.1:PORT/ (default 8080)
 #   scripts/web.sh test [SCN...]    runs scenarios inside the page in headless Chromium (default: the page's own)
+#   scripts/web.sh bench [WxH]      frame rates of the benchmark rides inside the page (default 1280x720)
 #
 # Everything comes from Debian's packages: emscripten, and the source packages of SDL2, Bullet, FreeType and
 # SQLite, which are built with emscripten into a cache outside the clone (FW_WEB_CACHE, default
@@ -163,9 +164,19 @@ web_test() {
   NODE_PATH=$tools/node_modules node tests/web/run.mjs "http://127.0.0.1:$port/" "$@"
 }
 
+# Frame rates of the benchmark rides inside the page (headless Chromium, software WebGL 2).
+web_bench() {
+  local size=${1:-1280x720}
+  shift || true
+  local rides=("$@")
+  ((${#rides[@]})) || rides=(bench/rides/mountain.scn bench/rides/city.scn bench/rides/stunt.scn)
+  web_test --bench "${size%x*}" "${size#*x}" "${rides[@]}"
+}
+
 case ${1:-} in
   build) build ;;
   serve) shift; serve "$@" ;;
   test) shift; web_test "$@" ;;
-  *) echo "usage: scripts/web.sh build | serve [PORT] | test [SCENARIO...]" >&2; exit 2 ;;
+  bench) shift; web_bench "$@" ;;
+  *) echo "usage: scripts/web.sh build | serve [PORT] | test [SCENARIO...] | bench [WxH] [RIDE...]" >&2; exit 2 ;;
 esac

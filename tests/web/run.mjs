@@ -17,7 +17,13 @@ const require = createRequire(import.meta.url);
 const {chromium} = require('playwright-core');
 
 const base = process.argv[2];
-const named = process.argv.slice(3);
+// --bench W H: frame rates of each named scenario's ride at W x H pixels instead of test results.
+let named = process.argv.slice(3);
+let bench = null;
+if (named[0] === '--bench') {
+  bench = {width: Number(named[1]), height: Number(named[2])};
+  named = named.slice(3);
+}
 if (!base) {
   console.error('usage: node tests/web/run.mjs URL [SCENARIO...]');
   process.exit(2);
@@ -44,7 +50,7 @@ const frameTime = process.env.FW_WEB_DT || '0.04';
 
 function url(args) {
   const q = new URLSearchParams();
-  for (const a of ['--dt', frameTime].concat(args)) q.append('arg', a);
+  for (const a of (args.includes('--dt') ? [] : ['--dt', frameTime]).concat(args)) q.append('arg', a);
   return base + (args.length ? '?' + q.toString() : '');
 }
 
@@ -98,7 +104,42 @@ const launch = (dir, extra = []) => chromium.launchPersistentContext(dir, {
   viewport: {width: 960, height: 540},
 });
 
+// Every animation frame's time, from the page's own clock: the game draws one frame per animation frame.
+async function benchInPage(page, scenario) {
+  await page.addInitScript(() => {
+    window.fwFrameStamps = [];
+    const raf = window.requestAnimationFrame.bind(window);
+    window.requestAnimationFrame = (cb) => raf((t) => { window.fwFrameStamps.push(performance.now()); cb(t); });
+  });
+  const r = await runInPage(page, ['--dt', String(1 / 60), '--scenario', '/' + scenario]);
+  const stamps = await page.evaluate(() => window.fwFrameStamps);
+  // The first two seconds (loading the map, the first frames) are not counted.
+  const start = stamps[0] + 2000;
+  const times = [];
+  for (let i = 1; i < stamps.length; ++i)
+    if (stamps[i - 1] >= start) times.push(stamps[i] - stamps[i - 1]);
+  times.sort((a, b) => a - b);
+  const at = (q) => times[Math.min(times.length - 1, Math.floor(q * times.length))];
+  return {status: r.status, frames: times.length, median: at(0.5), slow: at(0.95)};
+}
+
 try {
+  if (bench) {
+    const b = await chromium.launch({executablePath: findChromium(), headless: true,
+      args: browserArgs.concat(['--disable-frame-rate-limit', '--disable-gpu-vsync'])});
+    console.log(`| ride | size | frames | median fps | 5th percentile fps |`);
+    console.log(`|---|---|---|---|---|`);
+    for (const s of named) {
+      const page = await b.newPage({viewport: {width: bench.width, height: bench.height}});
+      const r = await benchInPage(page, s);
+      const fps = (ms) => (1000 / ms).toFixed(1);
+      console.log(`| ${path.basename(s, '.scn')} | ${bench.width}x${bench.height} | ${r.frames} | ` +
+                  `${fps(r.median)} | ${fps(r.slow)} |${r.status ? ' (run failed)' : ''}`);
+      await page.close();
+    }
+    await b.close();
+    process.exit(0);
+  }
   let context = await launch(profile);
   let page = context.pages()[0] || await context.newPage();
   if (named.length) {
