@@ -150,14 +150,11 @@ btVector3 GroundVelocity(const Contact& c) {
     return c.ground->getVelocityInLocalPoint(c.point - c.ground->getCenterOfMassPosition());
 }
 
-}  // namespace
+// ---- the phases of the wheels' step, each over the contacts of one body ----
 
-void PhysicsWorld::Impl::StepWheels(BodyRecord& b, float dt) {
-    btRigidBody& body = *b.body;
-    bool simulated = !b.kinematic && body.isActive() && b.inWorld;
-    static thread_local std::vector<Contact> contacts;
-    contacts.clear();
-
+/// The body's velocities at the start of the step, before the tyres act.
+BodyState StartState(const BodyRecord& b, float dt) {
+    const btRigidBody& body = *b.body;
     BodyState st;
     st.com = body.getCenterOfMassPosition();
     st.invMass = body.getInvMass();
@@ -165,16 +162,19 @@ void PhysicsWorld::Impl::StepWheels(BodyRecord& b, float dt) {
     // This step's velocities without the tyres: gravity and the forces added so far.
     st.v = body.getLinearVelocity() + (body.getGravity() + body.getTotalForce() * st.invMass) * dt;
     st.w = body.getAngularVelocity() + st.invI * body.getTotalTorque() * dt;
+    return st;
+}
 
+/// Geometry, ground rays and loads: one contact per wheel of the body, grounded where its ray hits.
+void CastWheelRays(PhysicsWorld::Impl& world, BodyRecord& b, const BodyState& st, bool simulated, float dt,
+                   std::vector<Contact>& contacts) {
     Vector3 bodyPos;
     Quaternion bodyRot;
-    BodyPose(b, bodyPos, bodyRot);
+    world.BodyPose(b, bodyPos, bodyRot);
     Vector3 shownPos;
     Quaternion shownRot;
     WorldPose(b.rb->transform(), shownPos, shownRot);
     Quaternion shownInv = Quaternion::Inverse(shownRot);
-
-    // ---- geometry, ground rays and loads ----
     for (WheelRecord* wr : b.wheels) {
         WheelCollider& wc = *wr->wheel;
         Contact c;
@@ -212,7 +212,7 @@ void PhysicsWorld::Impl::StepWheels(BodyRecord& b, float dt) {
         float reach = c.travel + c.radius;
         RayQuery q{centre, -up, reach, LayerMask{wc.groundMask.bits & LayerMask::DefaultRaycast().bits},
                    false,  &b};
-        if (simulated && RayClosest(q, hit)) {
+        if (simulated && world.RayClosest(q, hit)) {
             c.grounded = true;
             c.point = ToBt(hit.point);
             c.normal = ToBt(hit.normal);
@@ -241,10 +241,12 @@ void PhysicsWorld::Impl::StepWheels(BodyRecord& b, float dt) {
         }
         contacts.push_back(c);
     }
+}
 
-    // ---- suspension: a soft constraint along the wheel's up axis (spring and damper solved implicitly, so
-    // stiff
-    //      springs and strong dampers stay stable in every mode of the body), never pulling ----
+// ---- suspension: a soft constraint along the wheel's up axis (spring and damper solved implicitly, so
+// stiff
+//      springs and strong dampers stay stable in every mode of the body), never pulling ----
+void SetUpSuspension(std::vector<Contact>& contacts, float dt) {
     for (Contact& c : contacts) {
         if (!c.grounded) continue;
         WheelCollider& wc = *c.wheel;
@@ -262,8 +264,10 @@ void PhysicsWorld::Impl::StepWheels(BodyRecord& b, float dt) {
             c.sprung = true;
         }
     }
+}
 
-    // ---- tyre grip limits from the slips at the start of the solve ----
+// ---- tyre grip limits from the slips at the start of the solve ----
+void SetGripLimits(std::vector<Contact>& contacts, const BodyState& st) {
     for (Contact& c : contacts) {
         if (!c.grounded) continue;
         WheelCollider& wc = *c.wheel;
@@ -280,8 +284,10 @@ void PhysicsWorld::Impl::StepWheels(BodyRecord& b, float dt) {
         c.gripFwd = std::max(0.0f, ff.stiffness) * std::max(ff.Shape(c.fwdSlip), stick * ff.extremumValue);
         c.gripSide = std::max(0.0f, sf.stiffness) * std::max(sf.Shape(c.sideSlip), stick * sf.extremumValue);
     }
+}
 
-    // ---- warm start: last step's impulses, where the wheel stayed on the ground ----
+// ---- warm start: last step's impulses, where the wheel stayed on the ground ----
+void WarmStart(std::vector<Contact>& contacts, BodyState& st) {
     for (Contact& c : contacts) {
         WheelRecord& rec = *c.record;
         if (!c.grounded || !rec.warm) continue;
@@ -297,108 +303,112 @@ void PhysicsWorld::Impl::StepWheels(BodyRecord& b, float dt) {
             c.r);
         c.omega += (c.brakeImpulse - c.fwdImpulse * c.radius) / c.inertia;
     }
+}
 
-    // ---- sequential solve: solid stop at full compression, rolling with the wheel's spin and brake,
-    //      sideways grip; each never more than the friction ellipse allows ----
-    // Loads first in every pass, then grip: grip corrections made while the loads were still settling would
-    // otherwise stay behind as wheels pushing against each other.
-    for (int it = 0; it < kIterations; ++it) {
-        for (Contact& c : contacts) {
-            if (!c.grounded) continue;
-            if (c.sprung) {
-                float vn = static_cast<float>((st.PointVelocity(c.r) - GroundVelocity(c)).dot(c.normal));
-                float d = -c.mSoft * (vn + c.bias + c.gamma * c.springImpulse);
-                float acc = c.springImpulse + d;
-                acc = acc > 0 ? acc : (std::isnan(acc) ? acc : 0.0f);
-                d = acc - c.springImpulse;
-                c.springImpulse = acc;
-                st.ApplyImpulse(c.normal * d, c.r);
-            }
-            if (c.bottomed) {
-                float vn = static_cast<float>((st.PointVelocity(c.r) - GroundVelocity(c)).dot(c.normal));
-                float target = kStopBias * c.overshoot / dt;
-                float acc = std::max(0.0f, c.stopImpulse + (target - vn) * c.mEffUp);
-                float d = acc - c.stopImpulse;
-                c.stopImpulse = acc;
-                st.ApplyImpulse(c.normal * d, c.r);
-            }
+// ---- sequential solve, the loads' half of one pass: solid stop at full compression and the spring ----
+void SolveLoads(std::vector<Contact>& contacts, BodyState& st, float dt) {
+    for (Contact& c : contacts) {
+        if (!c.grounded) continue;
+        if (c.sprung) {
+            float vn = static_cast<float>((st.PointVelocity(c.r) - GroundVelocity(c)).dot(c.normal));
+            float d = -c.mSoft * (vn + c.bias + c.gamma * c.springImpulse);
+            float acc = c.springImpulse + d;
+            acc = acc > 0 ? acc : (std::isnan(acc) ? acc : 0.0f);
+            d = acc - c.springImpulse;
+            c.springImpulse = acc;
+            st.ApplyImpulse(c.normal * d, c.r);
         }
-        for (Contact& c : contacts) {
-            if (!c.grounded) continue;
-            float load = c.springImpulse + c.stopImpulse;
-            float maxFwd = std::max(0.0f, load * c.gripFwd);
-            // Rolling resistance grows with this pass's load, like a brake that the load presses on.
-            c.brakeLimit = c.brakeBase + c.rollPerLoad * std::max(0.0f, load);
-            if (float b = std::clamp(c.brakeImpulse, -c.brakeLimit, c.brakeLimit); b != c.brakeImpulse) {
-                c.omega += (b - c.brakeImpulse) / c.inertia;
-                c.brakeImpulse = b;
-            }
-            float maxSide = std::max(0.0f, load * c.gripSide);
-
-            // Rolling: the tread and the ground move together; the brake holds the spin still.
-            float vLong = static_cast<float>((st.PointVelocity(c.r) - GroundVelocity(c)).dot(c.fwd));
-            float invWheel = c.radius * c.radius / c.inertia;
-            float dP = 0, dL = 0;
-            bool held = false;
-            if (c.brakeLimit > 0 && c.mEffFwd > 0) {
-                // The wheel locked to the body: the tyre grips or slides at its limit, the brake takes the
-                // tread's reaction. That holds whenever the brake can.
-                float acc = std::clamp(c.fwdImpulse - vLong * c.mEffFwd, -maxFwd, maxFwd);
-                dP = acc - c.fwdImpulse;
-                float omegaAfter = c.omega - dP * c.radius / c.inertia;
-                dL = -omegaAfter * c.inertia;
-                held = std::fabs(c.brakeImpulse + dL) <= c.brakeLimit;
-            }
-            if (!held) {
-                // The brake at its limit (or none): the wheel turns, the tyre sticks as far as its grip
-                // allows.
-                dL = 0;
-                if (c.brakeLimit > 0) {
-                    float want = c.brakeImpulse - c.omega * c.inertia;
-                    float lim = std::clamp(want, -c.brakeLimit, c.brakeLimit);
-                    dL = lim - c.brakeImpulse;
-                }
-                float slip = vLong - (c.omega + dL / c.inertia) * c.radius;
-                float mC = c.mEffFwd > 0 ? 1.0f / (1.0f / c.mEffFwd + invWheel) : 0.0f;
-                dP = -slip * mC;
-                float acc = std::clamp(c.fwdImpulse + dP, -maxFwd, maxFwd);
-                dP = acc - c.fwdImpulse;
-            }
-            c.fwdImpulse += dP;
-            c.brakeImpulse += dL;
-            c.omega += (dL - dP * c.radius) / c.inertia;
-            st.ApplyImpulse(c.fwd * dP, c.r);
-
-            // Sideways.
-            float vLat = static_cast<float>((st.PointVelocity(c.r) - GroundVelocity(c)).dot(c.side));
-            float acc = std::clamp(c.sideImpulse - vLat * c.mEffSide, -maxSide, maxSide);
-            float dS = acc - c.sideImpulse;
-            c.sideImpulse = acc;
-            st.ApplyImpulse(c.side * dS, c.r);
-
-            // Friction ellipse: the peak grips bound the combined force.
-            float capFwd =
-                load * std::max(0.0f, c.wheel->forwardFriction.stiffness) *
-                std::max(c.wheel->forwardFriction.extremumValue, c.wheel->forwardFriction.asymptoteValue);
-            float capSide =
-                load * std::max(0.0f, c.wheel->sidewaysFriction.stiffness) *
-                std::max(c.wheel->sidewaysFriction.extremumValue, c.wheel->sidewaysFriction.asymptoteValue);
-            float ef = capFwd > 0 ? c.fwdImpulse / capFwd : (c.fwdImpulse != 0 ? 1e9f : 0.0f);
-            float es = capSide > 0 ? c.sideImpulse / capSide : (c.sideImpulse != 0 ? 1e9f : 0.0f);
-            float e = ef * ef + es * es;
-            if (e > 1.0f) {
-                float scale = 1.0f / std::sqrt(e);
-                float nf = c.fwdImpulse * scale, ns = c.sideImpulse * scale;
-                float df = nf - c.fwdImpulse, ds = ns - c.sideImpulse;
-                c.fwdImpulse = nf;
-                c.sideImpulse = ns;
-                c.omega -= df * c.radius / c.inertia;
-                st.ApplyImpulse(c.fwd * df + c.side * ds, c.r);
-            }
+        if (c.bottomed) {
+            float vn = static_cast<float>((st.PointVelocity(c.r) - GroundVelocity(c)).dot(c.normal));
+            float target = kStopBias * c.overshoot / dt;
+            float acc = std::max(0.0f, c.stopImpulse + (target - vn) * c.mEffUp);
+            float d = acc - c.stopImpulse;
+            c.stopImpulse = acc;
+            st.ApplyImpulse(c.normal * d, c.r);
         }
     }
+}
 
-    // ---- airborne wheels: the brake alone acts on the spin ----
+// ---- sequential solve, the grip's half of one pass: rolling with the wheel's spin and brake, sideways
+//      grip; each never more than the friction ellipse allows ----
+void SolveGrip(std::vector<Contact>& contacts, BodyState& st) {
+    for (Contact& c : contacts) {
+        if (!c.grounded) continue;
+        float load = c.springImpulse + c.stopImpulse;
+        float maxFwd = std::max(0.0f, load * c.gripFwd);
+        // Rolling resistance grows with this pass's load, like a brake that the load presses on.
+        c.brakeLimit = c.brakeBase + c.rollPerLoad * std::max(0.0f, load);
+        if (float b = std::clamp(c.brakeImpulse, -c.brakeLimit, c.brakeLimit); b != c.brakeImpulse) {
+            c.omega += (b - c.brakeImpulse) / c.inertia;
+            c.brakeImpulse = b;
+        }
+        float maxSide = std::max(0.0f, load * c.gripSide);
+
+        // Rolling: the tread and the ground move together; the brake holds the spin still.
+        float vLong = static_cast<float>((st.PointVelocity(c.r) - GroundVelocity(c)).dot(c.fwd));
+        float invWheel = c.radius * c.radius / c.inertia;
+        float dP = 0, dL = 0;
+        bool held = false;
+        if (c.brakeLimit > 0 && c.mEffFwd > 0) {
+            // The wheel locked to the body: the tyre grips or slides at its limit, the brake takes the
+            // tread's reaction. That holds whenever the brake can.
+            float acc = std::clamp(c.fwdImpulse - vLong * c.mEffFwd, -maxFwd, maxFwd);
+            dP = acc - c.fwdImpulse;
+            float omegaAfter = c.omega - dP * c.radius / c.inertia;
+            dL = -omegaAfter * c.inertia;
+            held = std::fabs(c.brakeImpulse + dL) <= c.brakeLimit;
+        }
+        if (!held) {
+            // The brake at its limit (or none): the wheel turns, the tyre sticks as far as its grip
+            // allows.
+            dL = 0;
+            if (c.brakeLimit > 0) {
+                float want = c.brakeImpulse - c.omega * c.inertia;
+                float lim = std::clamp(want, -c.brakeLimit, c.brakeLimit);
+                dL = lim - c.brakeImpulse;
+            }
+            float slip = vLong - (c.omega + dL / c.inertia) * c.radius;
+            float mC = c.mEffFwd > 0 ? 1.0f / (1.0f / c.mEffFwd + invWheel) : 0.0f;
+            dP = -slip * mC;
+            float acc = std::clamp(c.fwdImpulse + dP, -maxFwd, maxFwd);
+            dP = acc - c.fwdImpulse;
+        }
+        c.fwdImpulse += dP;
+        c.brakeImpulse += dL;
+        c.omega += (dL - dP * c.radius) / c.inertia;
+        st.ApplyImpulse(c.fwd * dP, c.r);
+
+        // Sideways.
+        float vLat = static_cast<float>((st.PointVelocity(c.r) - GroundVelocity(c)).dot(c.side));
+        float acc = std::clamp(c.sideImpulse - vLat * c.mEffSide, -maxSide, maxSide);
+        float dS = acc - c.sideImpulse;
+        c.sideImpulse = acc;
+        st.ApplyImpulse(c.side * dS, c.r);
+
+        // Friction ellipse: the peak grips bound the combined force.
+        float capFwd =
+            load * std::max(0.0f, c.wheel->forwardFriction.stiffness) *
+            std::max(c.wheel->forwardFriction.extremumValue, c.wheel->forwardFriction.asymptoteValue);
+        float capSide =
+            load * std::max(0.0f, c.wheel->sidewaysFriction.stiffness) *
+            std::max(c.wheel->sidewaysFriction.extremumValue, c.wheel->sidewaysFriction.asymptoteValue);
+        float ef = capFwd > 0 ? c.fwdImpulse / capFwd : (c.fwdImpulse != 0 ? 1e9f : 0.0f);
+        float es = capSide > 0 ? c.sideImpulse / capSide : (c.sideImpulse != 0 ? 1e9f : 0.0f);
+        float e = ef * ef + es * es;
+        if (e > 1.0f) {
+            float scale = 1.0f / std::sqrt(e);
+            float nf = c.fwdImpulse * scale, ns = c.sideImpulse * scale;
+            float df = nf - c.fwdImpulse, ds = ns - c.sideImpulse;
+            c.fwdImpulse = nf;
+            c.sideImpulse = ns;
+            c.omega -= df * c.radius / c.inertia;
+            st.ApplyImpulse(c.fwd * df + c.side * ds, c.r);
+        }
+    }
+}
+
+// ---- airborne wheels: the brake alone acts on the spin ----
+void SpinAirborneWheels(std::vector<Contact>& contacts) {
     for (Contact& c : contacts) {
         if (c.grounded) continue;
         c.brakeLimit = c.brakeBase;
@@ -406,9 +416,10 @@ void PhysicsWorld::Impl::StepWheels(BodyRecord& b, float dt) {
         float dw = c.brakeLimit / c.inertia;
         c.omega = std::fabs(c.omega) <= dw ? 0.0f : c.omega - std::copysign(dw, c.omega);
     }
+}
 
-    // ---- hand the forces to the body and keep the results with the wheels ----
-    float g = static_cast<float>(gravity.length());
+// ---- hand the forces to the body and keep the results with the wheels ----
+void WriteBack(btRigidBody& body, std::vector<Contact>& contacts, float g, float dt) {
     for (Contact& c : contacts) {
         WheelCollider& wc = *c.wheel;
         float& omega = PhysicsAccess::Spin(wc);
@@ -451,6 +462,27 @@ void PhysicsWorld::Impl::StepWheels(BodyRecord& b, float dt) {
         h.sidewaysSlip = c.sideSlip;
         h.collider = c.groundCollider;
     }
+}
+
+}  // namespace
+
+void PhysicsWorld::Impl::StepWheels(BodyRecord& b, float dt) {
+    bool simulated = !b.kinematic && b.body->isActive() && b.inWorld;
+    static thread_local std::vector<Contact> contacts;
+    contacts.clear();
+    BodyState st = StartState(b, dt);
+    CastWheelRays(*this, b, st, simulated, dt, contacts);
+    SetUpSuspension(contacts, dt);
+    SetGripLimits(contacts, st);
+    WarmStart(contacts, st);
+    // Loads first in every pass, then grip: grip corrections made while the loads were still settling would
+    // otherwise stay behind as wheels pushing against each other.
+    for (int it = 0; it < kIterations; ++it) {
+        SolveLoads(contacts, st, dt);
+        SolveGrip(contacts, st);
+    }
+    SpinAirborneWheels(contacts);
+    WriteBack(*b.body, contacts, static_cast<float>(gravity.length()), dt);
 }
 
 }  // namespace fw
