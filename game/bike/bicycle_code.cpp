@@ -78,17 +78,43 @@ Vector3 bicycle_code::BodyEuler() const {
 
 void bicycle_code::FixedUpdate() {
     if (!MyStaticMannager::GameStart) return;
+    const controlHub::Commands cmd = outsideControls ? outsideControls->Read() : controlHub::Commands{};
+    StepInput in;
+    in.V = cmd.Vertical;
+    in.H = cmd.Horizontal;
+    in.VMS = cmd.VerticalMassShift;
+    in.HMS = cmd.HorizontalMassShift;
+    in.rearBrakeOn = cmd.rearBrakeOn;
+    in.reverse = cmd.reverse;
+    in.restartBike = cmd.restartBike;
+    in.fullRestartBike = cmd.fullRestartBike;
+    in.stuntIsOn = linkToStunt && linkToStunt->stuntIsOn;
+
+    FollowWheels();  // 1-2
+    // The body's roll, pitch and heading: nothing moves the body before the restart.
+    in.pose = BodyEuler();
+    ClearWheelColours();      // 3
+    AirResistanceAndSpeed();  // 4-5
+    LiftFrontContact();       // 6
+    ClearTorques();
+    PedalForwards(in);  // 7
+    PedalReverse(in);   // 8
+    HardPedalling(in);  // 9
+    FrontBrake(in);     // 10
+    RearBrake(in);      // 11
+    ToggleReverse(in);  // 12
+    Steer(in);          // 13
+    ShiftWeight(in);    // 14
+    Coast(in);          // 15
+    CentreWeight(in);   // 16-17
+    Restart(in);        // 18
+    DetectCrash(in);    // 19-20
+}
+
+// 1-2. Wheels on the ground, then the swing arm and the fork from where the wheels are.
+void bicycle_code::FollowWheels() {
     fw::WheelCollider& front = *coll_frontWheel;
     fw::WheelCollider& rear = *coll_rearWheel;
-    fw::Rigidbody& rb = *body_;
-    controlHub* hub = outsideControls;
-
-    const controlHub::Commands in = hub ? hub->Read() : controlHub::Commands{};
-    const float V = in.Vertical, H = in.Horizontal, VMS = in.VerticalMassShift, HMS = in.HorizontalMassShift;
-    const bool rearBrakeOn = in.rearBrakeOn;
-    const bool stuntIsOn = linkToStunt && linkToStunt->stuntIsOn;
-
-    // 1-2. Wheels on the ground, then the swing arm and the fork from where the wheels are.
     ApplyLocalPositionToVisuals(front);
     ApplyLocalPositionToVisuals(rear);
     if (rearPend && meshRearWheel) {
@@ -105,57 +131,80 @@ void bicycle_code::FixedUpdate() {
         p.z = p.z + (down.y + 0.4f) / -5.0f;
         wheel.SetLocalPosition(p);
     }
+}
 
-    // The body's roll, pitch and heading: nothing moves the body before the restart.
-    const Vector3 pose = BodyEuler();
-
-    // 3. The wheel colours show this step's state.
+// 3. The wheel colours show this step's state.
+void bicycle_code::ClearWheelColours() {
     SetWheelColour(meshFrontWheel, 0, 0, 0);
     SetWheelColour(meshRearWheel, 0, 0, 0);
+}
 
-    // 4-5. Air resistance and the speed everyone reads.
+// 4-5. Air resistance and the speed everyone reads.
+void bicycle_code::AirResistanceAndSpeed() {
+    fw::Rigidbody& rb = *body_;
     const float s = rb.velocity().magnitude();
     if (!crashed) {
         rb.drag = s / 210.0f * airRes;
         rb.angularDrag = s / 20.0f + 7.0f;
     }
     bikeSpeed = std::nearbyint(s * 3.6f * 10.0f) * 0.1f;
+}
 
-    // 6. The front contact point rises toward the hub as the bicycle speeds up.
+// 6. The front contact point rises toward the hub as the bicycle speeds up.
+void bicycle_code::LiftFrontContact() {
+    fw::WheelCollider& front = *coll_frontWheel;
     front.forceAppPointDistance = frontWheelAPD + bikeSpeed / -1000.0f;
     if (front.forceAppPointDistance < 0.001f) front.forceAppPointDistance = 0.001f;
+}
 
-    // No torque outlives the input that asked for it: each step sets the torques from this step's commands
-    // (the steps below leave a torque alone when their condition fails, so going straight from pedalling to
-    // the rear brake kept pushing the bicycle).
+// No torque outlives the input that asked for it: each step sets the torques from this step's commands
+// (the steps below leave a torque alone when their condition fails, so going straight from pedalling to
+// the rear brake kept pushing the bicycle).
+void bicycle_code::ClearTorques() {
+    fw::WheelCollider& front = *coll_frontWheel;
+    fw::WheelCollider& rear = *coll_rearWheel;
     front.motorTorque = 0.0f;
     front.brakeTorque = 0.0f;
     rear.motorTorque = 0.0f;
+}
 
-    // 7. Pedalling forwards.
-    if (!crashed && V > 0.0f && !isReverseOn) {
+// 7. Pedalling forwards.
+void bicycle_code::PedalForwards(const StepInput& in) {
+    fw::WheelCollider& front = *coll_frontWheel;
+    fw::WheelCollider& rear = *coll_rearWheel;
+    if (!crashed && in.V > 0.0f && !isReverseOn) {
         front.brakeTorque = 0.0f;
-        rear.motorTorque = LegsPower * V;
+        rear.motorTorque = LegsPower * in.V;
         SetWheelColour(meshRearWheel, 0, 1, 0);
         CoM->SetLocalPosition({CoM->localPosition().x, normalCoM, tmpMassShift});
         ApplyMarker();
     }
-    // 8. Pedalling in reverse mode: the torque turns forward above LegsPower * V / 100 km/h.
-    if (!crashed && V > 0.0f && isReverseOn) {
-        rear.motorTorque = bikeSpeed * 50.0f + LegsPower * V * -0.5f;
+}
+
+// 8. Pedalling in reverse mode: the torque turns forward above LegsPower * V / 100 km/h.
+void bicycle_code::PedalReverse(const StepInput& in) {
+    fw::WheelCollider& rear = *coll_rearWheel;
+    if (!crashed && in.V > 0.0f && isReverseOn) {
+        rear.motorTorque = bikeSpeed * 50.0f + LegsPower * in.V * -0.5f;
         SetWheelColour(meshRearWheel, 0, 1, 0);
         CoM->SetLocalPosition({CoM->localPosition().x, normalCoM, tmpMassShift});
         ApplyMarker();
     }
-    // 9. Hard pedalling: the rider stands up and throws the weight back and down.
-    if (!crashed && V > 0.9f && !isReverseOn) {
+}
+
+// 9. Hard pedalling: the rider stands up and throws the weight back and down.
+void bicycle_code::HardPedalling(const StepInput& in) {
+    fw::WheelCollider& front = *coll_frontWheel;
+    fw::WheelCollider& rear = *coll_rearWheel;
+    fw::Rigidbody& rb = *body_;
+    if (!crashed && in.V > 0.9f && !isReverseOn) {
         front.brakeTorque = 0.0f;
         rear.motorTorque = LegsPower * 1.2f;
         SetWheelColour(meshRearWheel, 0, 1, 0);
         rb.angularDrag = 20.0f;
         Vector3 m = CoM->localPosition();
         m.z = tmpMassShift - (baseDistance / -1.4f + 1.38f);
-        const float r = pose.z;
+        const float r = in.pose.z;
         float lean = 0.0f;
         if (r < 70.0f) lean = std::fmin(r / 30.0f, 0.5f);
         if (r > 290.0f) lean = std::fmin((360.0f - r) / 30.0f, 0.5f);
@@ -177,17 +226,23 @@ void bicycle_code::FixedUpdate() {
             standing_ = false;
         }
     }
-    // 10. Front brake: the weight moves forwards and up while the bicycle is moving.
-    if (!crashed && V < 0.0f && !isFrontWheelInAir) {
-        front.brakeTorque = frontBrakePower * -V;
+}
+
+// 10. Front brake: the weight moves forwards and up while the bicycle is moving.
+void bicycle_code::FrontBrake(const StepInput& in) {
+    fw::WheelCollider& front = *coll_frontWheel;
+    fw::WheelCollider& rear = *coll_rearWheel;
+    fw::Rigidbody& rb = *body_;
+    if (!crashed && in.V < 0.0f && !isFrontWheelInAir) {
+        front.brakeTorque = frontBrakePower * -in.V;
         rear.motorTorque = 0.0f;
         Vector3 m = CoM->localPosition();
         if (bikeSpeed > 1.0f) {
-            const float b = rearBrakeOn ? 0.0025f : 0.0f;
+            const float b = in.rearBrakeOn ? 0.0025f : 0.0f;
             m.y = m.y + frontBrakePower / 200000.0f + tmpMassShift / 50.0f - b;
             m.z = m.z + 0.0025f;
         } else {
-            const Vector3 e = pose;
+            const Vector3 e = in.pose;
             if ((e.z < 45.0f || e.z > 315.0f) && (e.x < 5.0f || e.x > 355.0f)) m.y = normalCoM;
         }
         if (m.y >= -0.2f) m.y = -0.2f;
@@ -200,11 +255,16 @@ void bicycle_code::FixedUpdate() {
     } else {
         FrontSuspensionRestoration(0);
     }
-    // 11. Rear brake: the rear tyre loses sideways grip the longer it is held (skids).
-    if (!crashed && rearBrakeOn) {
+}
+
+// 11. Rear brake: the rear tyre loses sideways grip the longer it is held (skids).
+void bicycle_code::RearBrake(const StepInput& in) {
+    fw::WheelCollider& front = *coll_frontWheel;
+    fw::WheelCollider& rear = *coll_rearWheel;
+    if (!crashed && in.rearBrakeOn) {
         rear.brakeTorque = frontBrakePower * 0.5f;
         Vector3 m = CoM->localPosition();
-        const float pitch = pose.x;
+        const float pitch = in.pose.x;
         if (pitch > 180.0f && pitch < 350.0f) m.z = tmpMassShift;
         front.forceAppPointDistance = 0.25f;
         stiffPowerGain =
@@ -220,36 +280,52 @@ void bicycle_code::FixedUpdate() {
         rear.sidewaysFriction.stiffness = 1.0f - stiffPowerGain;
         front.sidewaysFriction.stiffness = 1.0f - stiffPowerGain;
     }
-    // 12. Reverse mode toggles only at a standstill; while moving the request waits.
-    if (!crashed && hub && in.reverse && bikeSpeed <= 0.0f) {
-        hub->ConsumeReverse();
+}
+
+// 12. Reverse mode toggles only at a standstill; while moving the request waits.
+void bicycle_code::ToggleReverse(const StepInput& in) {
+    if (!crashed && outsideControls && in.reverse && bikeSpeed <= 0.0f) {
+        outsideControls->ConsumeReverse();
         isReverseOn = !isReverseOn;
     }
-    // 13. Steering, narrowed with speed.
+}
+
+// 13. Steering, narrowed with speed.
+void bicycle_code::Steer(const StepInput& in) {
+    fw::WheelCollider& front = *coll_frontWheel;
     tempMaxWheelAngle = wheelbarRestrictCurve.Evaluate(bikeSpeed);
-    if (!crashed && H != 0.0f) {
-        front.steerAngle = tempMaxWheelAngle * H;
+    if (!crashed && in.H != 0.0f) {
+        front.steerAngle = tempMaxWheelAngle * in.H;
         const Quaternion R = front.transform().rotation();
         steeringWheel->SetRotation(R * Quaternion::Euler(0.0f, front.steerAngle, R.z));
     } else {
         front.steerAngle = 0.0f;
     }
-    // 14. The rider's weight shift.
-    if (VMS > 0.0f || VMS < 0.0f) {
-        tmpMassShift = VMS / 12.5f;
+}
+
+// 14. The rider's weight shift.
+void bicycle_code::ShiftWeight(const StepInput& in) {
+    if (in.VMS > 0.0f || in.VMS < 0.0f) {
+        tmpMassShift = in.VMS / 12.5f;
         Vector3 m = CoM->localPosition();
         m.z = tmpMassShift;
         CoM->SetLocalPosition(m);
         ApplyMarker();
     }
-    if (HMS < 0.0f || HMS > 0.0f) {
+    if (in.HMS < 0.0f || in.HMS > 0.0f) {
         Vector3 m = CoM->localPosition();
-        m.x = HMS / 40.0f;
+        m.x = in.HMS / 40.0f;
         CoM->SetLocalPosition(m);
         ApplyMarker();
     }
-    // 15. Coasting: no torque on either wheel.
-    if ((!crashed && V == 0.0f && !rearBrakeOn && !stuntIsOn) || (V < 0.0f && isFrontWheelInAir)) {
+}
+
+// 15. Coasting: no torque on either wheel.
+void bicycle_code::Coast(const StepInput& in) {
+    fw::WheelCollider& front = *coll_frontWheel;
+    fw::WheelCollider& rear = *coll_rearWheel;
+    if ((!crashed && in.V == 0.0f && !in.rearBrakeOn && !in.stuntIsOn) ||
+        (in.V < 0.0f && isFrontWheelInAir)) {
         CoM->SetLocalPosition({CoM->localPosition().x, normalCoM, tmpMassShift});
         front.motorTorque = 0.0f;
         front.brakeTorque = 0.0f;
@@ -257,23 +333,32 @@ void bicycle_code::FixedUpdate() {
         rear.brakeTorque = 0.0f;
         ApplyMarker();
     }
-    // 16-17. The weight drifts back to the middle when the rider lets go.
-    if (VMS == 0.0f && V >= 0.0f && V <= 0.9f && !rearBrakeOn && !stuntIsOn) {
+}
+
+// 16-17. The weight drifts back to the middle when the rider lets go.
+void bicycle_code::CentreWeight(const StepInput& in) {
+    if (in.VMS == 0.0f && in.V >= 0.0f && in.V <= 0.9f && !in.rearBrakeOn && !in.stuntIsOn) {
         Vector3 m = CoM->localPosition();
         m.z = 0.0f;
         CoM->SetLocalPosition(m);
         tmpMassShift = 0.0f;
     }
-    if (HMS == 0.0f && V <= 0.0f && !rearBrakeOn) {
+    if (in.HMS == 0.0f && in.V <= 0.0f && !in.rearBrakeOn) {
         Vector3 m = CoM->localPosition();
         m.x = 0.0f;
         CoM->SetLocalPosition(m);
     }
-    // 18. Restart: back on the wheels where it is (or at the start pose), at rest.
-    // It starts from the body's pose: the drawn one trails it by up to a step.
+}
+
+// 18. Restart: back on the wheels where it is (or at the start pose), at rest.
+// It starts from the body's pose: the drawn one trails it by up to a step.
+void bicycle_code::Restart(const StepInput& in) {
+    fw::WheelCollider& front = *coll_frontWheel;
+    fw::WheelCollider& rear = *coll_rearWheel;
+    fw::Rigidbody& rb = *body_;
     if (in.restartBike) {
         Vector3 p = rb.position();
-        float heading = pose.y;
+        float heading = in.pose.y;
         if (in.fullRestartBike) {
             p = {0.0f, 1.0f, -11.0f};
             heading = 0.0f;
@@ -290,11 +375,16 @@ void bicycle_code::FixedUpdate() {
         rear.brakeTorque = 0.0f;
         ApplyMarker();
     }
-    // 19. Crash detection: fallen over or flipped, unless a stunt is under way.
-    const Vector3 e = in.restartBike ? BodyEuler() : pose;
+}
+
+// 19. Crash detection: fallen over or flipped, unless a stunt is under way.
+void bicycle_code::DetectCrash(const StepInput& in) {
+    fw::WheelCollider& rear = *coll_rearWheel;
+    fw::Rigidbody& rb = *body_;
+    const Vector3 e = in.restartBike ? BodyEuler() : in.pose;
     const bool fallen = crashAngle01 <= e.z && e.z <= crashAngle02;
     const bool flipped = crashAngle03 <= e.x && e.x <= crashAngle04;
-    if ((fallen || flipped) && !stuntIsOn) {
+    if ((fallen || flipped) && !in.stuntIsOn) {
         rb.drag = 0.1f;
         rb.angularDrag = 0.01f;
         crashed = true;

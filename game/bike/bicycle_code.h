@@ -107,6 +107,31 @@ private:
     void SetWheelColour(fw::GameObject* mesh, float r, float g, float b);
     // Local Euler angles of the body's own pose (roll z, pitch x, heading y), degrees 0..360.
     fw::Vector3 BodyEuler() const;
+    // What one physics step acts on: the rider's commands, whether a stunt runs, the body's pose.
+    struct StepInput {
+        float V = 0.0f, H = 0.0f, VMS = 0.0f, HMS = 0.0f;
+        bool rearBrakeOn = false, reverse = false, restartBike = false, fullRestartBike = false;
+        bool stuntIsOn = false;
+        fw::Vector3 pose{};
+    };
+    // The physics step, in order (FixedUpdate calls them one after the other).
+    void FollowWheels();
+    void ClearWheelColours();
+    void AirResistanceAndSpeed();
+    void LiftFrontContact();
+    void ClearTorques();
+    void PedalForwards(const StepInput& in);
+    void PedalReverse(const StepInput& in);
+    void HardPedalling(const StepInput& in);
+    void FrontBrake(const StepInput& in);
+    void RearBrake(const StepInput& in);
+    void ToggleReverse(const StepInput& in);
+    void Steer(const StepInput& in);
+    void ShiftWeight(const StepInput& in);
+    void Coast(const StepInput& in);
+    void CentreWeight(const StepInput& in);
+    void Restart(const StepInput& in);
+    void DetectCrash(const StepInput& in);
 
     fw::Rigidbody* body_ = nullptr;
     fw::MeshRenderer* frontRenderer_ = nullptr;
