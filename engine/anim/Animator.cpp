@@ -4,51 +4,12 @@
 #include <cmath>
 
 #include "engine/anim/AnimationSystem.h"
+#include "engine/anim/AnimatorCompiled.h"
 #include "engine/anim/IKSolver.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 
 namespace fw {
-
-// The controller with every name resolved to an index.
-struct Animator::Compiled {
-    struct Child {
-        const AnimationClip* clip = nullptr;
-        float threshold = 0.0f;
-        Vector2 position;
-    };
-    struct State {
-        std::string name;
-        BlendTreeType type = BlendTreeType::None;
-        const AnimationClip* clip = nullptr;
-        std::vector<Child> children;
-        int paramX = -1, paramY = -1;
-        float speed = 1.0f;
-        bool loop = true;
-    };
-    struct Transition {
-        int from = -1;  // -1: any state
-        int to = 0;
-        std::vector<int> params;
-        std::vector<ConditionMode> modes;
-        std::vector<float> thresholds;
-        bool hasExitTime = false;
-        float exitTime = 1.0f;
-        float duration = 0.0f;
-        bool toSelf = false;
-    };
-    struct Layer {
-        std::vector<State> states;
-        std::vector<Transition> transitions;  // any-state transitions first
-        int defaultState = -1;
-        LayerBlending blending = LayerBlending::Override;
-        bool ikPass = false;
-        float weight = 1.0f;
-    };
-    std::vector<Layer> layers;
-    std::vector<const AnimationClip*> clips;
-    std::shared_ptr<const AnimatorController> source;  // keeps the clips alive
-};
 
 namespace {
 
@@ -188,94 +149,10 @@ void Animator::SetController(std::shared_ptr<const AnimatorController> controlle
         params_.push_back(
             {p.name, p.type, p.defaultFloat, p.type == AnimatorParameterType::Bool && p.defaultBool});
     }
-    auto paramIndex = [&](const std::string& n) -> int {
-        for (std::size_t i = 0; i < params_.size(); ++i)
-            if (params_[i].name == n) return static_cast<int>(i);
-        return -1;
-    };
-    auto out = std::make_shared<Compiled>();
-    out->source = controller_;
-    auto addClip = [&](const AnimationClip* clip) {
-        if (clip && std::find(out->clips.begin(), out->clips.end(), clip) == out->clips.end())
-            out->clips.push_back(clip);
-    };
-    for (const auto& ld : c.layers) {
-        Compiled::Layer layer;
-        layer.blending = ld.blending;
-        layer.ikPass = ld.ikPass;
-        layer.weight = std::clamp(ld.defaultWeight, 0.0f, 1.0f);
-        const std::string where = "Animator controller '" + c.name + "' layer '" + ld.name + "'";
-        for (const auto& sd : ld.states) {
-            Compiled::State st;
-            st.name = sd.name;
-            st.type = sd.tree.type;
-            st.clip = sd.clip.get();
-            st.speed = sd.speed;
-            st.loop = sd.loop;
-            addClip(st.clip);
-            if (st.type != BlendTreeType::None) {
-                st.paramX = paramIndex(sd.tree.parameterX);
-                st.paramY = st.type == BlendTreeType::Freeform2D ? paramIndex(sd.tree.parameterY) : -1;
-                if (st.paramX < 0 || (st.type == BlendTreeType::Freeform2D && st.paramY < 0))
-                    Log::Error(where + ": blend tree of state '" + sd.name + "' names an unknown parameter");
-                for (const auto& ch : sd.tree.children) {
-                    st.children.push_back({ch.clip.get(), ch.threshold, ch.position});
-                    addClip(ch.clip.get());
-                }
-            }
-            layer.states.push_back(std::move(st));
-        }
-        auto stateIndex = [&](const std::string& n) -> int {
-            for (std::size_t i = 0; i < layer.states.size(); ++i)
-                if (layer.states[i].name == n) return static_cast<int>(i);
-            return -1;
-        };
-        layer.defaultState =
-            ld.defaultState.empty() ? (layer.states.empty() ? -1 : 0) : stateIndex(ld.defaultState);
-        if (!ld.defaultState.empty() && layer.defaultState < 0) {
-            Log::Error(where + ": default state '" + ld.defaultState + "' does not exist");
-            layer.defaultState = layer.states.empty() ? -1 : 0;
-        }
-        std::vector<Compiled::Transition> any, own;
-        for (const auto& td : ld.transitions) {
-            Compiled::Transition tr;
-            tr.from = td.from.empty() ? -1 : stateIndex(td.from);
-            tr.to = stateIndex(td.to);
-            if ((!td.from.empty() && tr.from < 0) || tr.to < 0) {
-                Log::Error(where + ": transition '" + td.from + "' -> '" + td.to +
-                           "' names an unknown state");
-                continue;
-            }
-            if (td.conditions.empty() && !td.hasExitTime) {
-                Log::Error(where + ": transition '" + td.from + "' -> '" + td.to +
-                           "' has neither conditions nor an exit time");
-                continue;
-            }
-            bool ok = true;
-            for (const auto& cd : td.conditions) {
-                int pi = paramIndex(cd.parameter);
-                if (pi < 0) {
-                    Log::Error(where + ": transition to '" + td.to + "' tests unknown parameter '" +
-                               cd.parameter + "'");
-                    ok = false;
-                    break;
-                }
-                tr.params.push_back(pi);
-                tr.modes.push_back(cd.mode);
-                tr.thresholds.push_back(cd.threshold);
-            }
-            if (!ok) continue;
-            tr.hasExitTime = td.hasExitTime;
-            tr.exitTime = td.exitTime;
-            tr.duration = std::max(0.0f, td.duration);
-            tr.toSelf = td.canTransitionToSelf;
-            (tr.from < 0 ? any : own).push_back(std::move(tr));
-        }
-        layer.transitions = std::move(any);
-        layer.transitions.insert(layer.transitions.end(), own.begin(), own.end());
-        out->layers.push_back(std::move(layer));
-    }
-    compiled_ = out;
+    std::vector<std::string> names;
+    names.reserve(params_.size());
+    for (const Param& p : params_) names.push_back(p.name);
+    compiled_ = Compiled::Build(controller_, names);
     for (const auto& l : compiled_->layers) {
         LayerState ls;
         ls.weight = l.weight;
