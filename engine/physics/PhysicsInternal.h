@@ -40,6 +40,9 @@ bool Finite(const btTransform& t);
 void WorldPoseScale(const Transform& t, Vector3& pos, Quaternion& rot, Vector3& scale);
 /// World position and rotation of a Transform.
 void WorldPose(const Transform& t, Vector3& pos, Quaternion& rot);
+/// The shape of a body without solid colliders (it still falls, carries wheels and takes forces); one
+/// shared instance.
+btCollisionShape* EmptyShape();
 
 // Broadphase groups: who may meet whom.
 inline constexpr int kGroupDynamic = 1;
