@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
-#include "engine/scenario/Scenario.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
@@ -50,8 +50,11 @@ const GameObject* ButtonAbove(const GameObject* g) {
     return nullptr;
 }
 
+// Whole pixels, written as the scenario runner writes numbers (%.6g).
 std::string Px(float v) {
-    return FormatNumber(std::nearbyint(v));
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.6g", static_cast<double>(std::nearbyint(v)));
+    return buf;
 }
 
 }  // namespace

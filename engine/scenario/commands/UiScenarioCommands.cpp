@@ -1,4 +1,4 @@
-#include "engine/ui/UiScenarioCommands.h"
+#include "engine/scenario/commands/UiScenarioCommands.h"
 
 #include <algorithm>
 #include <cmath>

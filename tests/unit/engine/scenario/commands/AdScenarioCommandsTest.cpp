@@ -1,8 +1,6 @@
 // The advertising scenario commands script the scripted network and check what is on screen.
 #include <gtest/gtest.h>
 
-#include "AdTestSupport.h"
-#include "engine/ads/AdScenarioCommands.h"
 #include "engine/ads/AdSystem.h"
 #include "engine/ads/FullScreenAd.h"
 #include "engine/ads/LocalAdNetwork.h"
@@ -12,6 +10,8 @@
 #include "engine/prefs/PrefsStore.h"
 #include "engine/render/Draw2D.h"
 #include "engine/scenario/Scenario.h"
+#include "engine/scenario/commands/AdScenarioCommands.h"
+#include "unit/engine/ads/AdTestSupport.h"
 
 namespace fw::adtest {
 namespace {

@@ -1,4 +1,4 @@
-#include "engine/ads/AdScenarioCommands.h"
+#include "engine/scenario/commands/AdScenarioCommands.h"
 
 #include <optional>
 #include <string>

@@ -1,10 +1,10 @@
 #include <string>
 
-#include "UiFixture.h"
 #include "engine/scenario/Scenario.h"
+#include "engine/scenario/commands/UiScenarioCommands.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
-#include "engine/ui/UiScenarioCommands.h"
+#include "unit/engine/ui/UiFixture.h"
 
 using fw::Scenario;
 using fw::ScenarioContext;
