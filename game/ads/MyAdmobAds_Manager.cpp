@@ -16,8 +16,7 @@
 #include "engine/platform/Screen.h"
 #include "engine/prefs/PrefsStore.h"
 #include "engine/ui/Button.h"
-#include "game/menu/MainMenuMannager.h"
-#include "game/session/MyCanvasMannager.h"
+#include "game/state/LoadScene.h"
 #include "game/state/PrefKeys.h"
 #include "game/state/SceneNames.h"
 
@@ -74,6 +73,7 @@ void MyAdmobAds_Manager::Awake() {
         return;
     }
     Instance = this;
+    LoadScene::handOver = [this] { RequestAppOpenAd(); };
     fw::World& w = gameObject().world();
     w.DontDestroyOnLoad(gameObject());
     // The curtain templates are copied in whatever scene is current, so they stay with the manager.
@@ -108,7 +108,10 @@ void MyAdmobAds_Manager::LateUpdate() {
 
 void MyAdmobAds_Manager::OnDestroy() {
     fw::Time::Hold(this, false);
-    if (Instance == this) Instance = nullptr;
+    if (Instance == this) {
+        Instance = nullptr;
+        LoadScene::handOver = nullptr;
+    }
 }
 
 bool MyAdmobAds_Manager::FullScreenAdInFront() const {
@@ -314,27 +317,38 @@ void MyAdmobAds_Manager::GiveInterstialAds() {
 
 void MyAdmobAds_Manager::RunInterstitialContinuation() {
     const int code = PlayerPrefs::GetInt(keys::InterstialAdType);
-    if (code < 0 || code > 6) return;
-    if (code <= 2) {
-        MainMenuMannager* menu = MainMenuMannager::InstanceMainMenu;
-        if (!menu) {
-            Error("MyAdmobAds_Manager: no menu controller for interstitial code " + std::to_string(code));
-            return;
-        }
-        if (code == 0) menu->ExitAfterAdsShowFun();
-        if (code == 1) menu->CycleStoreAfterAdsShowFun();
-        if (code == 2) menu->SuccessfullyWatchAds();
+    if (code < 0 || code >= kInterstitialCodes) return;
+    const Continuation& next = interstitialContinuations_[static_cast<std::size_t>(code)];
+    if (!next.run) {
+        // Codes 0 to 2 belong to the menu, 3 to 6 to the session.
+        const char* who = code <= static_cast<int>(InterstitialCode::Ride) ? "menu" : "session";
+        Error(std::string("MyAdmobAds_Manager: no ") + who + " controller for interstitial code " +
+              std::to_string(code));
         return;
     }
-    MyCanvasMannager* session = MyCanvasMannager::Instance;
-    if (!session) {
-        Error("MyAdmobAds_Manager: no session controller for interstitial code " + std::to_string(code));
-        return;
-    }
-    if (code == 3) session->PauseAfterAdsShowFun();
-    if (code == 4) session->MainMenuPauseBtnFun();
-    if (code == 5) session->GameOverAfterAdShow();
-    if (code == 6) session->CompleteAfterAdsShowFun();
+    next.run();
+}
+
+void MyAdmobAds_Manager::SetInterstitialContinuation(InterstitialCode code, const void* owner,
+                                                     std::function<void()> run) {
+    interstitialContinuations_[static_cast<std::size_t>(code)] = {owner, std::move(run)};
+}
+
+void MyAdmobAds_Manager::SetRewardContinuation(RewardCode code, const void* owner,
+                                               std::function<void()> run) {
+    rewardContinuations_[static_cast<std::size_t>(code)] = {owner, std::move(run)};
+}
+
+void MyAdmobAds_Manager::ClearContinuations(const void* owner) {
+    for (Continuation& c : interstitialContinuations_)
+        if (c.owner == owner) c = Continuation{};
+    for (Continuation& c : rewardContinuations_)
+        if (c.owner == owner) c = Continuation{};
+}
+
+void MyAdmobAds_Manager::RunRewardContinuation(RewardCode code) {
+    const Continuation& next = rewardContinuations_[static_cast<std::size_t>(code)];
+    if (next.run) next.run();
 }
 
 // ---------------- app open ----------------
@@ -493,29 +507,25 @@ void MyAdmobAds_Manager::GiveReward() {
     const int code = PlayerPrefs::GetInt(keys::RewardedVideoType);
     auto coins = [] { return PlayerPrefs::GetInt(keys::TotalCoins); };
     switch (code) {
-        case 0:
+        case static_cast<int>(RewardCode::FreeCoins):
             PlayerPrefs::SetInt(keys::TotalCoins, AddCoins(coins(), 500));
-            if (auto* menu = MainMenuMannager::InstanceMainMenu; menu && menu->GetFreeCoinsPannel)
-                menu->GetFreeCoinsPannel->SetActive(false);
+            RunRewardContinuation(RewardCode::FreeCoins);
             break;
-        case 1:
-            if (auto* session = MyCanvasMannager::Instance) session->NextBtnFunction();
+        case static_cast<int>(RewardCode::SkipLevel):
+            RunRewardContinuation(RewardCode::SkipLevel);
             break;
-        case 2:
-            if (auto* session = MyCanvasMannager::Instance) session->ExteraTimeFunction();
+        case static_cast<int>(RewardCode::ExtraTime):
+            RunRewardContinuation(RewardCode::ExtraTime);
             break;
-        case 3: {
+        case static_cast<int>(RewardCode::DoubleCoins): {
             const int32_t balance = coins();
             PlayerPrefs::SetInt(keys::TotalCoins, AddCoins(balance, balance));
-            if (auto* session = MyCanvasMannager::Instance) {
-                if (session->DoubleYourCoinBtn) session->DoubleYourCoinBtn->SetActive(false);
-                if (session->DoubleCoinsWatchVideoBtn) session->DoubleCoinsWatchVideoBtn->interactable = true;
-            }
+            RunRewardContinuation(RewardCode::DoubleCoins);
             break;
         }
-        case 4:
+        case static_cast<int>(RewardCode::CoinsThenRide):
             PlayerPrefs::SetInt(keys::TotalCoins, AddCoins(coins(), 500));
-            if (auto* menu = MainMenuMannager::InstanceMainMenu) menu->SuccessfullyWatchAds();
+            RunRewardContinuation(RewardCode::CoinsThenRide);
             break;
         default:
             break;

@@ -8,20 +8,27 @@
 // closes, fails, or cannot be shown (at once without a connection); before a rewarded advertisement they
 // write the reward code under "RewardedVideoType" and the reward runs only when the player has earned it.
 //
-//   interstitial code   continuation                                   reward code   reward
-//   0                   MainMenuMannager.ExitAfterAdsShowFun           0             +500 coins, free-coins
-//   panel off 1                   MainMenuMannager.CycleStoreAfterAdsShowFun     1             session
-//   NextBtnFunction 2                   MainMenuMannager.SuccessfullyWatchAds          2             session
-//   ExteraTimeFunction 3                   MyCanvasMannager.PauseAfterAdsShowFun          3             coins
-//   doubled, offer off 4                   MyCanvasMannager.MainMenuPauseBtnFun           4             +500
-//   coins, then the ride 5                   MyCanvasMannager.GameOverAfterAdShow 6
-//   MyCanvasMannager.CompleteAfterAdsShowFun
+// clang-format off
+//   interstitial code (InterstitialCode)             reward code (RewardCode)
+//   0  MainMenuMannager.ExitAfterAdsShowFun          0  +500 coins, free-coins panel off
+//   1  MainMenuMannager.CycleStoreAfterAdsShowFun    1  session NextBtnFunction
+//   2  MainMenuMannager.SuccessfullyWatchAds         2  session ExteraTimeFunction
+//   3  MyCanvasMannager.PauseAfterAdsShowFun         3  coins doubled, offer off
+//   4  MyCanvasMannager.MainMenuPauseBtnFun          4  +500 coins, then the ride
+//   5  MyCanvasMannager.GameOverAfterAdShow
+//   6  MyCanvasMannager.CompleteAfterAdsShowFun
+// clang-format on
+//
+// The menu and the session register these continuations with the manager when they start (and clear them
+// when they go); the manager itself knows neither controller.
 //
 // The SDK raises its events on the main thread during the frame (turned on at start), so every handler here
 // touches scene objects and the preference store without locks.
 
+#include <array>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -29,6 +36,7 @@
 
 #include "engine/ads/AdTypes.h"
 #include "engine/core/Object.h"
+#include "game/ads/AdCodes.h"
 
 namespace fw {
 class BannerView;
@@ -156,12 +164,30 @@ public:
     /// The continuation of the stored "InterstialAdType" (what GiveInterstialAds runs); callers in a scene
     /// started without the boot scene, where no manager exists, go on through it.
     static void RunInterstitialContinuation();
+
+    /// The controllers' part of the flow: the menu and the session each register what runs for their codes
+    /// when they start and clear it (by `owner`) when they go, so the manager needs neither of them. An
+    /// interstitial code without a continuation is logged and nothing runs; a reward without one grants its
+    /// coins only.
+    static void SetInterstitialContinuation(InterstitialCode code, const void* owner,
+                                            std::function<void()> run);
+    static void SetRewardContinuation(RewardCode code, const void* owner, std::function<void()> run);
+    /// Removes every continuation `owner` registered.
+    static void ClearContinuations(const void* owner);
     /// Coins after adding `amount` to `coins`, held inside the 32-bit range instead of wrapping around.
     static int32_t AddCoins(int32_t coins, int64_t amount);
     /// Back to the statics of a fresh application start (tests only; the game never calls it).
     static void ResetForNewRun();
 
 private:
+    struct Continuation {
+        const void* owner;  // static storage and Continuation{} start it as nullptr
+        std::function<void()> run;
+    };
+    static inline std::array<Continuation, kInterstitialCodes> interstitialContinuations_;
+    static inline std::array<Continuation, kRewardCodes> rewardContinuations_;
+    static void RunRewardContinuation(RewardCode code);
+
     /// A curtain copied from `curtain` into the current scene; a curtain still up is taken down first.
     void PutUpCurtain(fw::GameObject* curtain);
     /// Cancels the delayed show of an ad that is being destroyed, and its curtain.

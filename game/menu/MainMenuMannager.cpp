@@ -59,6 +59,7 @@ MainMenuMannager::MainMenuMannager() {
 void MainMenuMannager::Start() {
     fw::Time::timeScale = 1.0f;
     InstanceMainMenu = this;
+    RegisterAdContinuations();
     ShowMusicSetting(PlayerPrefs::GetInt(keys::MyMusic) == 0);
     SetParameter("MainMenuPannel", true);
     for (const char* p : {"ExitPannel", "SettingPannel", "SelectCyclePannel", "SelectCharcterPannel",
@@ -99,6 +100,19 @@ void MainMenuMannager::Update() {
 void MainMenuMannager::OnDestroy() {
     // The continuations must never reach a menu whose scene is gone.
     if (InstanceMainMenu == this) InstanceMainMenu = nullptr;
+    MyAdmobAds_Manager::ClearContinuations(this);
+}
+
+void MainMenuMannager::RegisterAdContinuations() {
+    using Ads = MyAdmobAds_Manager;
+    Ads::SetInterstitialContinuation(InterstitialCode::ExitPanel, this, [this] { ExitAfterAdsShowFun(); });
+    Ads::SetInterstitialContinuation(InterstitialCode::BicycleStore, this,
+                                     [this] { CycleStoreAfterAdsShowFun(); });
+    Ads::SetInterstitialContinuation(InterstitialCode::Ride, this, [this] { SuccessfullyWatchAds(); });
+    Ads::SetRewardContinuation(RewardCode::FreeCoins, this, [this] {
+        if (GetFreeCoinsPannel) GetFreeCoinsPannel->SetActive(false);
+    });
+    Ads::SetRewardContinuation(RewardCode::CoinsThenRide, this, [this] { SuccessfullyWatchAds(); });
 }
 
 // ---------------- panels ----------------

@@ -15,7 +15,7 @@
 //
 // The menu never continues on its own after asking for an advertisement: it writes a code under
 // "InterstialAdType" (0 exit panel, 1 bicycle store, 2 the ride) or "RewardedVideoType" (0 free coins, 4 free
-// coins and the ride), and the advertising manager calls the continuation through InstanceMainMenu.
+// coins and the ride), and the advertising manager runs the continuation the menu registered for that code.
 //
 // Prices: bicycle i and rider c cost i x 50000 and c x 50000 coins; a colour costs 1000 coins and opens for
 // every bicycle. Ownership keys are the names of the bicycle and rider objects; 1 means owned, and the first
@@ -205,6 +205,8 @@ public:
     static std::optional<fw::Color> PaintColour(int n);
 
 private:
+    /// Tells the advertising manager what runs after each advertisement this controller asks for.
+    void RegisterAdContinuations();
     void SetParameter(const char* name, bool value);
     /// A purchase the balance does not cover: nothing is bought and the notice says why.
     void RefusePurchase();

@@ -221,6 +221,7 @@ void MyCanvasMannager::Start() {
     fw::Time::timeScale = 1.0f;
     MyStaticMannager::GameStart = true;
     Instance = this;
+    RegisterAdContinuations();
     if (MyCanvasAnimator) {
         MyCanvasAnimator->SetBool("GamePlayPannel", true);
         MyCanvasAnimator->SetBool("PausePannel", false);
@@ -234,12 +235,28 @@ void MyCanvasMannager::Start() {
 void MyCanvasMannager::OnDestroy() {
     // Continuations must never reach a controller whose scene is gone.
     if (Instance == this) Instance = nullptr;
+    MyAdmobAds_Manager::ClearContinuations(this);
+}
+
+void MyCanvasMannager::RegisterAdContinuations() {
+    using Ads = MyAdmobAds_Manager;
+    Ads::SetInterstitialContinuation(InterstitialCode::Pause, this, [this] { PauseAfterAdsShowFun(); });
+    Ads::SetInterstitialContinuation(InterstitialCode::MainMenuFromPause, this,
+                                     [this] { MainMenuPauseBtnFun(); });
+    Ads::SetInterstitialContinuation(InterstitialCode::GameOver, this, [this] { GameOverAfterAdShow(); });
+    Ads::SetInterstitialContinuation(InterstitialCode::Complete, this, [this] { CompleteAfterAdsShowFun(); });
+    Ads::SetRewardContinuation(RewardCode::SkipLevel, this, [this] { NextBtnFunction(); });
+    Ads::SetRewardContinuation(RewardCode::ExtraTime, this, [this] { ExteraTimeFunction(); });
+    Ads::SetRewardContinuation(RewardCode::DoubleCoins, this, [this] {
+        if (DoubleYourCoinBtn) DoubleYourCoinBtn->SetActive(false);
+        if (DoubleCoinsWatchVideoBtn) DoubleCoinsWatchVideoBtn->interactable = true;
+    });
 }
 
 void MyCanvasMannager::OnApplicationPause(bool pauseStatus) {
-    // The pause keys' own rule (no advertisement flow, loading picture or finished run), and only a ride on the
-    // heads-up display: the pause step itself, game over and completion take the heads-up display away first,
-    // and a second pause step would count one more pause for the advertisements.
+    // The pause keys' own rule (no advertisement flow, loading picture or finished run), and only a ride on
+    // the heads-up display: the pause step itself, game over and completion take the heads-up display away
+    // first, and a second pause step would count one more pause for the advertisements.
     if (!pauseStatus || !GamePlayPannel || !GamePlayPannel->activeInHierarchy()) return;
     if (CanPause()) PauseStep();
 }

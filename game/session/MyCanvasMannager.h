@@ -164,6 +164,8 @@ public:
     static LevelRow StuntLevelRow(int level);
 
 private:
+    /// Tells the advertising manager what runs after each advertisement this controller asks for.
+    void RegisterAdContinuations();
     void LevelSetUp();
     void PlaceBicycle(fw::GameObject& bike, fw::GameObject* marker);
     void SpawnArrow(fw::GameObject& bike);

@@ -2,7 +2,6 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
-#include "game/ads/MyAdmobAds_Manager.h"
 #include "game/state/SceneNames.h"
 
 LoadScene::LoadScene() {
@@ -14,8 +13,8 @@ void LoadScene::Start() {
 }
 
 void LoadScene::LoadMainMenu() {
-    if (MyAdmobAds_Manager* ads = MyAdmobAds_Manager::Instance) {
-        ads->RequestAppOpenAd();
+    if (handOver) {
+        handOver();
         return;
     }
     // A boot scene without its advertising manager would never be left.

@@ -3,6 +3,8 @@
 // the app-open advertisement; the manager loads "MainMenu" when that flow ends, whatever happens to the
 // advertisement, so this component never loads a scene itself.
 
+#include <functional>
+
 #include "engine/core/Object.h"
 
 class LoadScene : public fw::Behaviour<LoadScene> {
@@ -13,4 +15,8 @@ public:
     void Start() override;
     /// Asks for the app-open advertisement.
     void LoadMainMenu();
+
+    /// Who the start is handed over to: the advertising manager sets its app-open request here when it
+    /// becomes the single instance, and clears it when that instance goes.
+    static inline std::function<void()> handOver;
 };
