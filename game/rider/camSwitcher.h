@@ -6,13 +6,14 @@
 #include <vector>
 
 #include "engine/core/Object.h"
+#include "game/session/FollowCamera.h"
 
 namespace fw {
 class Camera;
 }
 class controlHub;
 
-class camSwitcher : public fw::Behaviour<camSwitcher> {
+class camSwitcher : public fw::Behaviour<camSwitcher>, public FollowCamera {
 public:
     /// The third-person camera; it belongs to the session's MainCamera object, so switching that object off
     /// (first-person view, finish) also stops this component.
@@ -36,11 +37,11 @@ public:
     controlHub* outsideControls = nullptr;
 
     /// The follow target of the stored bicycle ("BikeNumber"); bicycle 0's when the scene has none for it.
-    fw::Transform* ChosenTarget() const;
+    fw::Transform* ChosenTarget() const override;
     /// Stands the camera where the follow step comes to rest behind a target: dist behind it, height above
     /// it, looking along it with the follow step's pitch and lean. The level set-up calls it once the
     /// bicycle is at its start, so the first frame of a ride is already the usual view.
-    void StandBehind(const fw::Transform& target);
+    void StandBehind(const fw::Transform& target) override;
 
     void Start() override;
     /// The follow step.

@@ -16,7 +16,7 @@
 #include "engine/ui/PanelController.h"
 #include "engine/ui/Text.h"
 #include "game/ads/MyAdmobAds_Manager.h"
-#include "game/rider/camSwitcher.h"
+#include "game/session/FollowCamera.h"
 #include "game/session/SessionHelpers.h"
 #include "game/state/MyStaticMannager.h"
 #include "game/state/PrefKeys.h"
@@ -184,7 +184,7 @@ void MyCanvasMannager::LevelSetUp() {
     bike->SetActive(true);
     // 5. The follow camera stands at its resting place behind the chosen bicycle, so the ride's first frame
     // is the usual view and not the way up from where the bicycles waited to be chosen.
-    if (auto* follow = MainCamera ? MainCamera->GetComponent<camSwitcher>() : nullptr)
+    if (auto* follow = MainCamera ? MainCamera->GetComponent<FollowCamera>() : nullptr)
         if (fw::Transform* target = follow->ChosenTarget()) follow->StandBehind(*target);
 }
 
