@@ -3,12 +3,12 @@
 #include <cmath>
 #include <memory>
 
-#include "content/Effects.h"
+#include "content/BikeLineup.h"
+#include "content/RiderScenes.h"
 #include "content/TestGroundUi.h"
 #include "content/bike/BikeBuilder.h"
-#include "content/bike/BikeLineup.h"
 #include "content/bike/BikeSetup.h"
-#include "content/riders/RiderScenes.h"
+#include "content/effects/Effects.h"
 #include "content/riders/RiderSeat.h"
 #include "engine/core/Layers.h"
 #include "engine/core/World.h"

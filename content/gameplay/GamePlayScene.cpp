@@ -3,9 +3,11 @@
 #include <memory>
 #include <string>
 
-#include "content/Effects.h"
 #include "content/bike/BikeBuilder.h"
+#include "content/bike/BikePaint.h"
 #include "content/bike/BikeSetup.h"
+#include "content/bike/GamePlayBikes.h"
+#include "content/effects/Effects.h"
 #include "content/gameplay/GamePlayUi.h"
 #include "content/gameplay/RideExtras.h"
 #include "content/gameplay/TouchSticks.h"
@@ -13,7 +15,6 @@
 #include "content/maps/LevelData.h"
 #include "content/maps/StuntEnvironment.h"
 #include "content/maps/VillageEnvironment.h"
-#include "content/menu/BikePaint.h"
 #include "content/riders/FirstPersonEye.h"
 #include "content/riders/RiderCatalog.h"
 #include "content/riders/RiderSeat.h"
@@ -190,12 +191,6 @@ fw::GameObject& BuildMusicMannager(fw::World& w) {
 }
 
 }  // namespace
-
-const std::vector<std::string>& GamePlayBikes() {
-    static const std::vector<std::string> kBikes = {"hardtail", "fullsuspension", "roadster", "bmx",
-                                                    "downhill"};
-    return kBikes;
-}
 
 void BuildGamePlayScene(fw::World& w) {
     BuildGameScenario(w);

@@ -1,6 +1,6 @@
 #pragma once
-// The "GamePlay" scene: everything for every choice of the menu at once, all of it switched off, and the session
-// controller that switches on the chosen bicycle, rider, map and level when the scene loads.
+// The "GamePlay" scene: everything for every choice of the menu at once, all of it switched off, and the
+// session controller that switches on the chosen bicycle, rider, map and level when the scene loads.
 
 #include <string>
 #include <vector>
@@ -8,9 +8,6 @@
 #include "engine/core/World.h"
 
 namespace content {
-
-/// The bicycles of the gameplay scene, by "BikeNumber": the names of their files in assets/bikes/.
-const std::vector<std::string>& GamePlayBikes();
 
 /// Builds the scene into the world.
 void BuildGamePlayScene(fw::World& world);

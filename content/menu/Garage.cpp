@@ -5,12 +5,12 @@
 #include <map>
 
 #include "content/bike/BikeBuilder.h"
+#include "content/bike/BikePaint.h"
 #include "content/bike/BikeSetup.h"
-#include "content/gameplay/GamePlayScene.h"
-#include "content/menu/BikePaint.h"
+#include "content/bike/GamePlayBikes.h"
 #include "content/menu/DisplaySway.h"
 #include "content/riders/RiderCatalog.h"
-#include "content/riders/RiderScenes.h"
+#include "content/riders/StandingRider.h"
 #include "engine/core/Math.h"
 #include "engine/prefs/PrefsStore.h"
 #include "engine/render/Camera.h"

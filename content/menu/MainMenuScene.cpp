@@ -1,6 +1,6 @@
 #include "content/menu/MainMenuScene.h"
 
-#include "content/Effects.h"
+#include "content/effects/Effects.h"
 #include "content/menu/Garage.h"
 #include "content/menu/MenuLinks.h"
 #include "content/menu/MenuUi.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "content/menu/BikePaint.h"
+#include "content/bike/BikePaint.h"
 #include "engine/ads/AdNetwork.h"
 #include "engine/ads/ScriptedAdNetwork.h"
 #include "engine/audio/AudioSystem.h"

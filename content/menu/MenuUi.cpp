@@ -3,7 +3,7 @@
 #include <functional>
 #include <string>
 
-#include "content/Effects.h"
+#include "content/effects/Effects.h"
 #include "content/menu/LockBadge.h"
 #include "content/menu/MenuArt.h"
 #include "content/menu/StoreCaption.h"

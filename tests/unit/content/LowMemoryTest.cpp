@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "content/Effects.h"
+#include "content/effects/Effects.h"
 #include "content/menu/MenuLinks.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Log.h"

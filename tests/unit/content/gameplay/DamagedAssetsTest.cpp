@@ -9,7 +9,7 @@
 #include <fstream>
 
 #include "content/Scenes.h"
-#include "content/menu/BikePaint.h"
+#include "content/bike/BikePaint.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"

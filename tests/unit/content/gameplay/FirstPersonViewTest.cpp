@@ -6,7 +6,7 @@
 #include <string>
 
 #include "content/Scenes.h"
-#include "content/menu/BikePaint.h"
+#include "content/bike/BikePaint.h"
 #include "content/riders/RiderCatalog.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"

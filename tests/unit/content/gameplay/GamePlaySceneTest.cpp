@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "content/Scenes.h"
-#include "content/menu/BikePaint.h"
+#include "content/bike/BikePaint.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/prefs/PrefsStore.h"

@@ -13,7 +13,7 @@
 
 #include <unistd.h>
 
-#include "content/menu/BikePaint.h"
+#include "content/bike/BikePaint.h"
 #include "content/menu/MainMenuScene.h"
 #include "engine/ads/AdSystem.h"
 #include "engine/ads/BannerView.h"

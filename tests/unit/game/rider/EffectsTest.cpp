@@ -1,6 +1,6 @@
 // The scene pieces the builders use: the follow camera on a bicycle, the bicycle's effects with the real
 // decal and sound, the arrow template, and the generated sounds.
-#include "content/Effects.h"
+#include "content/effects/Effects.h"
 
 #include "RiderFixture.h"
 #include "engine/audio/AudioSource.h"

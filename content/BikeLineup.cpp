@@ -1,9 +1,9 @@
-#include "content/bike/BikeLineup.h"
+#include "content/BikeLineup.h"
 
 #include <memory>
 #include <string>
 
-#include "content/gameplay/GamePlayScene.h"
+#include "content/bike/GamePlayBikes.h"
 #include "content/menu/Garage.h"
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"

@@ -1,4 +1,4 @@
-#include "content/riders/RiderScenes.h"
+#include "content/RiderScenes.h"
 
 #include <cmath>
 #include <memory>
@@ -6,6 +6,7 @@
 
 #include "content/TestGround.h"
 #include "content/riders/RiderAnimation.h"
+#include "content/riders/StandingRider.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
@@ -148,20 +149,6 @@ void BuildPortraits(fw::World& world) {
 }
 
 }  // namespace
-
-fw::GameObject& PlaceStandingRider(fw::World& world, const RiderModel& model, Vector3 position, float yaw) {
-    fw::GameObject& copy = world.Instantiate(*model.character, position, Quaternion::Euler(0.0f, yaw, 0.0f));
-    auto& animator = copy.AddComponent<fw::Animator>();
-    animator.SetController(StandingController());
-    animator.SetAvatar(model.standingAvatar);
-    return copy;
-}
-
-float StandingHeight(int riderIndex) {
-    const fw::HumanoidDesc& d = RiderLooks()[static_cast<std::size_t>(riderIndex % kRiderCount)].body;
-    return d.ankleHeight + d.lowerLeg + d.upperLeg + 0.06f + d.pelvisHeight + d.spineLength + d.chestLength +
-           d.neckLength + d.headSize * 1.18f;
-}
 
 void RegisterRiderScenes() {
     fw::World::RegisterScene(kRiderLineup, BuildLineup);

@@ -1,4 +1,4 @@
-#include "content/Effects.h"
+#include "content/effects/Effects.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "content/menu/BikePaint.h"
+#include "content/bike/BikePaint.h"
 
 #include <algorithm>
 #include <array>
