@@ -6,7 +6,7 @@ packages=(
   libsdl2-dev libepoxy-dev libegl-dev libgles-dev libgl1-mesa-dri libegl-mesa0 libglx-mesa0
   libbullet-dev libfreetype-dev libsqlite3-dev libstb-dev nlohmann-json3-dev libtinygltf-dev assimp-testmodels
   libspdlog-dev libfmt-dev libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-dejavu-core xvfb xauth sqlite3 ccache
+  fonts-dejavu-core xvfb xauth sqlite3 ccache python3
   desktop-file-utils appstream dpkg-dev clang libc++-dev libc++abi-dev googletest libclang-rt-dev
 )
 missing=()

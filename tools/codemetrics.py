@@ -2,7 +2,8 @@
 """Code shape figures for the game's sources.
 
   tools/codemetrics.py functions [--top N] [DIR...]   the longest functions: lines and decision points
-  tools/codemetrics.py includes [--check] [DIR...]    includes between folders, their cycles and the
+  tools/codemetrics.py includes [--check] [--root TREE] [DIR...]
+                                                      includes between folders, their cycles and the
                                                       directions CONVENTIONS.md forbids
 
 Decision points are the places a function branches: if, for, while, case, catch, &&, || and ?:.
@@ -210,17 +211,15 @@ ALLOWED = {
     "engine": {"engine"},
     "game": {"engine", "game"},
     "content": {"engine", "game", "content"},
-    "app": {"engine", "game", "content", "app"},
+    # The executable also takes the test rider (tools/bot), which only a scenario switches on.
+    "app": {"engine", "game", "content", "app", "tools"},
     "tools": {"engine", "game", "content", "tools"},
 }
 
 
 def folder_of(rel):
-    """The folder a file belongs to, two levels deep (engine/physics, game/ads); app/ and tools/ one deep."""
-    parts = rel.split("/")
-    if parts[0] in ("app",) or len(parts) < 3:
-        return parts[0]
-    return parts[0] + "/" + parts[1]
+    """The folder a file belongs to: the directory it stands in (engine/physics, game/ads, content)."""
+    return os.path.dirname(rel) or rel
 
 
 def include_graph(dirs):
@@ -279,7 +278,10 @@ def cycles(edges):
 
 
 def cmd_includes(args):
-    dirs = args.dirs or PRODUCT_DIRS + ["tools"]
+    global ROOT
+    if args.root:
+        ROOT = os.path.abspath(args.root)
+    dirs = args.dirs or [d for d in PRODUCT_DIRS + ["tools"] if os.path.isdir(os.path.join(ROOT, d))]
     edges = include_graph(dirs)
     bad = []
     for src, targets in sorted(edges.items()):
@@ -312,6 +314,7 @@ def main():
     f.add_argument("dirs", nargs="*")
     inc = sub.add_parser("includes")
     inc.add_argument("--check", action="store_true")
+    inc.add_argument("--root", help="the tree to read (default: this checkout)")
     inc.add_argument("dirs", nargs="*")
     args = parser.parse_args()
     return cmd_functions(args) if args.command == "functions" else cmd_includes(args)
