@@ -46,15 +46,15 @@ void PhysicsWorld::Impl::EnsureTopology() {
         }
         for (auto& cp : colliders) {
             ColliderRecord& c = *cp;
-            BodyRecord* owner = FindOwner(c.collider->gameObject());
-            if (owner != c.owner || !c.shape) {
+            BodyRecord* found = FindOwner(c.collider->gameObject());
+            if (found != c.owner || !c.shape) {
                 if (c.owner) c.owner->shapeDirty = true;
                 RemoveOwnObject(c);
-                c.owner = owner;
+                c.owner = found;
                 c.childIndex = -1;
                 if (!c.shape) BuildShape(c);
-                if (owner)
-                    owner->shapeDirty = true;
+                if (found)
+                    found->shapeDirty = true;
                 else
                     AddOwnObject(c);
             }

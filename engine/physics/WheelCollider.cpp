@@ -243,8 +243,7 @@ void CastWheelRays(PhysicsWorld::Impl& world, BodyRecord& b, const BodyState& st
     }
 }
 
-// ---- suspension: a soft constraint along the wheel's up axis (spring and damper solved implicitly, so
-// stiff
+// ---- suspension: a soft constraint along the wheel's up axis (spring and damper solved implicitly, so stiff
 //      springs and strong dampers stay stable in every mode of the body), never pulling ----
 void SetUpSuspension(std::vector<Contact>& contacts, float dt) {
     for (Contact& c : contacts) {

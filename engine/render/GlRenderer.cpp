@@ -378,6 +378,9 @@ public:
         return true;
     }
 
+    // It owns GL objects (programs, buffers, textures): a copy would delete them twice.
+    GlRenderer(const GlRenderer&) = delete;
+    GlRenderer& operator=(const GlRenderer&) = delete;
     ~GlRenderer() override {
         if (contextGone_) return;  // nothing of ours is left to delete, and no context to delete it with
         for (auto& [id, m] : meshes_) FreeMesh(m);

@@ -27,8 +27,8 @@ struct RectFrame {
     /// The rectangle in screen pixels.
     Rect2D screenRect() const;
     /// A local point (units, relative to the pivot) in screen pixels.
-    Vector2 ToScreen(Vector2 local) const {
-        return {origin.x + scale.x * local.x, origin.y + scale.y * local.y};
+    Vector2 ToScreen(Vector2 point) const {
+        return {origin.x + scale.x * point.x, origin.y + scale.y * point.y};
     }
     /// A screen point in local units; false when the scale is zero or not finite.
     bool ToLocal(Vector2 screen, Vector2& local) const;

@@ -30,7 +30,9 @@ std::string Name(const LevelCase& c) {
     return std::string(c.mode == 2 ? "stunt" : c.city ? "city" : "mountain") + std::to_string(c.level);
 }
 
-void PrintTo(const LevelCase& c, std::ostream* os) { *os << Name(c); }
+void PrintTo(const LevelCase& c, std::ostream* os) {
+    *os << Name(c);
+}
 
 class BotRideTest : public ::testing::TestWithParam<LevelCase> {};
 
@@ -45,7 +47,10 @@ TEST_P(BotRideTest, FinishesWithinTheLevelsTime) {
     content::RegisterScenes();
     PlayerPrefs::SetInt(keys::LevelMode, lc.mode);
     PlayerPrefs::SetInt(keys::checkpointMode, lc.city ? 1 : 0);
-    PlayerPrefs::SetInt(lc.mode == 2 ? keys::StuntLevels : lc.city ? keys::CityLevels : keys::PointLevels, lc.level);
+    PlayerPrefs::SetInt(lc.mode == 2 ? keys::StuntLevels
+                        : lc.city    ? keys::CityLevels
+                                     : keys::PointLevels,
+                        lc.level);
     {
         fw::World w;
         w.MakeCurrent();
@@ -67,8 +72,9 @@ TEST_P(BotRideTest, FinishesWithinTheLevelsTime) {
             }
             if (!MyStaticMannager::Timmer) break;
         }
-        std::printf("%-10s finished %d in %6.1f s of %5.0f s, %d of %d checkpoints\n", Name(lc).c_str(), finished, t,
-                    limit, checkpoints - PlayerPrefs::GetInt(keys::CheckPointRemaining), checkpoints);
+        std::printf("%-10s finished %d in %6.1f s of %5.0f s, %d of %d checkpoints\n", Name(lc).c_str(),
+                    finished, t, limit, checkpoints - PlayerPrefs::GetInt(keys::CheckPointRemaining),
+                    checkpoints);
         EXPECT_TRUE(finished) << Name(lc) << ": " << PlayerPrefs::GetInt(keys::CheckPointRemaining)
                               << " checkpoints left after " << t << " s of " << limit;
         EXPECT_EQ(PlayerPrefs::GetInt(keys::CheckPointRemaining), 0);
@@ -87,6 +93,6 @@ std::vector<LevelCase> AllLevels() {
 }
 
 INSTANTIATE_TEST_SUITE_P(AllLevels, BotRideTest, ::testing::ValuesIn(AllLevels()),
-                         [](const auto& info) { return Name(info.param); });
+                         [](const auto& tc) { return Name(tc.param); });
 
 }  // namespace

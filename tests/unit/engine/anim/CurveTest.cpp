@@ -57,8 +57,8 @@ INSTANTIATE_TEST_SUITE_P(
         CurveCase{"step", {{0, 1, 0, kInf}, {1, 5, 0, 0}}, 0.99f, 1.0f},
         // Keys given out of order are sorted.
         CurveCase{"unsorted", {{1, 1, 0, 0}, {0, 0, 0, 0}}, 0.5f, 0.5f}),
-    [](const auto& info) {
-        std::string n = info.param.what;
+    [](const auto& tc) {
+        std::string n = tc.param.what;
         for (char& ch : n)
             if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
         return n;

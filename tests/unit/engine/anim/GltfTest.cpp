@@ -68,7 +68,7 @@ INSTANTIATE_TEST_SUITE_P(
         GoodCase{"glTF-Asset-Generator/Mesh_PrimitiveMode/Mesh_PrimitiveMode_01.gltf", 1, 1, 0, 0, 0},
         GoodCase{"issue_3269/texcoord_crash.gltf", 5, 5, 0, 0, 5},
         GoodCase{"TestNoRootNode/SceneWithoutNodes.gltf", 0, 0, 0, 0, 0}),
-    [](const auto& info) { return "case" + std::to_string(info.index); });
+    [](const auto& tc) { return "case" + std::to_string(tc.index); });
 
 // Broken files: a clear error naming the fault, or a load that leaves the bad part out with a warning.
 struct BadCase {
@@ -125,7 +125,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"wrongTypes/badObject.gltf", nullptr, nullptr},
         BadCase{"wrongTypes/badString.gltf", nullptr, nullptr},
         BadCase{"wrongTypes/badUint.gltf", nullptr, nullptr}),
-    [](const auto& info) { return "case" + std::to_string(info.index); });
+    [](const auto& tc) { return "case" + std::to_string(tc.index); });
 
 TEST(Gltf, SkinAndClipComeOverInTheGameFrame) {
     GltfLoad r = fw::LoadGltf(kModels + "simple_skin/simple_skin.gltf");

@@ -13,9 +13,9 @@ namespace {
 // A device that records what it was handed, standing in for the sound card.
 class RecordingDevice : public fw::AudioDevice {
 public:
-    void Submit(const std::vector<fw::MixVoice>& v, float master) override {
+    void Submit(const std::vector<fw::MixVoice>& v, float masterVolume) override {
         voices = v;
-        this->master = master;
+        master = masterVolume;
         ++submits;
     }
     bool audible() const override { return false; }

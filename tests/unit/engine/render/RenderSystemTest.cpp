@@ -188,9 +188,9 @@ TEST_F(RenderSystemTest, TheNullRendererCountsWhatTheFrameWouldDraw) {
     EXPECT_EQ(null->stats().drawCalls, 2 + 1 + 2);
     EXPECT_EQ(null->stats().instances, 2);
     EXPECT_FALSE(null->drawsPixels());
-    int w = 0, h = 0;
+    int width = 0, height = 0;
     std::vector<uint8_t> px;
-    EXPECT_FALSE(null->ReadPixels(w, h, px));
+    EXPECT_FALSE(null->ReadPixels(width, height, px));
 }
 
 TEST_F(RenderSystemTest, ACameraDrawsOnlyTheLayersOfItsMaskWhileTheOthersStillCastShadows) {
