@@ -272,7 +272,11 @@ public:
     bool isTemplate() const { return template_; }
     bool destroyed() const { return destroyPending_; }
 
-    /// Adds a component of type T built from args.
+    /// Adds a component of type T built from args; the object owns it. On an active object in the scene,
+    /// outside a scene build, it gets Awake and (when enabled) OnEnable before this returns and Start before
+    /// its first Update; during a build or on an inactive object it wakes later, when the build ends or the
+    /// object becomes active; on a template never (its copies do). Its place in each phase follows its
+    /// execution order, then the order components were added.
     template <class T, class... Args>
     T& AddComponent(Args&&... args) {
         auto c = std::make_unique<T>(std::forward<Args>(args)...);

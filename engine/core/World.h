@@ -73,7 +73,12 @@ public:
     /// Asks for the scene to be loaded at the end of the frame. An unknown name logs an error and keeps the
     /// scene.
     void LoadScene(std::string_view name);
-    /// Replaces the scene at once (start-up, tests, scenarios between frames). False for an unknown name.
+    /// Replaces the scene at once (start-up, tests, scenarios between frames). False for an unknown name, and
+    /// then the scene stays as it was. Every object not kept by DontDestroyOnLoad gets OnDisable and
+    /// OnDestroy and is gone when this returns (references to them dangle; WeakRef notices), so are the
+    /// scene's systems and the destroys still waiting; the new scene's objects have had Awake and OnEnable,
+    /// their Start comes with the next frame. Never call it from a component's callback during a frame (the
+    /// caller would be deleted under its own feet): use LoadScene there.
     bool LoadSceneNow(std::string_view name);
     /// Name of the current scene ("" before any load).
     const std::string& sceneName() const { return sceneName_; }
@@ -88,14 +93,24 @@ public:
     /// Creates a template: an object outside the scene that only serves to be copied; never updated or found.
     GameObject& CreateTemplate(std::string name);
     /// Copies an object and its children at a world pose; the copy is named after the original plus
-    /// "(Clone)".
+    /// "(Clone)". References between the copied objects and components point into the copy. The copy is in
+    /// the scene at once: outside a scene build its active components get Awake and OnEnable before this
+    /// returns (placed at the pose first), Start with the next frame's starts; inside a build they wake with
+    /// the rest of the scene. The copy of a template is live (unless its parent is a template); copying a
+    /// live object copies its components' current field values.
     GameObject& Instantiate(const GameObject& original, Vector3 position, Quaternion rotation,
                             Transform* parent = nullptr);
-    /// Copies keeping the original's local pose (under parent if given).
+    /// Copies keeping the original's local pose (under parent if given); otherwise as above.
     GameObject& Instantiate(const GameObject& original, Transform* parent = nullptr);
-    /// Removes the object and its children at the end of the frame, or after delay scaled seconds.
+    /// Removes the object and its children at the end of the frame, or after delay scaled seconds. Until then
+    /// the object is still in the scene: found by name, updated, drawn. When it goes, its whole subtree gets
+    /// OnDisable, then OnDestroy, its delayed calls and routines are dropped and the systems forget it (its
+    /// colliders and bodies leave the physics world); references to it dangle afterwards (WeakRef notices).
+    /// Destroying it again keeps the earlier time. Safe to call from any callback, also on the caller's
+    /// object.
     void Destroy(GameObject& obj, float delay = 0.0f);
-    /// Removes one component at the end of the frame.
+    /// Removes one component: it gets OnDisable and OnDestroy and is deleted before this returns, with its
+    /// delayed calls and routines. Do not call it on the component whose callback is running.
     void Destroy(Component& c);
     /// Keeps a root object across scene loads.
     void DontDestroyOnLoad(GameObject& obj);
