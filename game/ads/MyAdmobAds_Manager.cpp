@@ -346,6 +346,11 @@ void MyAdmobAds_Manager::ClearContinuations(const void* owner) {
         if (c.owner == owner) c = Continuation{};
 }
 
+void MyAdmobAds_Manager::ForgetContinuations() {
+    interstitialContinuations_ = {};
+    rewardContinuations_ = {};
+}
+
 void MyAdmobAds_Manager::RunRewardContinuation(RewardCode code) {
     const Continuation& next = rewardContinuations_[static_cast<std::size_t>(code)];
     if (next.run) next.run();
