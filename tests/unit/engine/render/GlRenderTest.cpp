@@ -1,13 +1,9 @@
 // Draws real frames with the GL renderer into an off-screen surface of the X display (Xvfb in CI).
 
-#include <epoxy/egl.h>
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <cstdlib>
 #include <filesystem>
-#include <thread>
 
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
@@ -15,72 +11,13 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Renderer.h"
+#include "tests/support/OffscreenGl.h"
 
 using fw::Color;
 
 namespace {
 
 constexpr int kW = 320, kH = 180;
-
-// An EGL pbuffer with a GL ES 3.0 context, current for the test's lifetime.
-class OffscreenContext {
-public:
-    bool Open(std::string& why) {
-        display_ = eglGetDisplay(EGL_DEFAULT_DISPLAY);
-        // A display busy with other test programs may refuse a first connection; give it a moment.
-        bool up = display_ != EGL_NO_DISPLAY && eglInitialize(display_, nullptr, nullptr);
-        for (int attempt = 0; !up && display_ != EGL_NO_DISPLAY && attempt < 3; ++attempt) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(200));
-            up = eglInitialize(display_, nullptr, nullptr);
-        }
-        if (!up) {
-            why = "no EGL display";
-            return false;
-        }
-        eglBindAPI(EGL_OPENGL_ES_API);
-        const EGLint cfg[] = {EGL_SURFACE_TYPE,
-                              EGL_PBUFFER_BIT,
-                              EGL_RENDERABLE_TYPE,
-                              EGL_OPENGL_ES3_BIT,
-                              EGL_RED_SIZE,
-                              8,
-                              EGL_GREEN_SIZE,
-                              8,
-                              EGL_BLUE_SIZE,
-                              8,
-                              EGL_DEPTH_SIZE,
-                              24,
-                              EGL_NONE};
-        EGLConfig config;
-        EGLint n = 0;
-        if (!eglChooseConfig(display_, cfg, &config, 1, &n) || n < 1) {
-            why = "no GL ES 3 pbuffer configuration";
-            return false;
-        }
-        const EGLint pb[] = {EGL_WIDTH, kW, EGL_HEIGHT, kH, EGL_NONE};
-        surface_ = eglCreatePbufferSurface(display_, config, pb);
-        const EGLint ctx[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_CONTEXT_MINOR_VERSION, 0, EGL_NONE};
-        context_ = eglCreateContext(display_, config, EGL_NO_CONTEXT, ctx);
-        if (surface_ == EGL_NO_SURFACE || context_ == EGL_NO_CONTEXT ||
-            !eglMakeCurrent(display_, surface_, surface_, context_)) {
-            why = "no GL ES 3 context";
-            return false;
-        }
-        return true;
-    }
-    ~OffscreenContext() {
-        if (display_ == EGL_NO_DISPLAY) return;
-        eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
-        if (context_ != EGL_NO_CONTEXT) eglDestroyContext(display_, context_);
-        if (surface_ != EGL_NO_SURFACE) eglDestroySurface(display_, surface_);
-        eglTerminate(display_);
-    }
-
-private:
-    EGLDisplay display_ = EGL_NO_DISPLAY;
-    EGLSurface surface_ = EGL_NO_SURFACE;
-    EGLContext context_ = EGL_NO_CONTEXT;
-};
 
 struct Px {
     int r, g, b;
@@ -89,10 +26,8 @@ struct Px {
 class GlRenderTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        const char* display = std::getenv("DISPLAY");
-        if (!display || !*display) GTEST_SKIP() << "DISPLAY is not set: run under Xvfb to draw real frames";
         std::string why;
-        if (!ctx.Open(why)) GTEST_SKIP() << "no off-screen GL: " << why;
+        if (!ctx.Open(kW, kH, why)) GTEST_SKIP() << "no off-screen GL: " << why;
         renderer = fw::MakeGlRenderer();
         ASSERT_NE(renderer, nullptr);
         fw::Time::Reset();
@@ -145,7 +80,7 @@ protected:
         return At(static_cast<int>(s.x), static_cast<int>(s.y));
     }
 
-    OffscreenContext ctx;
+    fw::test::OffscreenGl ctx;
     std::unique_ptr<fw::Renderer> renderer;
     fw::World w;
     int width = 0, height = 0;
