@@ -22,22 +22,13 @@
 #include "game/bike/bicycle_code.h"
 #include "game/input/controlHub.h"
 #include "game/state/MyStaticMannager.h"
+#include "support/GameSceneTest.h"
 
-class RiderFixture : public ::testing::Test {
+class RiderFixture : public GameSceneTest {
 protected:
     void SetUp() override {
-        fw::Time::Reset();
-        store = fw::PrefsStore::Open(":memory:");
-        fw::PlayerPrefs::SetStore(store.get());
-        MyStaticMannager::ResetForNewRun();
-        w.MakeCurrent();
+        GameSceneTest::SetUp();
         w.CreateObject("gameScenario").AddComponent<controlHub>();
-    }
-    void TearDown() override {
-        w.Clear();
-        fw::PlayerPrefs::SetStore(nullptr);
-        MyStaticMannager::ResetForNewRun();
-        fw::Time::Reset();
     }
 
     /// Flat static ground with its top at y = 0.
@@ -83,8 +74,6 @@ protected:
         return out;
     }
 
-    std::unique_ptr<fw::PrefsStore> store;
-    fw::World w;
     fw::Rigidbody* body = nullptr;
     bicycle_code* code = nullptr;
 };

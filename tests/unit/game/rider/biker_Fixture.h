@@ -26,26 +26,15 @@
 #include "game/session/MyCanvasMannager.h"
 #include "game/state/MyStaticMannager.h"
 #include "game/state/PrefKeys.h"
+#include "support/GameSceneTest.h"
 
-class BikerFixture : public ::testing::Test {
+class BikerFixture : public GameSceneTest {
 protected:
     static constexpr float kFrame = 1.0f / 60.0f;
 
     void SetUp() override {
         fw::Log::SetQuiet(true);
-        fw::Time::Reset();
-        store = fw::PrefsStore::Open(":memory:");
-        fw::PlayerPrefs::SetStore(store.get());
-        MyStaticMannager::ResetForNewRun();
-        MyCanvasMannager::Instance = nullptr;
-        w.MakeCurrent();
-    }
-    void TearDown() override {
-        w.Clear();
-        fw::PlayerPrefs::SetStore(nullptr);
-        MyStaticMannager::ResetForNewRun();
-        MyCanvasMannager::Instance = nullptr;
-        fw::Time::Reset();
+        GameSceneTest::SetUp();
     }
 
     struct Options {
@@ -80,8 +69,6 @@ protected:
         return out;
     }
 
-    std::unique_ptr<fw::PrefsStore> store;
-    fw::World w;
     controlHub* hub = nullptr;
     fw::GameObject* bike = nullptr;
     fw::Rigidbody* body = nullptr;

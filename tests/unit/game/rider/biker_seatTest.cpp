@@ -25,6 +25,7 @@
 #include "game/session/MyCanvasMannager.h"
 #include "game/state/MyStaticMannager.h"
 #include "game/state/PrefKeys.h"
+#include "support/GameSceneTest.h"
 
 namespace {
 
@@ -34,30 +35,15 @@ using fw::Vector3;
 
 constexpr float kFrame = 1.0f / 60.0f;
 
-class BikerSeat : public ::testing::Test {
+class BikerSeat : public GameSceneTest {
 protected:
     void SetUp() override {
         fw::Log::SetQuiet(true);
-        fw::Time::Reset();
-        store = fw::PrefsStore::Open(":memory:");
-        fw::PlayerPrefs::SetStore(store.get());
-        MyStaticMannager::ResetForNewRun();
-        MyCanvasMannager::Instance = nullptr;
-        w.MakeCurrent();
-    }
-    void TearDown() override {
-        w.Clear();
-        fw::PlayerPrefs::SetStore(nullptr);
-        MyStaticMannager::ResetForNewRun();
-        MyCanvasMannager::Instance = nullptr;
-        fw::Time::Reset();
+        GameSceneTest::SetUp();
     }
     void Frames(int n) {
         for (int i = 0; i < n; ++i) w.Step(kFrame);
     }
-
-    std::unique_ptr<fw::PrefsStore> store;
-    fw::World w;
 };
 
 TEST_F(BikerSeat, TheLevelSetUpPutsTheChosenRiderOnTheChosenBicycle) {

@@ -13,24 +13,10 @@
 #include "engine/ui/Text.h"
 #include "game/session/MyCanvasMannager.h"
 #include "game/state/MyStaticMannager.h"
+#include "support/GameSceneTest.h"
 
-class SessionFixture : public ::testing::Test {
+class SessionFixture : public GameSceneTest {
 protected:
-    void SetUp() override {
-        fw::Time::Reset();
-        store = fw::PrefsStore::Open(":memory:");
-        fw::PlayerPrefs::SetStore(store.get());
-        MyStaticMannager::ResetForNewRun();
-        MyCanvasMannager::Instance = nullptr;
-        w.MakeCurrent();
-    }
-    void TearDown() override {
-        w.Clear();
-        fw::PlayerPrefs::SetStore(nullptr);
-        MyStaticMannager::ResetForNewRun();
-        MyCanvasMannager::Instance = nullptr;
-    }
-
     fw::GameObject& Obj(const std::string& name, bool active = true) {
         auto& o = w.CreateObject(name);
         o.SetActive(active);
@@ -95,7 +81,5 @@ protected:
 
     fw::Camera& MainCam() { return *w.Find("MyMainCamera")->GetComponent<fw::Camera>(); }
 
-    std::unique_ptr<fw::PrefsStore> store;
-    fw::World w;
     MyCanvasMannager* canvas = nullptr;
 };
