@@ -4,13 +4,6 @@
 // in assets/riders/ are screenshots of it, see assets/riders/portraits.scn); and "RiderSideView", the test
 // ground seen from beside the bicycle, so the rider's whole body shows while riding.
 
-#include "content/riders/StandingRider.h"
-
-namespace fw {
-class GameObject;
-class World;
-}  // namespace fw
-
 namespace content {
 
 /// Scene names.

@@ -78,17 +78,9 @@ Vector3 bicycle_code::BodyEuler() const {
 
 void bicycle_code::FixedUpdate() {
     if (!MyStaticMannager::GameStart) return;
-    const controlHub::Commands cmd = outsideControls ? outsideControls->Read() : controlHub::Commands{};
-    StepInput in;
-    in.V = cmd.Vertical;
-    in.H = cmd.Horizontal;
-    in.VMS = cmd.VerticalMassShift;
-    in.HMS = cmd.HorizontalMassShift;
-    in.rearBrakeOn = cmd.rearBrakeOn;
-    in.reverse = cmd.reverse;
-    in.restartBike = cmd.restartBike;
-    in.fullRestartBike = cmd.fullRestartBike;
-    in.stuntIsOn = linkToStunt && linkToStunt->stuntIsOn;
+    StepInput in{outsideControls ? outsideControls->Read() : controlHub::Commands{},
+                 linkToStunt && linkToStunt->stuntIsOn,
+                 {}};
 
     FollowWheels();  // 1-2
     // The body's roll, pitch and heading: nothing moves the body before the restart.
@@ -172,9 +164,9 @@ void bicycle_code::ClearTorques() {
 void bicycle_code::PedalForwards(const StepInput& in) {
     fw::WheelCollider& front = *coll_frontWheel;
     fw::WheelCollider& rear = *coll_rearWheel;
-    if (!crashed && in.V > 0.0f && !isReverseOn) {
+    if (!crashed && in.c.Vertical > 0.0f && !isReverseOn) {
         front.brakeTorque = 0.0f;
-        rear.motorTorque = LegsPower * in.V;
+        rear.motorTorque = LegsPower * in.c.Vertical;
         SetWheelColour(meshRearWheel, 0, 1, 0);
         CoM->SetLocalPosition({CoM->localPosition().x, normalCoM, tmpMassShift});
         ApplyMarker();
@@ -184,8 +176,8 @@ void bicycle_code::PedalForwards(const StepInput& in) {
 // 8. Pedalling in reverse mode: the torque turns forward above LegsPower * V / 100 km/h.
 void bicycle_code::PedalReverse(const StepInput& in) {
     fw::WheelCollider& rear = *coll_rearWheel;
-    if (!crashed && in.V > 0.0f && isReverseOn) {
-        rear.motorTorque = bikeSpeed * 50.0f + LegsPower * in.V * -0.5f;
+    if (!crashed && in.c.Vertical > 0.0f && isReverseOn) {
+        rear.motorTorque = bikeSpeed * 50.0f + LegsPower * in.c.Vertical * -0.5f;
         SetWheelColour(meshRearWheel, 0, 1, 0);
         CoM->SetLocalPosition({CoM->localPosition().x, normalCoM, tmpMassShift});
         ApplyMarker();
@@ -197,7 +189,7 @@ void bicycle_code::HardPedalling(const StepInput& in) {
     fw::WheelCollider& front = *coll_frontWheel;
     fw::WheelCollider& rear = *coll_rearWheel;
     fw::Rigidbody& rb = *body_;
-    if (!crashed && in.V > 0.9f && !isReverseOn) {
+    if (!crashed && in.c.Vertical > 0.9f && !isReverseOn) {
         front.brakeTorque = 0.0f;
         rear.motorTorque = LegsPower * 1.2f;
         SetWheelColour(meshRearWheel, 0, 1, 0);
@@ -233,12 +225,12 @@ void bicycle_code::FrontBrake(const StepInput& in) {
     fw::WheelCollider& front = *coll_frontWheel;
     fw::WheelCollider& rear = *coll_rearWheel;
     fw::Rigidbody& rb = *body_;
-    if (!crashed && in.V < 0.0f && !isFrontWheelInAir) {
-        front.brakeTorque = frontBrakePower * -in.V;
+    if (!crashed && in.c.Vertical < 0.0f && !isFrontWheelInAir) {
+        front.brakeTorque = frontBrakePower * -in.c.Vertical;
         rear.motorTorque = 0.0f;
         Vector3 m = CoM->localPosition();
         if (bikeSpeed > 1.0f) {
-            const float b = in.rearBrakeOn ? 0.0025f : 0.0f;
+            const float b = in.c.rearBrakeOn ? 0.0025f : 0.0f;
             m.y = m.y + frontBrakePower / 200000.0f + tmpMassShift / 50.0f - b;
             m.z = m.z + 0.0025f;
         } else {
@@ -261,7 +253,7 @@ void bicycle_code::FrontBrake(const StepInput& in) {
 void bicycle_code::RearBrake(const StepInput& in) {
     fw::WheelCollider& front = *coll_frontWheel;
     fw::WheelCollider& rear = *coll_rearWheel;
-    if (!crashed && in.rearBrakeOn) {
+    if (!crashed && in.c.rearBrakeOn) {
         rear.brakeTorque = frontBrakePower * 0.5f;
         Vector3 m = CoM->localPosition();
         const float pitch = in.pose.x;
@@ -284,7 +276,7 @@ void bicycle_code::RearBrake(const StepInput& in) {
 
 // 12. Reverse mode toggles only at a standstill; while moving the request waits.
 void bicycle_code::ToggleReverse(const StepInput& in) {
-    if (!crashed && outsideControls && in.reverse && bikeSpeed <= 0.0f) {
+    if (!crashed && outsideControls && in.c.reverse && bikeSpeed <= 0.0f) {
         outsideControls->ConsumeReverse();
         isReverseOn = !isReverseOn;
     }
@@ -294,8 +286,8 @@ void bicycle_code::ToggleReverse(const StepInput& in) {
 void bicycle_code::Steer(const StepInput& in) {
     fw::WheelCollider& front = *coll_frontWheel;
     tempMaxWheelAngle = wheelbarRestrictCurve.Evaluate(bikeSpeed);
-    if (!crashed && in.H != 0.0f) {
-        front.steerAngle = tempMaxWheelAngle * in.H;
+    if (!crashed && in.c.Horizontal != 0.0f) {
+        front.steerAngle = tempMaxWheelAngle * in.c.Horizontal;
         const Quaternion R = front.transform().rotation();
         steeringWheel->SetRotation(R * Quaternion::Euler(0.0f, front.steerAngle, R.z));
     } else {
@@ -305,16 +297,16 @@ void bicycle_code::Steer(const StepInput& in) {
 
 // 14. The rider's weight shift.
 void bicycle_code::ShiftWeight(const StepInput& in) {
-    if (in.VMS > 0.0f || in.VMS < 0.0f) {
-        tmpMassShift = in.VMS / 12.5f;
+    if (in.c.VerticalMassShift > 0.0f || in.c.VerticalMassShift < 0.0f) {
+        tmpMassShift = in.c.VerticalMassShift / 12.5f;
         Vector3 m = CoM->localPosition();
         m.z = tmpMassShift;
         CoM->SetLocalPosition(m);
         ApplyMarker();
     }
-    if (in.HMS < 0.0f || in.HMS > 0.0f) {
+    if (in.c.HorizontalMassShift < 0.0f || in.c.HorizontalMassShift > 0.0f) {
         Vector3 m = CoM->localPosition();
-        m.x = in.HMS / 40.0f;
+        m.x = in.c.HorizontalMassShift / 40.0f;
         CoM->SetLocalPosition(m);
         ApplyMarker();
     }
@@ -324,8 +316,8 @@ void bicycle_code::ShiftWeight(const StepInput& in) {
 void bicycle_code::Coast(const StepInput& in) {
     fw::WheelCollider& front = *coll_frontWheel;
     fw::WheelCollider& rear = *coll_rearWheel;
-    if ((!crashed && in.V == 0.0f && !in.rearBrakeOn && !in.stuntIsOn) ||
-        (in.V < 0.0f && isFrontWheelInAir)) {
+    if ((!crashed && in.c.Vertical == 0.0f && !in.c.rearBrakeOn && !in.stuntIsOn) ||
+        (in.c.Vertical < 0.0f && isFrontWheelInAir)) {
         CoM->SetLocalPosition({CoM->localPosition().x, normalCoM, tmpMassShift});
         front.motorTorque = 0.0f;
         front.brakeTorque = 0.0f;
@@ -337,13 +329,14 @@ void bicycle_code::Coast(const StepInput& in) {
 
 // 16-17. The weight drifts back to the middle when the rider lets go.
 void bicycle_code::CentreWeight(const StepInput& in) {
-    if (in.VMS == 0.0f && in.V >= 0.0f && in.V <= 0.9f && !in.rearBrakeOn && !in.stuntIsOn) {
+    if (in.c.VerticalMassShift == 0.0f && in.c.Vertical >= 0.0f && in.c.Vertical <= 0.9f &&
+        !in.c.rearBrakeOn && !in.stuntIsOn) {
         Vector3 m = CoM->localPosition();
         m.z = 0.0f;
         CoM->SetLocalPosition(m);
         tmpMassShift = 0.0f;
     }
-    if (in.HMS == 0.0f && in.V <= 0.0f && !in.rearBrakeOn) {
+    if (in.c.HorizontalMassShift == 0.0f && in.c.Vertical <= 0.0f && !in.c.rearBrakeOn) {
         Vector3 m = CoM->localPosition();
         m.x = 0.0f;
         CoM->SetLocalPosition(m);
@@ -356,10 +349,10 @@ void bicycle_code::Restart(const StepInput& in) {
     fw::WheelCollider& front = *coll_frontWheel;
     fw::WheelCollider& rear = *coll_rearWheel;
     fw::Rigidbody& rb = *body_;
-    if (in.restartBike) {
+    if (in.c.restartBike) {
         Vector3 p = rb.position();
         float heading = in.pose.y;
-        if (in.fullRestartBike) {
+        if (in.c.fullRestartBike) {
             p = {0.0f, 1.0f, -11.0f};
             heading = 0.0f;
         }
@@ -381,7 +374,7 @@ void bicycle_code::Restart(const StepInput& in) {
 void bicycle_code::DetectCrash(const StepInput& in) {
     fw::WheelCollider& rear = *coll_rearWheel;
     fw::Rigidbody& rb = *body_;
-    const Vector3 e = in.restartBike ? BodyEuler() : in.pose;
+    const Vector3 e = in.c.restartBike ? BodyEuler() : in.pose;
     const bool fallen = crashAngle01 <= e.z && e.z <= crashAngle02;
     const bool flipped = crashAngle03 <= e.x && e.x <= crashAngle04;
     if ((fallen || flipped) && !in.stuntIsOn) {

@@ -9,13 +9,13 @@
 #include "engine/core/Object.h"
 #include "engine/physics/Physics.h"
 #include "game/bike/HermiteCurve.h"
+#include "game/input/controlHub.h"
 
 namespace fw {
 class WheelCollider;
 class Rigidbody;
 class MeshRenderer;
 }  // namespace fw
-class controlHub;
 class pedalControls;
 
 class bicycle_code : public fw::Behaviour<bicycle_code> {
@@ -109,8 +109,7 @@ private:
     fw::Vector3 BodyEuler() const;
     // What one physics step acts on: the rider's commands, whether a stunt runs, the body's pose.
     struct StepInput {
-        float V = 0.0f, H = 0.0f, VMS = 0.0f, HMS = 0.0f;
-        bool rearBrakeOn = false, reverse = false, restartBike = false, fullRestartBike = false;
+        controlHub::Commands c;
         bool stuntIsOn = false;
         fw::Vector3 pose{};
     };
