@@ -1,5 +1,8 @@
 #include "app/Options.h"
 
+#include <optional>
+#include <string_view>
+
 #include "engine/core/Parse.h"
 
 namespace app {
@@ -16,6 +19,104 @@ constexpr long long kMaxFrames = 1000000000;
 // limits.
 std::string Refusal(const std::string& name, const std::string& needs, const std::string& value) {
     return name + " needs " + needs + ", not '" + value + "'";
+}
+
+// The options, as three tables: flags (no value), texts (any value but an empty one) and values that are read
+// and checked. An option that takes a value accepts "--name VALUE" and "--name=VALUE".
+struct FlagOption {
+    std::string_view name;
+    bool Options::*field;
+};
+constexpr FlagOption kFlags[] = {
+    {"--help", &Options::help},       {"-h", &Options::help},
+    {"--version", &Options::version}, {"--headless", &Options::headless},
+    {"--offline", &Options::offline}, {"--touch-controls", &Options::touchControls},
+    {"--bench", &Options::bench},     {"--pass-times", &Options::passTimes},
+};
+
+struct TextOption {
+    std::string_view name;
+    std::string Options::*field;
+};
+constexpr TextOption kTexts[] = {
+    {"--prefs", &Options::prefs},
+    {"--scene", &Options::scene},
+    {"--scenario", &Options::scenario},
+    {"--screenshot", &Options::screenshot},
+};
+
+// apply returns the error for a bad value, or "" when the value is good.
+struct ValueOption {
+    std::string_view name;
+    const char* needs;  // for the error when the value is missing: "NAME needs <needs>"
+    std::string (*apply)(Options& o, const std::string& name, const std::string& value);
+};
+
+std::string Seconds(std::optional<double>& field, const std::string& name, const std::string& value) {
+    auto n = fw::ParseReal(value, 0, kMaxSeconds);
+    if (!n) return Refusal(name, "a number of seconds from 0 to 1000000", value);
+    field = n.value;
+    return "";
+}
+
+std::string Pixels(int& field, const std::string& name, const std::string& value) {
+    auto n = fw::ParseWhole(value, 64, 16384);
+    if (!n) return Refusal(name, "a number of pixels from 64 to 16384", value);
+    field = static_cast<int>(n.value);
+    return "";
+}
+
+const ValueOption kValues[] = {
+    {"--dt", "a number of seconds",
+     [](Options& o, const std::string& name, const std::string& value) {
+         auto n = fw::ParseReal(value, kMinDt, 1);
+         if (!n) return Refusal(name, "a frame time from 0.0001 to 1 second", value);
+         o.dt = static_cast<float>(n.value);
+         return std::string();
+     }},
+    {"--seconds", "a number of seconds",
+     [](Options& o, const std::string& name, const std::string& value) {
+         return Seconds(o.seconds, name, value);
+     }},
+    {"--screenshot-at", "a number of seconds",
+     [](Options& o, const std::string& name, const std::string& value) {
+         return Seconds(o.screenshotAt, name, value);
+     }},
+    {"--frames", "a number of frames",
+     [](Options& o, const std::string& name, const std::string& value) {
+         auto n = fw::ParseWhole(value, 0, kMaxFrames);
+         if (!n) return Refusal(name, "a whole number of frames from 0 to 1000000000", value);
+         o.frames = n.value;
+         return std::string();
+     }},
+    {"--width", "a number of pixels",
+     [](Options& o, const std::string& name, const std::string& value) {
+         return Pixels(o.width, name, value);
+     }},
+    {"--height", "a number of pixels",
+     [](Options& o, const std::string& name, const std::string& value) {
+         return Pixels(o.height, name, value);
+     }},
+    {"--vsync", "0 or 1",
+     [](Options& o, const std::string&, const std::string& value) {
+         if (value != "0" && value != "1") return std::string("--vsync needs 0 or 1");
+         o.vsync = value == "1";
+         return std::string();
+     }},
+    {"--quality", "low, medium or high",
+     [](Options& o, const std::string&, const std::string& value) {
+         if (value != "low" && value != "medium" && value != "high")
+             return std::string("--quality needs low, medium or high");
+         o.quality = value;
+         return std::string();
+     }},
+};
+
+template <class Table>
+auto Find(const Table& table, const std::string& name) -> decltype(&table[0]) {
+    for (const auto& option : table)
+        if (option.name == name) return &option;
+    return nullptr;
 }
 
 }  // namespace
@@ -43,67 +144,15 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             value = args[++i];
             return true;
         };
-        auto flag = [&](bool& field) {
-            if (inlineValue) return false;
-            field = true;
-            return true;
-        };
-        if (name == "--help" || name == "-h") {
-            if (!flag(o.help)) return fail(name + " takes no value");
-        } else if (name == "--version") {
-            if (!flag(o.version)) return fail(name + " takes no value");
-        } else if (name == "--headless") {
-            if (!flag(o.headless)) return fail(name + " takes no value");
-        } else if (name == "--offline") {
-            if (!flag(o.offline)) return fail(name + " takes no value");
-        } else if (name == "--touch-controls") {
-            if (!flag(o.touchControls)) return fail(name + " takes no value");
-        } else if (name == "--dt" || name == "--seconds" || name == "--screenshot-at") {
-            if (!takeValue()) return fail(name + " needs a number of seconds");
-            const bool dt = name == "--dt";
-            auto n = dt ? fw::ParseReal(value, kMinDt, 1) : fw::ParseReal(value, 0, kMaxSeconds);
-            if (!n)
-                return fail(Refusal(
-                    name,
-                    dt ? "a frame time from 0.0001 to 1 second" : "a number of seconds from 0 to 1000000",
-                    value));
-            if (dt)
-                o.dt = static_cast<float>(n.value);
-            else if (name == "--seconds")
-                o.seconds = n.value;
-            else
-                o.screenshotAt = n.value;
-        } else if (name == "--frames") {
-            if (!takeValue()) return fail("--frames needs a number of frames");
-            auto n = fw::ParseWhole(value, 0, kMaxFrames);
-            if (!n) return fail(Refusal(name, "a whole number of frames from 0 to 1000000000", value));
-            o.frames = n.value;
-        } else if (name == "--width" || name == "--height") {
-            if (!takeValue()) return fail(name + " needs a number of pixels");
-            auto n = fw::ParseWhole(value, 64, 16384);
-            if (!n) return fail(Refusal(name, "a number of pixels from 64 to 16384", value));
-            (name == "--width" ? o.width : o.height) = static_cast<int>(n.value);
-        } else if (name == "--vsync") {
-            if (!takeValue() || (value != "0" && value != "1")) return fail("--vsync needs 0 or 1");
-            o.vsync = value == "1";
-        } else if (name == "--quality") {
-            if (!takeValue() || (value != "low" && value != "medium" && value != "high"))
-                return fail("--quality needs low, medium or high");
-            o.quality = value;
-        } else if (name == "--bench") {
-            if (!flag(o.bench)) return fail(name + " takes no value");
-        } else if (name == "--pass-times") {
-            if (!flag(o.passTimes)) return fail(name + " takes no value");
-        } else if (name == "--prefs" || name == "--scene" || name == "--scenario" || name == "--screenshot") {
+        if (const FlagOption* flag = Find(kFlags, name)) {
+            if (inlineValue) return fail(name + " takes no value");
+            o.*flag->field = true;
+        } else if (const TextOption* text = Find(kTexts, name)) {
             if (!takeValue() || value.empty()) return fail(name + " needs a value");
-            if (name == "--prefs")
-                o.prefs = value;
-            else if (name == "--scene")
-                o.scene = value;
-            else if (name == "--scenario")
-                o.scenario = value;
-            else
-                o.screenshot = value;
+            o.*text->field = value;
+        } else if (const ValueOption* option = Find(kValues, name)) {
+            if (!takeValue()) return fail(name + " needs " + option->needs);
+            if (std::string error = option->apply(o, name, value); !error.empty()) return fail(error);
         } else {
             return fail("unknown option '" + a + "'");
         }
