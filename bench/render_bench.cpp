@@ -4,7 +4,6 @@
 // level.
 
 #include <benchmark/benchmark.h>
-#include <epoxy/egl.h>
 #include <epoxy/gl.h>
 
 #include <cmath>
@@ -25,6 +24,7 @@
 #include "engine/render/Renderer.h"
 #include "game/state/PrefKeys.h"
 #include "game/state/QualityLevel.h"
+#include "tests/support/OffscreenGl.h"
 #include "tools/bot/TestRider.h"
 
 namespace {
@@ -169,52 +169,12 @@ void BM_Draw2DHud(benchmark::State& state) {
 }
 BENCHMARK(BM_Draw2DHud)->Unit(benchmark::kMicrosecond);
 
-// An off-screen GL ES 3.0 surface on the X display.
-struct Pbuffer {
-    EGLDisplay display = EGL_NO_DISPLAY;
-    EGLSurface surface = EGL_NO_SURFACE;
-    EGLContext context = EGL_NO_CONTEXT;
-    bool Open(int w, int h) {
-        const char* d = std::getenv("DISPLAY");
-        if (!d || !*d) return false;
-        display = eglGetDisplay(EGL_DEFAULT_DISPLAY);
-        if (display == EGL_NO_DISPLAY || !eglInitialize(display, nullptr, nullptr)) return false;
-        eglBindAPI(EGL_OPENGL_ES_API);
-        const EGLint cfg[] = {EGL_SURFACE_TYPE,
-                              EGL_PBUFFER_BIT,
-                              EGL_RENDERABLE_TYPE,
-                              EGL_OPENGL_ES3_BIT,
-                              EGL_RED_SIZE,
-                              8,
-                              EGL_GREEN_SIZE,
-                              8,
-                              EGL_BLUE_SIZE,
-                              8,
-                              EGL_DEPTH_SIZE,
-                              24,
-                              EGL_NONE};
-        EGLConfig config;
-        EGLint n = 0;
-        if (!eglChooseConfig(display, cfg, &config, 1, &n) || n < 1) return false;
-        const EGLint pb[] = {EGL_WIDTH, w, EGL_HEIGHT, h, EGL_NONE};
-        surface = eglCreatePbufferSurface(display, config, pb);
-        const EGLint attrs[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_NONE};
-        context = eglCreateContext(display, config, EGL_NO_CONTEXT, attrs);
-        return surface != EGL_NO_SURFACE && context != EGL_NO_CONTEXT &&
-               eglMakeCurrent(display, surface, surface, context);
-    }
-    ~Pbuffer() {
-        if (display == EGL_NO_DISPLAY) return;
-        eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
-        eglTerminate(display);
-    }
-};
-
 // One off-screen surface for the whole run: opening and closing the display for every benchmark fails now
 // and then on a virtual X server.
-Pbuffer* SharedPbuffer() {
-    static Pbuffer pb;
-    static const bool ok = pb.Open(1280, 720);
+fw::test::OffscreenGl* SharedPbuffer() {
+    static fw::test::OffscreenGl pb;
+    static std::string why;
+    static const bool ok = pb.Open(1280, 720, why);
     return ok ? &pb : nullptr;
 }
 
