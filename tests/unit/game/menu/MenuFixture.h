@@ -34,6 +34,7 @@
 #include "game/state/MyStaticMannager.h"
 #include "game/state/PrefKeys.h"
 #include "game/state/SceneNames.h"
+#include "support/GameSceneTest.h"
 
 class MenuTest : public ::testing::Test {
 protected:
@@ -201,21 +202,16 @@ protected:
 
 /// A menu controller on a scene made by hand, for the cases the real scene cannot show (one bicycle, more
 /// level buttons than levels, a carousel that does not move).
-class HandMadeMenuTest : public ::testing::Test {
+class HandMadeMenuTest : public GameSceneTest {
 protected:
     static constexpr float kDt = 0.02f;
 
     void SetUp() override {
         fw::Log::SetQuiet(true);
-        fw::Time::Reset();
-        store = fw::PrefsStore::Open(":memory:");
-        fw::PlayerPrefs::SetStore(store.get());
-        MyAdmobAds_Manager::ResetForNewRun();
-        w.MakeCurrent();
+        GameSceneTest::SetUp();
     }
     void TearDown() override {
-        w.Clear();
-        fw::PlayerPrefs::SetStore(nullptr);
+        GameSceneTest::TearDown();
         fw::Log::SetQuiet(false);
     }
 
@@ -248,7 +244,4 @@ protected:
             }
         return found;
     }
-
-    std::unique_ptr<fw::PrefsStore> store;
-    fw::World w;
 };
