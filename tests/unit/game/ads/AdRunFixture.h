@@ -29,23 +29,19 @@
 #include "game/state/MyStaticMannager.h"
 #include "game/state/PrefKeys.h"
 #include "game/state/SceneNames.h"
+#include "support/GameSceneTest.h"
 
-class AdRunTest : public ::testing::Test {
+class AdRunTest : public GameSceneTest {
 protected:
     static constexpr float kDt = 0.02f;
 
     void SetUp() override {
         fw::Log::SetQuiet(true);
-        fw::Time::Reset();
         fw::Input::Reset();
-        store = fw::PrefsStore::Open(":memory:");
-        fw::PlayerPrefs::SetStore(store.get());
-        MyStaticMannager::ResetForNewRun();
-        MyAdmobAds_Manager::ResetForNewRun();
+        GameSceneTest::SetUp();
         fw::SetNetworkOverride(true);
         net = std::make_shared<fw::ScriptedAdNetwork>();
         fw::SetCurrentAdNetwork(net);
-        w.MakeCurrent();
         fw::AdSystem::EnsureIn(w);
         fw::World::RegisterScene("AdsBoot", [this](fw::World& world) { BuildBoot(world); });
         fw::World::RegisterScene(scenes::kGamePlay, [](fw::World& world) { BuildRide(world); });
@@ -54,14 +50,11 @@ protected:
         logStart = fw::Log::LineCount();
     }
     void TearDown() override {
-        w.Clear();
+        GameSceneTest::TearDown();
         fw::SetCurrentAdNetwork(nullptr);
         fw::SetNetworkOverride(std::nullopt);
         fw::SetClockOverride(std::nullopt);
         fw::Input::Reset();
-        fw::PlayerPrefs::SetStore(nullptr);
-        MyStaticMannager::ResetForNewRun();
-        MyAdmobAds_Manager::ResetForNewRun();
         fw::Log::SetQuiet(false);
     }
 
@@ -115,9 +108,7 @@ protected:
     static void SetPref(std::string_view key, int v) { fw::PlayerPrefs::SetInt(key, v); }
 
     bool testMode = false;
-    std::unique_ptr<fw::PrefsStore> store;
     std::shared_ptr<fw::ScriptedAdNetwork> net;
-    fw::World w;
     std::size_t logStart = 0;
 
 private:
