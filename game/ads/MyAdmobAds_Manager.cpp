@@ -18,6 +18,7 @@
 #include "engine/ui/Button.h"
 #include "game/menu/MainMenuMannager.h"
 #include "game/session/MyCanvasMannager.h"
+#include "game/state/Coins.h"
 #include "game/state/PrefKeys.h"
 #include "game/state/SceneNames.h"
 
@@ -26,6 +27,9 @@ using fw::Log::Error;
 using fw::Log::Info;
 
 namespace {
+
+// Rewarded codes 0 and 4: free coins.
+constexpr int kFreeCoins = 500;
 
 // The text of a response, or nothing when the network gave none.
 template <class Ad>
@@ -179,12 +183,6 @@ bool MyAdmobAds_Manager::CheckInitialization() {
 
 void MyAdmobAds_Manager::ResetForNewRun() {
     _isInitialized.reset();
-}
-
-int32_t MyAdmobAds_Manager::AddCoins(int32_t coins, int64_t amount) {
-    const int64_t sum = static_cast<int64_t>(coins) + amount;
-    return static_cast<int32_t>(
-        std::clamp<int64_t>(sum, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }
 
 // ---------------- curtains ----------------
@@ -491,10 +489,9 @@ void MyAdmobAds_Manager::RegisterEventHandlersRewarded(const std::shared_ptr<fw:
 
 void MyAdmobAds_Manager::GiveReward() {
     const int code = PlayerPrefs::GetInt(keys::RewardedVideoType);
-    auto coins = [] { return PlayerPrefs::GetInt(keys::TotalCoins); };
     switch (code) {
         case 0:
-            PlayerPrefs::SetInt(keys::TotalCoins, AddCoins(coins(), 500));
+            coins::Add(kFreeCoins);
             if (auto* menu = MainMenuMannager::InstanceMainMenu; menu && menu->GetFreeCoinsPannel)
                 menu->GetFreeCoinsPannel->SetActive(false);
             break;
@@ -505,8 +502,8 @@ void MyAdmobAds_Manager::GiveReward() {
             if (auto* session = MyCanvasMannager::Instance) session->ExteraTimeFunction();
             break;
         case 3: {
-            const int32_t balance = coins();
-            PlayerPrefs::SetInt(keys::TotalCoins, AddCoins(balance, balance));
+            // The whole balance again; a negative balance (an edited store) is left as it is, not doubled.
+            coins::Add(std::max(coins::Balance(), 0));
             if (auto* session = MyCanvasMannager::Instance) {
                 if (session->DoubleYourCoinBtn) session->DoubleYourCoinBtn->SetActive(false);
                 if (session->DoubleCoinsWatchVideoBtn) session->DoubleCoinsWatchVideoBtn->interactable = true;
@@ -514,7 +511,7 @@ void MyAdmobAds_Manager::GiveReward() {
             break;
         }
         case 4:
-            PlayerPrefs::SetInt(keys::TotalCoins, AddCoins(coins(), 500));
+            coins::Add(kFreeCoins);
             if (auto* menu = MainMenuMannager::InstanceMainMenu) menu->SuccessfullyWatchAds();
             break;
         default:

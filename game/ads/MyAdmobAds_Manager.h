@@ -156,8 +156,6 @@ public:
     /// The continuation of the stored "InterstialAdType" (what GiveInterstialAds runs); callers in a scene
     /// started without the boot scene, where no manager exists, go on through it.
     static void RunInterstitialContinuation();
-    /// Coins after adding `amount` to `coins`, held inside the 32-bit range instead of wrapping around.
-    static int32_t AddCoins(int32_t coins, int64_t amount);
     /// Back to the statics of a fresh application start (tests only; the game never calls it).
     static void ResetForNewRun();
 

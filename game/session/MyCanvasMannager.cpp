@@ -109,6 +109,29 @@ int MyCanvasMannager::Checked(std::string_view key, int value, std::size_t size)
     return 0;
 }
 
+std::string_view MyCanvasMannager::LevelKey() {
+    const int mode = PlayerPrefs::GetInt(keys::LevelMode);
+    if (mode == 1)
+        return PlayerPrefs::GetInt(keys::checkpointMode) != 0 ? keys::CityLevels : keys::PointLevels;
+    if (mode == 2) return keys::StuntLevels;
+    return {};
+}
+
+int MyCanvasMannager::StoredLevel(std::string_view key) {
+    return Checked(key, PlayerPrefs::GetInt(key), 10);
+}
+
+std::string MyCanvasMannager::NextLevelLockKey() {
+    const std::string_view key = LevelKey();
+    if (key.empty()) return {};
+    const int level = StoredLevel(key);
+    if (level >= 9) return {};
+    const std::string_view prefix = key == keys::CityLevels    ? keys::MyCityLevellocked
+                                    : key == keys::PointLevels ? keys::MyPointLevellocked
+                                                               : keys::MyStuntLevellocked;
+    return keys::Numbered(prefix, level + 1);
+}
+
 void MyCanvasMannager::Awake() {
     LevelSetUp();
 }
@@ -376,36 +399,20 @@ void MyCanvasMannager::CompleteLevelFunction() {
 void MyCanvasMannager::CompleteAfterAdsShowFun() {
     SetActive(CompletePannel, true);
     SetParameter("CompletePannel", true);
-    // The level after the one just completed opens in the menu; the last level (9) opens nothing.
-    auto unlockAfter = [](std::string_view levelKey, std::string_view lockPrefix) {
-        const int i = PlayerPrefs::GetInt(levelKey);
-        if (i <= 8) PlayerPrefs::SetInt(keys::Numbered(lockPrefix, i + 1), keys::kUnlocked);
-    };
-    const int mode = PlayerPrefs::GetInt(keys::LevelMode);
-    if (mode == 1) {
-        if (PlayerPrefs::GetInt(keys::checkpointMode) != 0)
-            unlockAfter(keys::CityLevels, keys::MyCityLevellocked);
-        else
-            unlockAfter(keys::PointLevels, keys::MyPointLevellocked);
-    } else if (mode == 2) {
-        unlockAfter(keys::StuntLevels, keys::MyStuntLevellocked);
-    }
+    // The level after the one just completed opens in the menu; the last level (9) opens nothing. The finish
+    // has already saved it with its coins; this is for a completion reached another way.
+    if (const std::string lock = NextLevelLockKey(); !lock.empty())
+        PlayerPrefs::SetInt(lock, keys::kUnlocked);
     ShowLargeBanner();
 }
 
 void MyCanvasMannager::NextBtnFunction() {
     if (SkipLevelWatchVideoBtn) SkipLevelWatchVideoBtn->interactable = true;
-    const int mode = PlayerPrefs::GetInt(keys::LevelMode);
-    std::string_view key;
-    if (mode == 1)
-        key = PlayerPrefs::GetInt(keys::checkpointMode) != 0 ? keys::CityLevels : keys::PointLevels;
-    else if (mode == 2)
-        key = keys::StuntLevels;
-    else
-        return;
+    const std::string_view key = LevelKey();
+    if (key.empty()) return;
     // No lock key is written: a level reached this way stays locked in the menu until the one before it is
     // completed.
-    const int level = PlayerPrefs::GetInt(key);
+    const int level = StoredLevel(key);
     if (level >= 9) {
         SetActive(LoadingPannel, true);
         MainMenuBtnFunction();
