@@ -1,7 +1,9 @@
 #include "game/session/MyCanvasMannager.h"
 
 #include <cmath>
+#include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioSource.h"
@@ -32,8 +34,11 @@ MyAdmobAds_Manager* Ads() {
 
 // The caller never continues by itself: the manager runs the continuation. A scene started without the boot
 // scene has no manager, and goes on as it would without a connection.
-void RequestInterstitial(int code) {
-    PlayerPrefs::SetInt(keys::InterstialAdType, code);
+// `with` is saved in the same transaction as the code: one action, one save.
+void RequestInterstitial(int code, std::initializer_list<fw::PrefWrite> with = {}) {
+    std::vector<fw::PrefWrite> writes(with);
+    writes.push_back({keys::InterstialAdType, code});
+    PlayerPrefs::Store()->SetInts(writes);
     if (MyAdmobAds_Manager* ads = Ads())
         ads->RequestInterstitial();
     else
@@ -333,8 +338,7 @@ void MyCanvasMannager::PauseStep() {
     HideGamePlayBanner();
     // Every second pause, counted across runs, shows an advertisement first.
     if (PlayerPrefs::GetInt(keys::PauseInterAd) == 1) {
-        PlayerPrefs::SetInt(keys::PauseInterAd, 0);
-        RequestInterstitial(3);
+        RequestInterstitial(3, {{keys::PauseInterAd, 0}});
     } else {
         PlayerPrefs::SetInt(keys::PauseInterAd, 1);
         PauseAfterAdsShowFun();
