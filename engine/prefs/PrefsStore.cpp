@@ -508,9 +508,8 @@ bool PrefsStore::Flush() {
     return SaveUnsaved();
 }
 
-void PrefsStore::RetryUnsaved() {
+void PrefsStore::RetryUnsaved(std::chrono::steady_clock::time_point now) {
     if (!db_ || unsaved_.empty()) return;
-    const auto now = std::chrono::steady_clock::now();
     if (now - lastTry_ < std::chrono::seconds(1)) return;
     SaveUnsaved();
 }

@@ -68,7 +68,7 @@ public:
     bool Flush();
     /// Flush, at most once a second while values are held back; cheap when all is saved. The application
     /// calls it every frame, so values wait no longer than about a second once the disk has room again.
-    void RetryUnsaved();
+    void RetryUnsaved(std::chrono::steady_clock::time_point now = std::chrono::steady_clock::now());
     /// True when `key` has ever been written.
     bool HasKey(std::string_view key) const;
     /// False when the store runs in memory only (":memory:", or after falling back from an unusable file).

@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
@@ -701,7 +702,8 @@ TEST_F(PrefsStoreTest, HeldBackValuesAreSavedAsSoonAsThereIsRoom) {
     store->SetInts({{"TotalCoins", 50000}, {"CycleRoad", 1}});
     EXPECT_EQ(store->unsavedCount(), 2u);
     EXPECT_FALSE(store->Flush());
-    store->RetryUnsaved();  // at most once a second: this one does not even try
+    store->RetryUnsaved(std::chrono::steady_clock::now() + std::chrono::seconds(2));
+    EXPECT_EQ(store->unsavedCount(), 2u);
     EXPECT_EQ(LinesWith("saving is failing", logFrom), 1u);
     EXPECT_TRUE(Log::Contains("kept in memory", logFrom));
     {
@@ -717,8 +719,12 @@ TEST_F(PrefsStoreTest, HeldBackValuesAreSavedAsSoonAsThereIsRoom) {
         sqlite3_close(db);
     }
     disk.Lift();
-    EXPECT_TRUE(store->Flush());
+    store->RetryUnsaved();  // too soon after the last try: nothing happens yet
+    EXPECT_EQ(store->unsavedCount(), 2u);
+    store->RetryUnsaved(std::chrono::steady_clock::now() +
+                        std::chrono::seconds(2));  // what the game loop does
     EXPECT_EQ(store->unsavedCount(), 0u);
+    EXPECT_TRUE(store->Flush());
     EXPECT_TRUE(Log::Contains("saving works again", logFrom));
     // Killed right now, the file already holds the purchase.
     sqlite3* db = nullptr;
