@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <limits>
 #include <random>
 #include <set>
 #include <thread>
@@ -133,6 +134,27 @@ TEST_F(PurchaseKillTest, AKillAtAnyMomentLeavesEveryPurchaseWholeOrNotMade) {
     }
     EXPECT_EQ(halfDone, 0) << "purchases half done in " << kKills << " kills";
     EXPECT_GE(ownedCounts.size(), 5u) << "the kills should land all over the buying";
+}
+
+// The three stores with the balance at the top of the range: each takes exactly its price.
+TEST_F(HandMadeMenuTest, PurchasesFromTheTopOfTheRangeTakeExactlyTheirPrice) {
+    constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+    MainMenuMannager& m = Controller(kBikes);
+    for (int c = 0; c < 8; ++c) m.MyCharcter.push_back(&Obj("Rider" + std::to_string(c)));
+    fw::PlayerPrefs::SetInt(keys::TotalCoins, kMax);
+    m.BikeNumber = 3;
+    m.BuyBtnFunction();
+    EXPECT_EQ(fw::PlayerPrefs::GetInt(keys::TotalCoins), kMax - 150000);
+    EXPECT_EQ(fw::PlayerPrefs::GetInt("Bike3"), keys::kOwned);
+    fw::PlayerPrefs::SetInt(keys::TotalCoins, kMax);
+    fw::PlayerPrefs::SetInt(keys::CurrentChar, 7);
+    m.BuyHumanBtnFunction();
+    EXPECT_EQ(fw::PlayerPrefs::GetInt(keys::TotalCoins), kMax - 350000);
+    EXPECT_EQ(fw::PlayerPrefs::GetInt("Rider7"), keys::kOwned);
+    fw::PlayerPrefs::SetInt(keys::TotalCoins, kMax);
+    m.BuyColorBtnFunction(5);
+    EXPECT_EQ(fw::PlayerPrefs::GetInt(keys::TotalCoins), kMax - 1000);
+    EXPECT_EQ(fw::PlayerPrefs::GetInt("ColorLock5"), keys::kUnlocked);
 }
 
 }  // namespace
