@@ -14,7 +14,7 @@
 #   --build DIR    build folder holding freewheel (default build/sanitize; built if missing)
 #   --out DIR      where the scenario, the log, the memory samples and the store go (default DIR/soak)
 #   --every S      seconds between memory samples (default 5)
-#   --growth MB    most the memory may grow over the second half of the run (default 16)
+#   --growth MB    most the memory may grow from the second round to the last (default 16)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -144,19 +144,35 @@ if grep -qE 'ERROR: (Address|Leak)Sanitizer|runtime error:' "$log"; then
   echo "soak: FAILED: a sanitizer reported:"; grep -m 5 -E 'ERROR: (Address|Leak)Sanitizer|runtime error:' "$log"
   fail=1
 fi
-# Memory: the first quarter of the samples is the warm-up (every map, template and the allocator's own
-# caches filling up); over the rest, the mean of its second half may exceed the mean of its first half by at
-# most --growth MB.
-read -r n first second peak < <(awk -F, -v skip=0.25 'NR > 1 {v[++n] = $2; if ($2 > p) p = $2}
+# Memory, by rounds (the samples split evenly; every round rides the same levels): the first round is the
+# warm-up (every map, bicycle, rider and template used a first time, and under the sanitizer its allocator's
+# quarantine filling up). The last round's mean and peak may exceed those of the second round (of the first
+# after its first 5 % with two rounds) by at most --growth MB. One round: its second half against its first,
+# after the first quarter.
+awk -F, -v rounds="$rounds" 'NR > 1 {v[++n] = $2}
   END {
-    s = int(n * skip) + 1; m = int((s + n) / 2)
-    for (i = s; i <= m; ++i) {a += v[i]; na++}
-    for (i = m + 1; i <= n; ++i) {b += v[i]; nb++}
-    printf "%d %.0f %.0f %d\n", n, na ? a / na / 1024 : 0, nb ? b / nb / 1024 : 0, p / 1024
-  }' "$mem")
-echo "soak: memory: $n samples; after the warm-up $first MB, then $second MB; peak $peak MB ($mem)"
-if [[ $n -ge 8 ]] && ((second - first > growth)); then
-  echo "soak: FAILED: memory grew by $((second - first)) MB (more than $growth MB)"
+    if (rounds == 1) {
+      s = int(n / 4) + 1; m = int((s + n) / 2)
+      from[1] = s; to[1] = m; from[2] = m + 1; to[2] = n; k = 2
+    } else {
+      k = rounds
+      for (r = 1; r <= k; ++r) {from[r] = int((r - 1) * n / k) + 1; to[r] = int(r * n / k)}
+      from[1] = int(n * 0.05) + 1
+    }
+    for (r = 1; r <= k; ++r) {
+      sum = 0; c = 0; p = 0
+      for (i = from[r]; i <= to[r]; ++i) {sum += v[i]; ++c; if (v[i] > p) p = v[i]}
+      mean[r] = c ? sum / c / 1024 : 0; peak[r] = p / 1024
+      printf "part %d: mean %.1f MB, peak %.1f MB\n", r, mean[r], peak[r]
+    }
+    base = (k >= 3) ? 2 : 1
+    printf "verdict %d %.1f %.1f %d\n", n, mean[k] - mean[base], peak[k] - peak[base], base
+  }' "$mem" >"$out/memory.txt"
+sed -n '/^part/s/^/soak: memory: /p' "$out/memory.txt"
+read -r _ n dmean dpeak base < <(grep '^verdict' "$out/memory.txt")
+echo "soak: memory: $n samples ($mem); the last part against part $base: mean ${dmean} MB, peak ${dpeak} MB"
+if [[ $n -ge 8 ]] && awk -v a="$dmean" -v b="$dpeak" -v g="$growth" 'BEGIN {exit !(a > g || b > g)}'; then
+  echo "soak: FAILED: memory grew by more than $growth MB"
   fail=1
 fi
 [[ $fail -eq 0 ]] && echo "soak: passed"
