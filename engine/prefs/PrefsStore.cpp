@@ -451,10 +451,12 @@ std::unique_ptr<PrefsStore> PrefsStore::Open(const std::string& path) {
 }
 
 // The platform layer knows where each platform keeps a program's data.
-std::string PrefsStore::DefaultPath() { return DefaultPrefsPath(); }
+std::string PrefsStore::DefaultPath() {
+    return DefaultPrefsPath();
+}
 
 PrefsStore::~PrefsStore() {
-    if (db_ && !unsaved_.empty() && !Flush()) {
+    if (db_ && !unsaved_.empty() && !SaveUnsaved()) {
         std::string keys;
         int named = 0;
         for (const std::string& k : unsaved_) {
@@ -501,11 +503,6 @@ void PrefsStore::SetInts(std::span<const PrefWrite> writes) {
     }
     if (!db_ || (!changed && unsaved_.empty())) return;
     SaveUnsaved();
-}
-
-bool PrefsStore::Flush() {
-    if (!db_ || unsaved_.empty()) return true;
-    return SaveUnsaved();
 }
 
 void PrefsStore::RetryUnsaved(std::chrono::steady_clock::time_point now) {

@@ -63,10 +63,8 @@ public:
     void SetInts(std::initializer_list<PrefWrite> writes) {
         SetInts(std::span(writes.begin(), writes.size()));
     }
-    /// Tries at once to save the values that earlier failed writes hold back (after space was freed, say).
-    /// True when nothing is left unsaved.
-    bool Flush();
-    /// Flush, at most once a second while values are held back; cheap when all is saved. The application
+    /// Tries to save the values that earlier failed writes hold back, at most once a second while there are
+    /// any while values are held back; cheap when all is saved. The application
     /// calls it every frame, so values wait no longer than about a second once the disk has room again.
     void RetryUnsaved(std::chrono::steady_clock::time_point now = std::chrono::steady_clock::now());
     /// True when `key` has ever been written.
@@ -81,8 +79,8 @@ public:
     std::size_t unsavedCount() const { return unsaved_.size(); }
     /// Makes everything written so far safe on disk before the app may be ended without warning (it went to
     /// the background): saves the values an earlier failure held back and folds the write-ahead log into the
-    /// database file. False, with an error line, when something could not be saved; true for a store in
-    /// memory.
+    /// database file. Also the way to save at once what a full disk held back, once there is room again.
+    /// False, with an error line, when something could not be saved; true for a store in memory.
     bool Flush();
 
     // ---- files kept with the store (data that is not a 32-bit integer, such as a recorded run) ----
