@@ -52,9 +52,9 @@ MainMenuMannager::MainMenuMannager() {
     RegisterMethod("SuccessfullyWatchAds", &MainMenuMannager::SuccessfullyWatchAds);
     RegisterMethod("HideNotEnoughCoins", &MainMenuMannager::HideNotEnoughCoins);
     // The first level of every set is open on every load of the menu.
-    PlayerPrefs::SetInt(keys::Numbered(keys::MyPointLevellocked, 0), keys::kUnlocked);
-    PlayerPrefs::SetInt(keys::Numbered(keys::MyStuntLevellocked, 0), keys::kUnlocked);
-    PlayerPrefs::SetInt(keys::Numbered(keys::MyCityLevellocked, 0), keys::kUnlocked);
+    PlayerPrefs::SetInts({{keys::Numbered(keys::MyPointLevellocked, 0), keys::kUnlocked},
+                          {keys::Numbered(keys::MyStuntLevellocked, 0), keys::kUnlocked},
+                          {keys::Numbered(keys::MyCityLevellocked, 0), keys::kUnlocked}});
 }
 
 void MainMenuMannager::Start() {
