@@ -204,6 +204,8 @@ bool Loop::Frame() {
     fw::Input::BeginFrame(dt);
     world.Step(dt);
     backend->Present(world);
+    // Values a full disk held back are saved as soon as there is room again (tried once a second).
+    store->RetryUnsaved();
     fw::CommitDataDir();
     elapsed += dt;
     ++frames;
@@ -230,9 +232,10 @@ int Loop::Finish() {
     // A picture that was asked for and not written is a failed run, not a quiet success.
     if (!shotWritten && status == 0) status = 1;
     world.Clear();
-    fw::CommitDataDir();
     fw::SetCurrentAdNetwork(nullptr);
     fw::PlayerPrefs::SetStore(nullptr);
+    store.reset();  // saves what is still held back, or names it in the log
+    fw::CommitDataDir();
     return status;
 }
 

@@ -37,4 +37,19 @@ void BM_PrefsDurableWrite(benchmark::State& state) {
 }
 BENCHMARK(BM_PrefsDurableWrite)->Unit(benchmark::kMicrosecond);
 
+// A purchase: the balance and the ownership key, saved in one transaction.
+void BM_PrefsPurchaseWrite(benchmark::State& state) {
+    fw::Log::SetQuiet(true);
+    std::string path = TempStorePath();
+    auto store = fw::PrefsStore::Open(path);
+    int32_t v = 0;
+    for (auto _ : state) {
+        ++v;
+        store->SetInts({{"TotalCoins", v}, {"CycleRoadster", v & 1}});
+    }
+    store.reset();
+    std::filesystem::remove_all(std::filesystem::path(path).parent_path());
+}
+BENCHMARK(BM_PrefsPurchaseWrite)->Unit(benchmark::kMicrosecond);
+
 }  // namespace

@@ -1,7 +1,9 @@
 #include "engine/prefs/PrefsStore.h"
 
+#include <errno.h>
 #include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -28,6 +30,9 @@ namespace fs = std::filesystem;
 constexpr int kBusyTimeoutMs = 200;
 // At most this many rows with unusable contents are named one by one in the log when loading.
 constexpr int kMaxRowsNamed = 10;
+
+// Log bounds: folded back into the file every 32 pages (about 128 KB) and cut back to 64 KB after that.
+constexpr const char* kBoundLog[] = {"PRAGMA wal_autocheckpoint=32", "PRAGMA journal_size_limit=65536"};
 
 constexpr const char* kCreateTable = "CREATE TABLE prefs(key TEXT PRIMARY KEY, value INTEGER NOT NULL)";
 constexpr const char* kUpsert =
@@ -75,8 +80,8 @@ void SyncDir(const fs::path& dir) {
     ::close(fd);
 }
 
-// Runs `sql`, calling onRow for each result row. Returns the SQLite result code (SQLITE_OK when all went well)
-// and puts the database's message in `error` on failure.
+// Runs `sql`, calling onRow for each result row. Returns the SQLite result code (SQLITE_OK when all went
+// well) and puts the database's message in `error` on failure.
 template <typename OnRow>
 int Query(sqlite3* db, const char* sql, std::string& error, OnRow&& onRow) {
     sqlite3_stmt* stmt = nullptr;
@@ -150,8 +155,8 @@ void LoadRows(sqlite3* db, const std::string& path, Attempt& a, int& rc, std::st
         bool keyIsText = sqlite3_column_type(s, 0) == SQLITE_TEXT;
         std::string key = keyIsText ? ColumnText(s, 0) : std::string();
         sqlite3_int64 v = sqlite3_column_int64(s, 1);
-        bool valueOk = sqlite3_column_type(s, 1) == SQLITE_INTEGER && v >= std::numeric_limits<int32_t>::min() &&
-                       v <= std::numeric_limits<int32_t>::max();
+        bool valueOk = sqlite3_column_type(s, 1) == SQLITE_INTEGER &&
+                       v >= std::numeric_limits<int32_t>::min() && v <= std::numeric_limits<int32_t>::max();
         if (keyIsText && valueOk) {
             a.rows.emplace_back(std::move(key), static_cast<int32_t>(v));
             return;
@@ -181,8 +186,9 @@ Attempt FailWithCode(Attempt& a, int rc, const std::string& what, const std::str
     return Fail(a, IsDamageCode(rc) ? Outcome::kDamaged : Outcome::kUnusable, what + ": " + error);
 }
 
-// False when a non-empty file does not start with SQLite's header. Such a file is checked before SQLite opens it,
-// because SQLite would reset a write-ahead log that does not match its database, and that log must go aside as it is.
+// False when a non-empty file does not start with SQLite's header. Such a file is checked before SQLite opens
+// it, because SQLite would reset a write-ahead log that does not match its database, and that log must go
+// aside as it is.
 bool HasDatabaseHeader(const std::string& path) {
     static constexpr char kHeader[16] = {'S', 'Q', 'L', 'i', 't', 'e', ' ', 'f',
                                          'o', 'r', 'm', 'a', 't', ' ', '3', '\0'};
@@ -219,7 +225,8 @@ Attempt TryOpen(const std::string& path) {
         if (checks++ == 0) firstProblem = ColumnText(s, 0);
     });
     if (rc != SQLITE_OK) return FailWithCode(a, rc, "it cannot be read", error);
-    if (checks != 1 || firstProblem != "ok") return Fail(a, Outcome::kDamaged, "it is damaged: " + firstProblem);
+    if (checks != 1 || firstProblem != "ok")
+        return Fail(a, Outcome::kDamaged, "it is damaged: " + firstProblem);
 
     bool hasTable = false;
     std::string problem = CheckSchema(a.db, hasTable, rc);
@@ -241,11 +248,17 @@ Attempt TryOpen(const std::string& path) {
     if (rc != SQLITE_OK) return FailWithCode(a, rc, "it cannot be written", error);
     if (!EqualsNoCase(mode, "wal")) {
         // Still durable with synchronous=FULL and a rollback journal; only slower.
-        Log::Info("Preference store " + path + ": write-ahead logging is not available here; using journal mode " +
-                  mode);
+        Log::Info("Preference store " + path +
+                  ": write-ahead logging is not available here; using journal mode " + mode);
     }
     rc = Exec(a.db, "PRAGMA synchronous=FULL", error);
     if (rc != SQLITE_OK) return FailWithCode(a, rc, "it cannot be set up", error);
+    // The log gets a page for every save and is only reused after it has been folded back into the file:
+    // fold it often and cut it back to a small size, so it never takes much room on a nearly full disk.
+    for (const char* bound : kBoundLog) {
+        rc = Exec(a.db, bound, error);
+        if (rc != SQLITE_OK) return FailWithCode(a, rc, "it cannot be set up", error);
+    }
     if (!hasTable) {
         rc = Exec(a.db, kCreateTable, error);
         if (rc != SQLITE_OK) return FailWithCode(a, rc, "it cannot be written", error);
@@ -314,8 +327,8 @@ std::string MoveAside(const std::string& path, const std::string& reason) {
     std::error_code ec;
     fs::rename(path, aside, ec);
     if (ec) {
-        Log::Error("Preference store " + path + " cannot be used (" + reason + ") and could not be moved aside to " +
-                   aside + ": " + ec.message());
+        Log::Error("Preference store " + path + " cannot be used (" + reason +
+                   ") and could not be moved aside to " + aside + ": " + ec.message());
         return {};
     }
     for (const char* c : kCompanions) {
@@ -323,8 +336,8 @@ std::string MoveAside(const std::string& path, const std::string& reason) {
         fs::rename(path + c, aside + c, ec);
         if (ec) {
             // A left-over log file would be replayed into a fresh database: do not start one.
-            Log::Error("Preference store " + path + " was moved aside to " + aside + " but its file " + path + c +
-                       " could not be moved: " + ec.message());
+            Log::Error("Preference store " + path + " was moved aside to " + aside + " but its file " + path +
+                       c + " could not be moved: " + ec.message());
             return {};
         }
     }
@@ -334,18 +347,56 @@ std::string MoveAside(const std::string& path, const std::string& reason) {
     return aside;
 }
 
+// A write that may have failed because the disk (or the file's size limit, or the user's quota) has no more
+// room. SQLite reports a short write as SQLITE_FULL and a refused one as an input/output error.
+bool IsOutOfRoom(int rc, int systemErrno) {
+    if ((rc & 0xff) == SQLITE_FULL || rc == SQLITE_IOERR_WRITE || rc == SQLITE_IOERR_TRUNCATE) return true;
+    return (rc & 0xff) == SQLITE_IOERR &&
+           (systemErrno == ENOSPC || systemErrno == EFBIG || systemErrno == EDQUOT);
+}
+
+// Why there is no room for the store's files, when that can be told: the disk is full, or the files have
+// reached the largest size this program may write. Empty when neither is the case.
+std::string RoomProblem(const std::string& path, int systemErrno) {
+    if (systemErrno == ENOSPC) return "the disk is full";
+    if (systemErrno == EDQUOT) return "the disk quota is used up";
+    if (systemErrno == EFBIG) return "the file has reached the largest size allowed";
+    std::error_code ec;
+    const fs::path dir = fs::path(path).parent_path();
+    const fs::space_info space = fs::space(dir.empty() ? fs::path(".") : dir, ec);
+    if (!ec && space.available < 64 * 1024) return "the disk is full";
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) {
+        for (const char* f : {"", "-wal", "-shm"}) {
+            const std::uintmax_t size = fs::file_size(path + f, ec);
+            if (!ec && size + 64 * 1024 > limit.rlim_cur)
+                return "the files have reached the largest size this program may write (" +
+                       std::to_string(limit.rlim_cur) + " bytes)";
+        }
+    }
+    return {};
+}
+
 const char* DescribeFailure(int primary) {
     switch (primary) {
-        case SQLITE_FULL: return "the disk is full";
-        case SQLITE_READONLY: return "the file is read-only";
-        case SQLITE_IOERR: return "the disk reported an input/output error";
+        case SQLITE_FULL:
+            return "the disk is full";
+        case SQLITE_READONLY:
+            return "the file is read-only";
+        case SQLITE_IOERR:
+            return "the disk reported an input/output error";
         case SQLITE_BUSY:
-        case SQLITE_LOCKED: return "another program holds the file";
+        case SQLITE_LOCKED:
+            return "another program holds the file";
         case SQLITE_CORRUPT:
-        case SQLITE_NOTADB: return "the file is damaged";
-        case SQLITE_CANTOPEN: return "the file cannot be opened";
-        case SQLITE_PERM: return "access to the file is denied";
-        default: return "saving failed";
+        case SQLITE_NOTADB:
+            return "the file is damaged";
+        case SQLITE_CANTOPEN:
+            return "the file cannot be opened";
+        case SQLITE_PERM:
+            return "access to the file is denied";
+        default:
+            return "saving failed";
     }
 }
 
@@ -379,7 +430,8 @@ std::unique_ptr<PrefsStore> PrefsStore::Open(const std::string& path) {
     if (a.outcome == Outcome::kDamaged) {
         if (MoveAside(path, a.reason).empty()) return fallBack("the damaged file could not be moved aside");
         a = TryOpen(path);
-        if (a.outcome == Outcome::kDamaged) return fallBack("a fresh database cannot be started: " + a.reason);
+        if (a.outcome == Outcome::kDamaged)
+            return fallBack("a fresh database cannot be started: " + a.reason);
     }
     if (a.outcome == Outcome::kUnusable && a.rows.empty()) a.rows = ReadOnlyRows(path);
     for (auto& [key, value] : a.rows) store->values_.insert_or_assign(std::move(key), value);
@@ -399,7 +451,9 @@ std::unique_ptr<PrefsStore> PrefsStore::Open(const std::string& path) {
 }
 
 // The platform layer knows where each platform keeps a program's data.
-std::string PrefsStore::DefaultPath() { return DefaultPrefsPath(); }
+std::string PrefsStore::DefaultPath() {
+    return DefaultPrefsPath();
+}
 
 PrefsStore::~PrefsStore() {
     if (db_ && !unsaved_.empty() && !SaveUnsaved()) {
@@ -424,31 +478,37 @@ int32_t PrefsStore::GetInt(std::string_view key) const {
     return it == values_.end() ? 0 : it->second;
 }
 
-bool PrefsStore::HasKey(std::string_view key) const { return values_.find(key) != values_.end(); }
+bool PrefsStore::HasKey(std::string_view key) const {
+    return values_.find(key) != values_.end();
+}
 
 void PrefsStore::SetInt(std::string_view key, int32_t value) {
-    auto it = values_.find(key);
-    if (it != values_.end()) {
-        // Writing the value already saved changes nothing on disk.
-        if (it->second == value && (unsaved_.empty() || !unsaved_.contains(key))) return;
-        it->second = value;
-    } else {
-        values_.emplace(std::string(key), value);
-    }
-    if (!db_) return;
+    SetInts({{key, value}});
+}
 
-    int rc = WriteRow(key, value);
-    if (rc != SQLITE_DONE) {
-        if (!unsaved_.contains(key)) unsaved_.emplace(key);
-        ReportWriteFailure(rc);
-        return;
+void PrefsStore::SetInts(std::span<const PrefWrite> writes) {
+    bool changed = false;
+    for (const PrefWrite& w : writes) {
+        auto it = values_.find(w.key);
+        if (it == values_.end()) {
+            it = values_.emplace(std::string(w.key), w.value).first;
+        } else if (it->second == w.value) {
+            // The value already saved changes nothing on disk; one still held back is saved below.
+            continue;
+        } else {
+            it->second = w.value;
+        }
+        changed = true;
+        if (db_ && !unsaved_.contains(w.key)) unsaved_.emplace(w.key);
     }
-    if (auto u = unsaved_.find(key); u != unsaved_.end()) unsaved_.erase(u);
-    if (!unsaved_.empty() && !SaveUnsaved()) return;
-    if (!reportedFailures_.empty()) {
-        Log::Info("Preference store " + path_ + ": saving works again; every value is saved");
-        reportedFailures_.clear();
-    }
+    if (!db_ || (!changed && unsaved_.empty())) return;
+    SaveUnsaved();
+}
+
+void PrefsStore::RetryUnsaved(std::chrono::steady_clock::time_point now) {
+    if (!db_ || unsaved_.empty()) return;
+    if (now - lastTry_ < std::chrono::seconds(1)) return;
+    SaveUnsaved();
 }
 
 int PrefsStore::WriteRow(std::string_view key, int32_t value) {
@@ -457,23 +517,48 @@ int PrefsStore::WriteRow(std::string_view key, int32_t value) {
     sqlite3_bind_text64(upsert_, 1, text, key.size(), SQLITE_STATIC, SQLITE_UTF8);
     sqlite3_bind_int(upsert_, 2, value);
     int rc = sqlite3_step(upsert_);
-    if (rc != SQLITE_DONE) lastError_ = sqlite3_errmsg(db_);
     sqlite3_reset(upsert_);
     sqlite3_clear_bindings(upsert_);
-    // A failed statement normally rolls itself back; make sure no transaction is left open to swallow the next.
-    if (rc != SQLITE_DONE && !sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
     return rc;
 }
 
+int PrefsStore::CommitUnsaved() {
+    auto failed = [this](int rc) {
+        lastError_ = sqlite3_errmsg(db_);
+        lastErrno_ = sqlite3_system_errno(db_);
+        // A failed statement may leave the transaction open; it must not swallow the next write.
+        if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        return rc;
+    };
+    int rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) return failed(rc);
+    for (const std::string& key : unsaved_) {
+        auto v = values_.find(key);
+        rc = WriteRow(key, v == values_.end() ? 0 : v->second);
+        if (rc != SQLITE_DONE) return failed(rc);
+    }
+    rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) return failed(rc);
+    unsaved_.clear();
+    return SQLITE_DONE;
+}
+
 bool PrefsStore::SaveUnsaved() {
-    for (auto it = unsaved_.begin(); it != unsaved_.end();) {
-        auto v = values_.find(*it);
-        int rc = WriteRow(*it, v == values_.end() ? 0 : v->second);
-        if (rc != SQLITE_DONE) {
-            ReportWriteFailure(rc);
-            return false;
-        }
-        it = unsaved_.erase(it);
+    lastTry_ = std::chrono::steady_clock::now();
+    int rc = CommitUnsaved();
+    if (rc != SQLITE_DONE && IsOutOfRoom(rc, lastErrno_)) {
+        // The log only grows until it is folded back into the file: do that now and empty it, then try again
+        // in the room that frees.
+        sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+        rc = CommitUnsaved();
+    }
+    if (rc != SQLITE_DONE) {
+        ReportWriteFailure(rc);
+        return false;
+    }
+    if (failing_) {
+        Log::Info("Preference store " + path_ + ": saving works again; every value is saved");
+        failing_ = false;
     }
     return true;
 }
@@ -491,10 +576,13 @@ bool PrefsStore::Flush() {
 }
 
 void PrefsStore::ReportWriteFailure(int code) {
-    int primary = code & 0xff;
-    if (!reportedFailures_.insert(primary).second) return;
-    Log::Error("Preference store " + path_ + ": a value could not be saved (" + DescribeFailure(primary) + ": " +
-               lastError_ + "); it is kept in memory and saved with the next write that succeeds");
+    if (failing_) return;  // said once for the whole spell of failures
+    failing_ = true;
+    const std::string room = IsOutOfRoom(code, lastErrno_) ? RoomProblem(path_, lastErrno_) : std::string();
+    Log::Error("Preference store " + path_ + ": saving is failing, " + std::to_string(unsaved_.size()) +
+               " values could not be saved (" +
+               (room.empty() ? std::string(DescribeFailure(code & 0xff)) : room) + ": " + lastError_ +
+               "); they are kept in memory and saved as soon as writing works again");
 }
 
 namespace PlayerPrefs {
@@ -507,11 +595,24 @@ PrefsStore& ProcessStore() {
 }
 }  // namespace
 
-int32_t GetInt(std::string_view key) { return Store()->GetInt(key); }
-void SetInt(std::string_view key, int32_t value) { Store()->SetInt(key, value); }
-bool HasKey(std::string_view key) { return Store()->HasKey(key); }
-void SetStore(PrefsStore* store) { gInstalled = store; }
-PrefsStore* Store() { return gInstalled ? gInstalled : &ProcessStore(); }
+int32_t GetInt(std::string_view key) {
+    return Store()->GetInt(key);
+}
+void SetInt(std::string_view key, int32_t value) {
+    Store()->SetInt(key, value);
+}
+void SetInts(std::initializer_list<PrefWrite> writes) {
+    Store()->SetInts(writes);
+}
+bool HasKey(std::string_view key) {
+    return Store()->HasKey(key);
+}
+void SetStore(PrefsStore* store) {
+    gInstalled = store;
+}
+PrefsStore* Store() {
+    return gInstalled ? gInstalled : &ProcessStore();
+}
 }  // namespace PlayerPrefs
 
 std::string NumberedKey(std::string_view prefix, int index) {

@@ -1,16 +1,20 @@
 #pragma once
 // The preference store: every value the game keeps beyond one scene and one run, as named 32-bit integers.
 // Reads come from an in-memory map; every write goes to an SQLite database (WAL, synchronous=FULL) in its own
-// short transaction before SetInt returns, so a crash or a power cut never loses a completed write.
+// short transaction before SetInt returns, so a crash or a power cut never loses a completed write. SetInts
+// writes several keys in one transaction: after a crash the file holds all of them or none.
 // Main thread only.
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <optional>
 #include <set>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -20,6 +24,12 @@ struct sqlite3;
 struct sqlite3_stmt;
 
 namespace fw {
+
+/// One key and the value to write under it, for a write of several keys at once.
+struct PrefWrite {
+    std::string_view key;
+    int32_t value = 0;
+};
 
 /// The persistent store of named 32-bit integers: reads are in-memory lookups, every write is durable.
 class PrefsStore {
@@ -46,6 +56,17 @@ public:
     /// fails the value stays in memory, an error line is written (once per kind of failure) and it is saved
     /// again with the next write that succeeds.
     void SetInt(std::string_view key, int32_t value);
+    /// Sets every key of `writes` (a key named twice takes its last value), visible at once and saved in ONE
+    /// transaction: a crash at any moment leaves the file with all of them or none. Failures are handled as
+    /// for SetInt; values held back by earlier failures are saved in the same transaction.
+    void SetInts(std::span<const PrefWrite> writes);
+    void SetInts(std::initializer_list<PrefWrite> writes) {
+        SetInts(std::span(writes.begin(), writes.size()));
+    }
+    /// Tries to save the values that earlier failed writes hold back, at most once a second while there are
+    /// any while values are held back; cheap when all is saved. The application
+    /// calls it every frame, so values wait no longer than about a second once the disk has room again.
+    void RetryUnsaved(std::chrono::steady_clock::time_point now = std::chrono::steady_clock::now());
     /// True when `key` has ever been written.
     bool HasKey(std::string_view key) const;
     /// False when the store runs in memory only (":memory:", or after falling back from an unusable file).
@@ -58,7 +79,8 @@ public:
     std::size_t unsavedCount() const { return unsaved_.size(); }
     /// Makes everything written so far safe on disk before the app may be ended without warning (it went to
     /// the background): saves the values an earlier failure held back and folds the write-ahead log into the
-    /// database file. False, with an error line, when something could not be saved; true for a store in memory.
+    /// database file. Also the way to save at once what a full disk held back, once there is room again.
+    /// False, with an error line, when something could not be saved; true for a store in memory.
     bool Flush();
 
     // ---- files kept with the store (data that is not a 32-bit integer, such as a recorded run) ----
@@ -77,14 +99,20 @@ public:
 private:
     struct KeyHash {
         using is_transparent = void;
-        std::size_t operator()(std::string_view key) const noexcept { return std::hash<std::string_view>{}(key); }
+        std::size_t operator()(std::string_view key) const noexcept {
+            return std::hash<std::string_view>{}(key);
+        }
     };
     using Map = std::unordered_map<std::string, int32_t, KeyHash, std::equal_to<>>;
 
     explicit PrefsStore(std::string path) : path_(std::move(path)) {}
     /// Writes one row; returns the SQLite result code.
     int WriteRow(std::string_view key, int32_t value);
-    /// Writes every held-back key; stops at the first failure. Returns true when none is left.
+    /// Writes every held-back key in one transaction; returns the SQLite result code (SQLITE_DONE when
+    /// saved).
+    int CommitUnsaved();
+    /// CommitUnsaved; when that fails for room, folds the log into the file, empties it and tries once more.
+    /// Reports the outcome (once per spell of failures). Returns true when none is left.
     bool SaveUnsaved();
     void ReportWriteFailure(int code);
 
@@ -92,9 +120,12 @@ private:
     Map values_;
     sqlite3* db_ = nullptr;
     sqlite3_stmt* upsert_ = nullptr;
-    std::unordered_set<std::string, KeyHash, std::equal_to<>> unsaved_;  // keys whose latest value is not saved
-    std::set<int> reportedFailures_;  // primary SQLite codes already logged since the last good write
-    std::string lastError_;           // the database's message for the latest failed write
+    std::unordered_set<std::string, KeyHash, std::equal_to<>>
+        unsaved_;            // keys whose latest value is not saved
+    bool failing_ = false;   // saving has failed since the last good write (and it was said)
+    std::string lastError_;  // the database's message for the latest failed write
+    int lastErrno_ = 0;      // the system's error number behind it, when there is one
+    std::chrono::steady_clock::time_point lastTry_{};              // the latest try to save held-back values
     std::map<std::string, std::string, std::less<>> memoryFiles_;  // WriteFile's files while in memory
 };
 
@@ -104,9 +135,12 @@ namespace PlayerPrefs {
 int32_t GetInt(std::string_view key);
 /// Sets `key` to `value` in the installed store (saved at once when the store is durable).
 void SetInt(std::string_view key, int32_t value);
+/// Sets several keys of the installed store in one transaction: all of them are saved, or none.
+void SetInts(std::initializer_list<PrefWrite> writes);
 /// True when `key` has ever been written to the installed store.
 bool HasKey(std::string_view key);
-/// Installs the store used by GetInt/SetInt (not owned); nullptr goes back to the process-wide in-memory store.
+/// Installs the store used by GetInt/SetInt (not owned); nullptr goes back to the process-wide in-memory
+/// store.
 void SetStore(PrefsStore* store);
 /// The store in use: the installed one, else the process-wide in-memory store.
 PrefsStore* Store();

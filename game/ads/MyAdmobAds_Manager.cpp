@@ -16,6 +16,7 @@
 #include "engine/platform/Screen.h"
 #include "engine/prefs/PrefsStore.h"
 #include "engine/ui/Button.h"
+#include "game/state/Coins.h"
 #include "game/state/LoadScene.h"
 #include "game/state/PrefKeys.h"
 #include "game/state/SceneNames.h"
@@ -25,6 +26,9 @@ using fw::Log::Error;
 using fw::Log::Info;
 
 namespace {
+
+// Rewarded codes 0 and 4: free coins.
+constexpr int kFreeCoins = 500;
 
 // The text of a response, or nothing when the network gave none.
 template <class Ad>
@@ -182,12 +186,6 @@ bool MyAdmobAds_Manager::CheckInitialization() {
 
 void MyAdmobAds_Manager::ResetForNewRun() {
     _isInitialized.reset();
-}
-
-int32_t MyAdmobAds_Manager::AddCoins(int32_t coins, int64_t amount) {
-    const int64_t sum = static_cast<int64_t>(coins) + amount;
-    return static_cast<int32_t>(
-        std::clamp<int64_t>(sum, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }
 
 // ---------------- curtains ----------------
@@ -510,10 +508,9 @@ void MyAdmobAds_Manager::RegisterEventHandlersRewarded(const std::shared_ptr<fw:
 
 void MyAdmobAds_Manager::GiveReward() {
     const int code = PlayerPrefs::GetInt(keys::RewardedVideoType);
-    auto coins = [] { return PlayerPrefs::GetInt(keys::TotalCoins); };
     switch (code) {
         case static_cast<int>(RewardCode::FreeCoins):
-            PlayerPrefs::SetInt(keys::TotalCoins, AddCoins(coins(), 500));
+            coins::Add(kFreeCoins);
             RunRewardContinuation(RewardCode::FreeCoins);
             break;
         case static_cast<int>(RewardCode::SkipLevel):
@@ -523,13 +520,13 @@ void MyAdmobAds_Manager::GiveReward() {
             RunRewardContinuation(RewardCode::ExtraTime);
             break;
         case static_cast<int>(RewardCode::DoubleCoins): {
-            const int32_t balance = coins();
-            PlayerPrefs::SetInt(keys::TotalCoins, AddCoins(balance, balance));
+            // The whole balance again; a negative balance (an edited store) is left as it is, not doubled.
+            coins::Add(std::max(coins::Balance(), 0));
             RunRewardContinuation(RewardCode::DoubleCoins);
             break;
         }
         case static_cast<int>(RewardCode::CoinsThenRide):
-            PlayerPrefs::SetInt(keys::TotalCoins, AddCoins(coins(), 500));
+            coins::Add(kFreeCoins);
             RunRewardContinuation(RewardCode::CoinsThenRide);
             break;
         default:

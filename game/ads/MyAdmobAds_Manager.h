@@ -176,8 +176,6 @@ public:
     static void ClearContinuations(const void* owner);
     /// Removes every continuation of every owner (tests only; the game never calls it).
     static void ForgetContinuations();
-    /// Coins after adding `amount` to `coins`, held inside the 32-bit range instead of wrapping around.
-    static int32_t AddCoins(int32_t coins, int64_t amount);
     /// Back to the statics of a fresh application start (tests only; the game never calls it).
     static void ResetForNewRun();
 

@@ -17,6 +17,7 @@
 #include "engine/ui/PanelController.h"
 #include "engine/ui/Text.h"
 #include "game/ads/MyAdmobAds_Manager.h"
+#include "game/state/Coins.h"
 #include "game/state/PrefKeys.h"
 #include "game/state/SceneNames.h"
 
@@ -30,7 +31,7 @@ constexpr int32_t kColourPrice = 1000;
 constexpr int kLastRider = 7;
 
 int Coins() {
-    return PlayerPrefs::GetInt(keys::TotalCoins);
+    return coins::Balance();
 }
 
 bool Owned(const fw::GameObject* item) {
@@ -51,9 +52,9 @@ MainMenuMannager::MainMenuMannager() {
     RegisterMethod("SuccessfullyWatchAds", &MainMenuMannager::SuccessfullyWatchAds);
     RegisterMethod("HideNotEnoughCoins", &MainMenuMannager::HideNotEnoughCoins);
     // The first level of every set is open on every load of the menu.
-    PlayerPrefs::SetInt(keys::Numbered(keys::MyPointLevellocked, 0), keys::kUnlocked);
-    PlayerPrefs::SetInt(keys::Numbered(keys::MyStuntLevellocked, 0), keys::kUnlocked);
-    PlayerPrefs::SetInt(keys::Numbered(keys::MyCityLevellocked, 0), keys::kUnlocked);
+    PlayerPrefs::SetInts({{keys::Numbered(keys::MyPointLevellocked, 0), keys::kUnlocked},
+                          {keys::Numbered(keys::MyStuntLevellocked, 0), keys::kUnlocked},
+                          {keys::Numbered(keys::MyCityLevellocked, 0), keys::kUnlocked}});
 }
 
 void MainMenuMannager::Start() {
@@ -286,12 +287,10 @@ void MainMenuMannager::BuyBtnFunction() {
     // A bicycle that is not in the store cannot be bought: no coins are taken for nothing.
     fw::GameObject* bike = BikeAt(BikeNumber);
     if (!bike) return;
-    if (Coins() < price) {
+    if (!coins::Spend(price, {{bike->name, keys::kOwned}})) {
         RefusePurchase();
         return;
     }
-    PlayerPrefs::SetInt(keys::TotalCoins, static_cast<int32_t>(Coins() - price));
-    PlayerPrefs::SetInt(bike->name, keys::kOwned);
     Show(SelectBtn, true);
     Show(BusPrice, false);
     Show(BuyBtn, false);
@@ -360,12 +359,10 @@ void MainMenuMannager::BuyHumanBtnFunction() {
     const bool known = c >= 0 && static_cast<std::size_t>(c) < MyCharcter.size();
     fw::GameObject* rider = known ? MyCharcter[static_cast<std::size_t>(c)] : nullptr;
     if (!rider) return;
-    if (Coins() < price) {
+    if (!coins::Spend(price, {{rider->name, keys::kOwned}})) {
         RefusePurchase();
         return;
     }
-    PlayerPrefs::SetInt(keys::TotalCoins, static_cast<int32_t>(Coins() - price));
-    PlayerPrefs::SetInt(rider->name, keys::kOwned);
     Show(SelectHumanBtn, true);
     Show(HumanPrice, false);
     Show(BuyHumanBtn, false);
@@ -416,12 +413,9 @@ void MainMenuMannager::ColorLockSystemFunction() {
 
 void MainMenuMannager::BuyColorBtnFunction(int ColorNumber) {
     // A colour number below 0 names no colour and has no key: nothing is bought.
-    if (ColorNumber >= 0 && Coins() >= kColourPrice) {
-        PlayerPrefs::SetInt(keys::TotalCoins, Coins() - kColourPrice);
-        PlayerPrefs::SetInt(keys::Numbered(keys::ColorLock, ColorNumber), keys::kUnlocked);
-    } else if (ColorNumber >= 0) {
+    if (ColorNumber >= 0 &&
+        !coins::Spend(kColourPrice, {{keys::Numbered(keys::ColorLock, ColorNumber), keys::kUnlocked}}))
         RefusePurchase();
-    }
     ColorLockSystemFunction();
 }
 
@@ -492,36 +486,45 @@ void MainMenuMannager::LockLevels(const std::vector<fw::GameObject*>& buttons, c
 }
 
 void MainMenuMannager::LevelBtnFunction(int Level) {
+    std::string_view levelKey;
     if (PlayerPrefs::GetInt(keys::LevelMode) == 1) {
         if (PlayerPrefs::GetInt(keys::checkpointMode) != 0) {
-            PlayerPrefs::SetInt(keys::CityLevels, Level);
+            levelKey = keys::CityLevels;
             Show(CityCPLevelPannel, false);
         } else {
-            PlayerPrefs::SetInt(keys::PointLevels, Level);
+            levelKey = keys::PointLevels;
             Show(MountainCPLevelPannel, false);
         }
     }
     if (PlayerPrefs::GetInt(keys::LevelMode) == 2) {
-        PlayerPrefs::SetInt(keys::StuntLevels, Level);
+        levelKey = keys::StuntLevels;
         Show(LevelStuntPannel, false);
     }
     SetParameter("MountainLevelPannel", false);
     SetParameter("CityLevelPannel", false);
     SetParameter("StuntLevelPannel", false);
-    NoBtnForGetFreeCoins();
+    if (levelKey.empty())
+        RequestRide({});
+    else
+        RequestRide({{levelKey, Level}});
 }
 
 void MainMenuMannager::FreeModeLevelBtnFunction(int FreeModeNumber) {
-    PlayerPrefs::SetInt(keys::FreeMode, FreeModeNumber);
     SetParameter("FreeModePannel", false);
     SetParameter("GetFreeCoinsPannel", true);
     Show(FreeModePannel, false);
-    NoBtnForGetFreeCoins();
+    RequestRide({{keys::FreeMode, FreeModeNumber}});
 }
 
 void MainMenuMannager::NoBtnForGetFreeCoins() {
+    RequestRide({});
+}
+
+void MainMenuMannager::RequestRide(std::initializer_list<fw::PrefWrite> choice) {
     Show(LoadingImage, true);
-    PlayerPrefs::SetInt(keys::InterstialAdType, 2);
+    std::vector<fw::PrefWrite> writes(choice);
+    writes.push_back({keys::InterstialAdType, 2});
+    PlayerPrefs::Store()->SetInts(writes);
     RequestInterstitial();
 }
 

@@ -21,12 +21,14 @@
 // every bicycle. Ownership keys are the names of the bicycle and rider objects; 1 means owned, and the first
 // bicycle and the first rider are owned by rule.
 
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/core/Object.h"
+#include "engine/prefs/PrefsStore.h"
 #include "engine/render/Color.h"
 
 namespace fw {
@@ -214,6 +216,9 @@ private:
     void ShowMusicSetting(bool soundOn);
     static void Show(fw::GameObject* obj, bool on);
     static void RequestInterstitial();
+    /// The way to a ride: the loading picture, then interstitial code 2, saved in one transaction with the
+    /// choice that leads there.
+    void RequestRide(std::initializer_list<fw::PrefWrite> choice);
     /// Lock display of a level set: a button is interactable exactly when its level is unlocked.
     static void LockLevels(const std::vector<fw::GameObject*>& buttons, const char* prefix);
     fw::GameObject* BikeAt(int index) const;

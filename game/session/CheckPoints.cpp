@@ -6,9 +6,14 @@
 #include "game/session/MyCanvasMannager.h"
 #include "game/session/MyMusicMannager.h"
 #include "game/session/SessionHelpers.h"
+#include "game/state/Coins.h"
 #include "game/state/PrefKeys.h"
 
 namespace PlayerPrefs = fw::PlayerPrefs;
+
+namespace {
+constexpr int kCheckPointCoins = 10;
+}  // namespace
 
 void CheckPoints::Start() {
     MyMusicMannager = session::FindMusicMannager(gameObject().world());
@@ -29,7 +34,10 @@ void CheckPoints::OnTriggerEnter(fw::Collider& other) {
     session::DestroyChildren(gameObject());
     if (MyMusicMannager) MyMusicMannager->CheckPointSoundFunction();
     if (NextPoint) NextPoint->SetActive(true);
-    PlayerPrefs::SetInt(keys::TotalCoins, PlayerPrefs::GetInt(keys::TotalCoins) + 10);
-    PlayerPrefs::SetInt(keys::CheckPointRemaining, PlayerPrefs::GetInt(keys::CheckPointRemaining) - 1);
+    // The coins and the count are one save. A count already at the bottom of the range (an edited store)
+    // stays there instead of wrapping around.
+    const int32_t remaining = PlayerPrefs::GetInt(keys::CheckPointRemaining);
+    coins::Add(kCheckPointCoins,
+               {{keys::CheckPointRemaining, remaining > INT32_MIN ? remaining - 1 : remaining}});
     gameObject().SetActive(false);
 }

@@ -10,10 +10,13 @@
 #include "game/session/MyMusicMannager.h"
 #include "game/session/RunRecorder.h"
 #include "game/session/SessionHelpers.h"
+#include "game/state/Coins.h"
 #include "game/state/MyStaticMannager.h"
 #include "game/state/PrefKeys.h"
 
-namespace PlayerPrefs = fw::PlayerPrefs;
+namespace {
+constexpr int kFinishCoins = 100;
+}  // namespace
 
 void FinsihPoint::Start() {
     MyMusicMannager = session::FindMusicMannager(gameObject().world());
@@ -54,6 +57,11 @@ void FinsihPoint::OnTriggerEnter(fw::Collider& other) {
     if (c->MainCamera) c->MainCamera->SetActive(false);
     if (auto* fc = session::At(c->FrontCamera, b)) fc->SetActive(false);
     if (auto* fh = session::At(c->FrontHands, b)) fh->SetActive(false);
-    PlayerPrefs::SetInt(keys::TotalCoins, PlayerPrefs::GetInt(keys::TotalCoins) + 100);
+    // The level is complete here: its coins and the opening of the next level are one save, so a run killed
+    // before the completion panel never pays without opening it (or opens without paying).
+    if (const std::string lock = MyCanvasMannager::NextLevelLockKey(); !lock.empty())
+        coins::Add(kFinishCoins, {{lock, keys::kUnlocked}});
+    else
+        coins::Add(kFinishCoins);
     c->Invoke("CompleteLevelFunction", 5.0f);
 }

@@ -1,7 +1,9 @@
 #include "game/session/MyCanvasMannager.h"
 
 #include <cmath>
+#include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioSource.h"
@@ -32,8 +34,11 @@ MyAdmobAds_Manager* Ads() {
 
 // The caller never continues by itself: the manager runs the continuation. A scene started without the boot
 // scene has no manager, and goes on as it would without a connection.
-void RequestInterstitial(int code) {
-    PlayerPrefs::SetInt(keys::InterstialAdType, code);
+// `with` is saved in the same transaction as the code: one action, one save.
+void RequestInterstitial(int code, std::initializer_list<fw::PrefWrite> with = {}) {
+    std::vector<fw::PrefWrite> writes(with);
+    writes.push_back({keys::InterstialAdType, code});
+    PlayerPrefs::Store()->SetInts(writes);
     if (MyAdmobAds_Manager* ads = Ads())
         ads->RequestInterstitial();
     else
@@ -107,6 +112,29 @@ int MyCanvasMannager::Checked(std::string_view key, int value, std::size_t size)
     fw::Log::Error("MyCanvasMannager: the stored " + std::string(key) + " " + std::to_string(value) +
                    " has no entry in this scene (" + std::to_string(size) + " entries); using 0");
     return 0;
+}
+
+std::string_view MyCanvasMannager::LevelKey() {
+    const int mode = PlayerPrefs::GetInt(keys::LevelMode);
+    if (mode == 1)
+        return PlayerPrefs::GetInt(keys::checkpointMode) != 0 ? keys::CityLevels : keys::PointLevels;
+    if (mode == 2) return keys::StuntLevels;
+    return {};
+}
+
+int MyCanvasMannager::StoredLevel(std::string_view key) {
+    return Checked(key, PlayerPrefs::GetInt(key), 10);
+}
+
+std::string MyCanvasMannager::NextLevelLockKey() {
+    const std::string_view key = LevelKey();
+    if (key.empty()) return {};
+    const int level = StoredLevel(key);
+    if (level >= 9) return {};
+    const std::string_view prefix = key == keys::CityLevels    ? keys::MyCityLevellocked
+                                    : key == keys::PointLevels ? keys::MyPointLevellocked
+                                                               : keys::MyStuntLevellocked;
+    return keys::Numbered(prefix, level + 1);
 }
 
 void MyCanvasMannager::Awake() {
@@ -327,8 +355,7 @@ void MyCanvasMannager::PauseStep() {
     HideGamePlayBanner();
     // Every second pause, counted across runs, shows an advertisement first.
     if (PlayerPrefs::GetInt(keys::PauseInterAd) == 1) {
-        PlayerPrefs::SetInt(keys::PauseInterAd, 0);
-        RequestInterstitial(3);
+        RequestInterstitial(3, {{keys::PauseInterAd, 0}});
     } else {
         PlayerPrefs::SetInt(keys::PauseInterAd, 1);
         PauseAfterAdsShowFun();
@@ -393,36 +420,20 @@ void MyCanvasMannager::CompleteLevelFunction() {
 void MyCanvasMannager::CompleteAfterAdsShowFun() {
     SetActive(CompletePannel, true);
     SetParameter("CompletePannel", true);
-    // The level after the one just completed opens in the menu; the last level (9) opens nothing.
-    auto unlockAfter = [](std::string_view levelKey, std::string_view lockPrefix) {
-        const int i = PlayerPrefs::GetInt(levelKey);
-        if (i <= 8) PlayerPrefs::SetInt(keys::Numbered(lockPrefix, i + 1), keys::kUnlocked);
-    };
-    const int mode = PlayerPrefs::GetInt(keys::LevelMode);
-    if (mode == 1) {
-        if (PlayerPrefs::GetInt(keys::checkpointMode) != 0)
-            unlockAfter(keys::CityLevels, keys::MyCityLevellocked);
-        else
-            unlockAfter(keys::PointLevels, keys::MyPointLevellocked);
-    } else if (mode == 2) {
-        unlockAfter(keys::StuntLevels, keys::MyStuntLevellocked);
-    }
+    // The level after the one just completed opens in the menu; the last level (9) opens nothing. The finish
+    // has already saved it with its coins; this is for a completion reached another way.
+    if (const std::string lock = NextLevelLockKey(); !lock.empty())
+        PlayerPrefs::SetInt(lock, keys::kUnlocked);
     ShowLargeBanner();
 }
 
 void MyCanvasMannager::NextBtnFunction() {
     if (SkipLevelWatchVideoBtn) SkipLevelWatchVideoBtn->interactable = true;
-    const int mode = PlayerPrefs::GetInt(keys::LevelMode);
-    std::string_view key;
-    if (mode == 1)
-        key = PlayerPrefs::GetInt(keys::checkpointMode) != 0 ? keys::CityLevels : keys::PointLevels;
-    else if (mode == 2)
-        key = keys::StuntLevels;
-    else
-        return;
+    const std::string_view key = LevelKey();
+    if (key.empty()) return;
     // No lock key is written: a level reached this way stays locked in the menu until the one before it is
     // completed.
-    const int level = PlayerPrefs::GetInt(key);
+    const int level = StoredLevel(key);
     if (level >= 9) {
         SetActive(LoadingPannel, true);
         MainMenuBtnFunction();

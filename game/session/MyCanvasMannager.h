@@ -153,6 +153,15 @@ public:
 
     /// "BikeNumber" as the set-up used it (an index outside MyPlayerCycle falls back to 0).
     int BikeIndex() const { return bike_; }
+    /// The level key of the timed map being ridden, by "LevelMode" and "checkpointMode" ("PointLevels",
+    /// "CityLevels" or "StuntLevels"); empty in free ride.
+    static std::string_view LevelKey();
+    /// The stored level of `key`, 0..9; a value outside that range (an edited store) is level 0, the level
+    /// the set-up falls back to, with an error line.
+    static int StoredLevel(std::string_view key);
+    /// The lock key that completing the level being ridden opens: the next level's of the same map. Empty
+    /// after the last level (9) and in free ride.
+    static std::string NextLevelLockKey();
 
     /// The level tables: countdown start and checkpoints to pass for a level value; false for a value the
     /// table leaves unchanged.

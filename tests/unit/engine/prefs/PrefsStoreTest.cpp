@@ -1,4 +1,5 @@
-// The preference store: first-run defaults, saving across runs, crash durability, damaged and unwritable files.
+// The preference store: first-run defaults, saving across runs, crash durability, damaged and unwritable
+// files.
 #include <fcntl.h>
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
@@ -71,6 +73,40 @@ void RawSql(const fs::path& file, const char* sql) {
     ASSERT_EQ(rc, SQLITE_OK) << message;
 }
 
+// While alive, no file this process writes may grow past `bytes` (a disk with that much room, as far as the
+// store can tell); a write past it fails instead of killing the process.
+class SizeLimit {
+public:
+    explicit SizeLimit(rlim_t bytes) {
+        ::getrlimit(RLIMIT_FSIZE, &old_);
+        oldHandler_ = ::signal(SIGXFSZ, SIG_IGN);
+        rlimit small = old_;
+        small.rlim_cur = bytes;
+        ok_ = ::setrlimit(RLIMIT_FSIZE, &small) == 0;
+    }
+    ~SizeLimit() { Lift(); }
+    /// Frees the room again.
+    void Lift() {
+        if (lifted_) return;
+        ::setrlimit(RLIMIT_FSIZE, &old_);
+        ::signal(SIGXFSZ, oldHandler_);
+        lifted_ = true;
+    }
+    bool ok() const { return ok_; }
+
+private:
+    rlimit old_{};
+    sighandler_t oldHandler_ = nullptr;
+    bool ok_ = false;
+    bool lifted_ = false;
+};
+
+std::size_t LinesWith(const std::string& text, std::size_t from) {
+    std::size_t n = 0;
+    for (const std::string& line : Log::LinesSince(from)) n += line.find(text) != std::string::npos;
+    return n;
+}
+
 // A fresh folder under /tmp, removed with everything in it afterwards.
 class PrefsStoreTest : public ::testing::Test {
 protected:
@@ -120,7 +156,8 @@ TEST_F(PrefsStoreTest, FirstRunReadsZeroWithoutCreatingKeys) {
     auto store = PrefsStore::Open(file_);
     ASSERT_TRUE(store->durable());
     EXPECT_EQ(store->path(), file_.string());
-    for (std::string key : {"TotalCoins", "LevelMode", "MyMusic", "PauseInterAd", "MyPointLevellocked0", ""}) {
+    for (std::string key :
+         {"TotalCoins", "LevelMode", "MyMusic", "PauseInterAd", "MyPointLevellocked0", ""}) {
         EXPECT_EQ(store->GetInt(key), 0) << key;
         EXPECT_FALSE(store->HasKey(key)) << key;
     }
@@ -163,7 +200,10 @@ TEST_F(PrefsStoreTest, AnyKeyTextAndTheFullValueRangeRoundTrip) {
         {"totalcoins", -1},  // keys are case-sensitive
         {"?1 ?2 :key @v $x %_*", 11},
         {"Bmx_Bike (1)", 1},
-        {"\xc3\xbcn\xc3\xaf" "c\xc3\xb6" "de \xe9\x8d\xb5 \xf0\x9f\x9a\xb2", 12},
+        {"\xc3\xbcn\xc3\xaf"
+         "c\xc3\xb6"
+         "de \xe9\x8d\xb5 \xf0\x9f\x9a\xb2",
+         12},
         {"tab\tnew\nline", 13},
         {std::string("nul\0inside", 10), 14},
         {"nul", 15},  // must stay apart from the key above
@@ -189,8 +229,10 @@ TEST(NumberedKeyTest, AppendsThePlainDecimalIndex) {
         const char* key;
     };
     const Case cases[] = {
-        {"MyPointLevellocked", 0, "MyPointLevellocked0"}, {"MyPointLevellocked", 9, "MyPointLevellocked9"},
-        {"MyCityLevellocked", 10, "MyCityLevellocked10"}, {"ColorLock", 123, "ColorLock123"},
+        {"MyPointLevellocked", 0, "MyPointLevellocked0"},
+        {"MyPointLevellocked", 9, "MyPointLevellocked9"},
+        {"MyCityLevellocked", 10, "MyCityLevellocked10"},
+        {"ColorLock", 123, "ColorLock123"},
         {"", 7, "7"},
         {"MyStuntLevellocked", INT_MAX, "MyStuntLevellocked2147483647"},
     };
@@ -324,7 +366,9 @@ TEST_F(PrefsStoreTest, DamagedFilesAreMovedAsideAndAFreshStoreStarts) {
          }},
         {"text file", [](const fs::path& f) { WriteFile(f, "TotalCoins=500\nLevelMode=1\n"); }},
         {"wrong column types",
-         [](const fs::path& f) { RawSql(f, "CREATE TABLE prefs(key TEXT PRIMARY KEY, value TEXT NOT NULL)"); }},
+         [](const fs::path& f) {
+             RawSql(f, "CREATE TABLE prefs(key TEXT PRIMARY KEY, value TEXT NOT NULL)");
+         }},
         {"missing primary key",
          [](const fs::path& f) { RawSql(f, "CREATE TABLE prefs(key TEXT, value INTEGER NOT NULL)"); }},
         {"extra column",
@@ -336,7 +380,8 @@ TEST_F(PrefsStoreTest, DamagedFilesAreMovedAsideAndAFreshStoreStarts) {
         {"damaged pages",
          [](const fs::path& f) {
              RawSql(f,
-                    "PRAGMA journal_mode=DELETE; CREATE TABLE prefs(key TEXT PRIMARY KEY, value INTEGER NOT NULL);"
+                    "PRAGMA journal_mode=DELETE; CREATE TABLE prefs(key TEXT PRIMARY KEY, value INTEGER NOT "
+                    "NULL);"
                     "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 400) "
                     "INSERT INTO prefs SELECT printf('Key%d-%s', i, hex(randomblob(40))), i FROM n;");
              std::string bytes = ReadFile(f);
@@ -447,7 +492,8 @@ TEST_F(PrefsStoreTest, UnwritablePlacesGiveAMemoryStoreAndAnErrorLine) {
         EXPECT_EQ(store->GetInt("TotalCoins"), 10);
         EXPECT_FALSE(fs::exists(p));
     }
-    if (paths.size() < 3) GTEST_SKIP() << "cannot make a folder unwritable here; checked only paths under a file";
+    if (paths.size() < 3)
+        GTEST_SKIP() << "cannot make a folder unwritable here; checked only paths under a file";
 }
 
 TEST_F(PrefsStoreTest, StoreOnAReadOnlyDiskKeepsItsSavedValuesForTheRun) {
@@ -491,8 +537,7 @@ TEST_F(PrefsStoreTest, FailedWritesStayInMemoryAndAreSavedLater) {
     ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
     auto oldHandler = ::signal(SIGXFSZ, SIG_IGN);
     std::uintmax_t biggest = 0;
-    for (const char* f : {"", "-wal", "-shm"})
-        biggest = std::max(biggest, fs::file_size(file_.string() + f));
+    for (const char* f : {"", "-wal", "-shm"}) biggest = std::max(biggest, fs::file_size(file_.string() + f));
     rlimit small = old;
     small.rlim_cur = biggest + 4096;
     ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
@@ -503,7 +548,8 @@ TEST_F(PrefsStoreTest, FailedWritesStayInMemoryAndAreSavedLater) {
     ::signal(SIGXFSZ, oldHandler);
 
     ASSERT_GT(unsaved, 0u) << "the size limit did not stop any write";
-    for (int i = 0; i < kKeys; ++i) EXPECT_EQ(store->GetInt(NumberedKey("Key", i) + std::string(200, 'p')), i);
+    for (int i = 0; i < kKeys; ++i)
+        EXPECT_EQ(store->GetInt(NumberedKey("Key", i) + std::string(200, 'p')), i);
     std::size_t failureLines = 0;
     for (const std::string& line : Log::LinesSince(logFrom))
         if (line.find("could not be saved") != std::string::npos) ++failureLines;
@@ -536,8 +582,162 @@ TEST_F(PrefsStoreTest, ValuesStillUnsavedAtCloseAreNamedInTheLog) {
     ::setrlimit(RLIMIT_FSIZE, &old);
     ::signal(SIGXFSZ, oldHandler);
     ASSERT_GT(unsaved, 0u);
-    EXPECT_TRUE(Log::Contains(std::to_string(unsaved) + " values could not be saved before closing", logFrom));
+    EXPECT_TRUE(
+        Log::Contains(std::to_string(unsaved) + " values could not be saved before closing", logFrom));
 }
 
+// A disk with 1 MB of room: saving one key 600 times must keep working, since the store itself needs only a
+// few pages; the log must not eat the room.
+TEST_F(PrefsStoreTest, ANearlyFullDiskKeepsEverySaveThatFits) {
+    constexpr int kSaves = 600;
+    auto store = PrefsStore::Open(file_);
+    ASSERT_TRUE(store->durable());
+    store->SetInt("MyMusic", 1);
+    {
+        SizeLimit disk(1 << 20);
+        ASSERT_TRUE(disk.ok());
+        for (int i = 1; i <= kSaves; ++i) {
+            store->SetInt("TotalCoins", i);
+            ASSERT_EQ(store->unsavedCount(), 0u) << "save " << i << " failed";
+        }
+        EXPECT_LT(fs::file_size(file_.string() + "-wal"), std::uintmax_t{1} << 20);
+        store.reset();
+    }
+    auto next = PrefsStore::Open(file_);
+    EXPECT_EQ(next->GetInt("TotalCoins"), kSaves);
+    EXPECT_EQ(next->GetInt("MyMusic"), 1);
+}
+
+// A disk with no room left at all, then room made during the run: what was written meanwhile is saved, and
+// the failure was said once, with its cause.
+TEST_F(PrefsStoreTest, AFullDiskThenFreedLosesNothing) {
+    auto store = PrefsStore::Open(file_);
+    ASSERT_TRUE(store->durable());
+    for (int i = 0; i < 40; ++i) store->SetInt(NumberedKey("Old", i), i);
+    const std::size_t logFrom = Log::LineCount();
+    SizeLimit disk(0);
+    ASSERT_TRUE(disk.ok());
+    for (int i = 1; i <= 300; ++i) store->SetInt("TotalCoins", i * 10);
+    for (int i = 0; i < 30; ++i) store->SetInt(NumberedKey("ColorLock", i), 2);
+    EXPECT_GT(store->unsavedCount(), 0u) << "the size limit did not stop any write";
+    EXPECT_EQ(store->GetInt("TotalCoins"), 3000);
+    EXPECT_EQ(LinesWith("could not be saved", logFrom), 1u) << "said once";
+    EXPECT_TRUE(Log::Contains("size", logFrom)) << "and why: " << [&] {
+        std::string all;
+        for (const std::string& l : Log::LinesSince(logFrom)) all += l + "\n";
+        return all;
+    }();
+    disk.Lift();
+    store.reset();  // the end of the run: nothing written since the room came back
+    auto next = PrefsStore::Open(file_);
+    EXPECT_EQ(next->GetInt("TotalCoins"), 3000);
+    for (int i = 0; i < 30; ++i) EXPECT_EQ(next->GetInt(NumberedKey("ColorLock", i)), 2);
+    for (int i = 0; i < 40; ++i) EXPECT_EQ(next->GetInt(NumberedKey("Old", i)), i);
+}
+
+// ---- writes of several keys
+
+TEST_F(PrefsStoreTest, SeveralKeysAreWrittenAndSavedTogether) {
+    {
+        auto store = PrefsStore::Open(file_);
+        ASSERT_TRUE(store->durable());
+        store->SetInts({{"TotalCoins", 900}, {"CycleRoad", 1}, {"TotalCoins", 400}});
+        EXPECT_EQ(store->GetInt("TotalCoins"), 400) << "a key named twice takes its last value";
+        EXPECT_EQ(store->GetInt("CycleRoad"), 1);
+        store->SetInts({});
+        store->SetInts({{"TotalCoins", 400}});  // nothing changed
+        PlayerPrefs::SetStore(store.get());
+        PlayerPrefs::SetInts({{"PointLevels", 3}, {"InterstialAdType", 2}});
+        PlayerPrefs::SetStore(nullptr);
+    }
+    auto next = PrefsStore::Open(file_);
+    EXPECT_EQ(next->size(), 4u);
+    EXPECT_EQ(next->GetInt("TotalCoins"), 400);
+    EXPECT_EQ(next->GetInt("CycleRoad"), 1);
+    EXPECT_EQ(next->GetInt("PointLevels"), 3);
+    EXPECT_EQ(next->GetInt("InterstialAdType"), 2);
+}
+
+// A kill in the middle of a write of several keys leaves the file with all of them or none: the child
+// writes two keys that must always agree, over and over, and is killed at random moments.
+TEST_F(PrefsStoreTest, AKillNeverLeavesHalfAWriteOfSeveralKeys) {
+    std::mt19937 random(7);
+    std::uniform_int_distribution<int> delayUs(0, 20000);
+    for (int kill = 0; kill < 40; ++kill) {
+        int ready[2];
+        ASSERT_EQ(::pipe(ready), 0);
+        pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::close(ready[0]);
+            auto store = PrefsStore::Open(file_);
+            if (!store->durable()) ::_exit(3);
+            char go = 'g';
+            if (::write(ready[1], &go, 1) != 1) ::_exit(4);
+            for (int32_t i = store->GetInt("A") + 1;; ++i) store->SetInts({{"A", i}, {"B", -i}, {"C", i}});
+        }
+        ::close(ready[1]);
+        char byte = 0;
+        ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+        ::close(ready[0]);
+        ::usleep(static_cast<useconds_t>(delayUs(random)));
+        ::kill(child, SIGKILL);
+        ::waitpid(child, nullptr, 0);
+        auto store = PrefsStore::Open(file_);
+        ASSERT_TRUE(store->durable());
+        ASSERT_EQ(store->GetInt("B"), -store->GetInt("A")) << "kill " << kill;
+        ASSERT_EQ(store->GetInt("C"), store->GetInt("A")) << "kill " << kill;
+    }
+}
+
+// Values held back by a full disk: a write of several keys stays whole in memory, goes to the file the moment
+// there is room (without waiting for another write), and saving says that it works again.
+TEST_F(PrefsStoreTest, HeldBackValuesAreSavedAsSoonAsThereIsRoom) {
+    auto store = PrefsStore::Open(file_);
+    ASSERT_TRUE(store->durable());
+    store->SetInts({{"TotalCoins", 100000}, {"CycleRoad", 0}});
+    const std::size_t logFrom = Log::LineCount();
+    SizeLimit disk(0);
+    ASSERT_TRUE(disk.ok());
+    store->SetInts({{"TotalCoins", 50000}, {"CycleRoad", 1}});
+    EXPECT_EQ(store->unsavedCount(), 2u);
+    EXPECT_FALSE(store->Flush());
+    store->RetryUnsaved(std::chrono::steady_clock::now() + std::chrono::seconds(2));
+    EXPECT_EQ(store->unsavedCount(), 2u);
+    EXPECT_EQ(LinesWith("saving is failing", logFrom), 1u);
+    EXPECT_TRUE(Log::Contains("kept in memory", logFrom));
+    {
+        // Another program reading the file meanwhile sees the state before the purchase, whole.
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open_v2(file_.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+        sqlite3_stmt* q = nullptr;
+        ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT value FROM prefs WHERE key='TotalCoins'", -1, &q, nullptr),
+                  SQLITE_OK);
+        ASSERT_EQ(sqlite3_step(q), SQLITE_ROW);
+        EXPECT_EQ(sqlite3_column_int(q, 0), 100000);
+        sqlite3_finalize(q);
+        sqlite3_close(db);
+    }
+    disk.Lift();
+    store->RetryUnsaved();  // too soon after the last try: nothing happens yet
+    EXPECT_EQ(store->unsavedCount(), 2u);
+    store->RetryUnsaved(std::chrono::steady_clock::now() +
+                        std::chrono::seconds(2));  // what the game loop does
+    EXPECT_EQ(store->unsavedCount(), 0u);
+    EXPECT_TRUE(store->Flush());
+    EXPECT_TRUE(Log::Contains("saving works again", logFrom));
+    // Killed right now, the file already holds the purchase.
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(file_.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    sqlite3_stmt* q = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT key, value FROM prefs ORDER BY key", -1, &q, nullptr),
+              SQLITE_OK);
+    std::vector<std::pair<std::string, int>> rows;
+    while (sqlite3_step(q) == SQLITE_ROW)
+        rows.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(q, 0)), sqlite3_column_int(q, 1));
+    sqlite3_finalize(q);
+    sqlite3_close(db);
+    EXPECT_EQ(rows, (std::vector<std::pair<std::string, int>>{{"CycleRoad", 1}, {"TotalCoins", 50000}}));
+}
 }  // namespace
 }  // namespace fw

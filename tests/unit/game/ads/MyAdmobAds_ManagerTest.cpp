@@ -438,24 +438,6 @@ TEST_F(ManagerTest, RewardCodesOneToThreeReachTheSession) {
     }
 }
 
-TEST(CoinsTest, RewardsAndDoublingStopAtTheLimitsInsteadOfWrapping) {
-    constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
-    constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
-    struct Row {
-        int32_t coins;
-        int64_t add;
-        int32_t result;
-    } rows[] = {{0, 500, 500},
-                {310, 310, 620},
-                {-5, 500, 495},
-                {kMax - 100, 500, kMax},
-                {1'500'000'000, 1'500'000'000, kMax},
-                {kMax, kMax, kMax},
-                {kMin, kMin, kMin}};
-    for (const Row& r : rows)
-        EXPECT_EQ(MyAdmobAds_Manager::AddCoins(r.coins, r.add), r.result) << r.coins << " + " << r.add;
-}
-
 TEST_F(ManagerTest, DoublingAHugeBalanceStopsAtTheMaximum) {
     MyCanvasMannager& c = Ride();
     SetPref(keys::TotalCoins, 2'000'000'000);

@@ -1,4 +1,8 @@
 #include "SessionFixture.h"
+
+#include <limits>
+
+#include "engine/core/Log.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/session/CheckPoints.h"
@@ -126,4 +130,65 @@ TEST_F(CheckPointsTest, TheFinishLowersTheRideMusicAndPlaysItsJingleAtFullVolume
     EXPECT_EQ(effects.voices()[0].clip, jingle);
     EXPECT_FLOAT_EQ(effects.volume, 1.0f);
     EXPECT_FLOAT_EQ(ride.volume, 0.15f);
+}
+
+TEST_F(CheckPointsTest, CoinsAtTheTopOfTheRangeStayThereThroughTheChainAndTheFinish) {
+    constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+    PlayerPrefs::SetInt(keys::TotalCoins, kMax - 5);
+    first->GetComponent<CheckPoints>()->OnTriggerEnter(*playerCollider);
+    w.Step(0.02f);
+    EXPECT_EQ(PlayerPrefs::GetInt(keys::TotalCoins), kMax);
+    second->GetComponent<CheckPoints>()->OnTriggerEnter(*playerCollider);
+    w.Step(0.02f);
+    EXPECT_EQ(PlayerPrefs::GetInt(keys::TotalCoins), kMax);
+    EXPECT_EQ(PlayerPrefs::GetInt(keys::CheckPointRemaining), 0);
+    finish->GetComponent<FinsihPoint>()->OnTriggerEnter(*playerCollider);
+    EXPECT_EQ(PlayerPrefs::GetInt(keys::TotalCoins), kMax);
+}
+
+TEST_F(CheckPointsTest, ACountAtTheBottomOfTheRangeDoesNotWrapAround) {
+    PlayerPrefs::SetInt(keys::CheckPointRemaining, std::numeric_limits<int32_t>::min());
+    first->GetComponent<CheckPoints>()->OnTriggerEnter(*playerCollider);
+    EXPECT_EQ(PlayerPrefs::GetInt(keys::CheckPointRemaining), std::numeric_limits<int32_t>::min());
+    EXPECT_EQ(PlayerPrefs::GetInt(keys::TotalCoins), 110);
+}
+
+TEST_F(CheckPointsTest, TheFinishSavesItsCoinsAndTheOpeningOfTheNextLevelTogether) {
+    struct Row {
+        int mode, city, level;
+        const char* opened;  // nullptr: the last level opens nothing
+    } rows[] = {{1, 0, 4, "MyPointLevellocked5"},
+                {1, 1, 8, "MyCityLevellocked9"},
+                {2, 0, 0, "MyStuntLevellocked1"},
+                {1, 0, 9, nullptr},
+                {1, 0, -3, "MyPointLevellocked1"}};  // an edited store: the set-up rode level 0
+    fw::Log::SetQuiet(true);
+    for (const Row& r : rows) {
+        SCOPED_TRACE(std::to_string(r.mode) + "/" + std::to_string(r.city) + " level " +
+                     std::to_string(r.level));
+        PlayerPrefs::SetInt(keys::LevelMode, r.mode);
+        PlayerPrefs::SetInt(keys::checkpointMode, r.city);
+        PlayerPrefs::SetInt(r.mode == 2 ? keys::StuntLevels
+                            : r.city    ? keys::CityLevels
+                                        : keys::PointLevels,
+                            r.level);
+        PlayerPrefs::SetInt(keys::TotalCoins, 100);
+        finish->GetComponent<fw::BoxCollider>()->SetEnabled(true);
+        finish->GetComponent<FinsihPoint>()->OnTriggerEnter(*playerCollider);
+        EXPECT_EQ(PlayerPrefs::GetInt(keys::TotalCoins), 200);
+        if (r.opened) {
+            EXPECT_EQ(PlayerPrefs::GetInt(r.opened), keys::kUnlocked);
+        }
+        for (const char* prefix : {"MyPointLevellocked", "MyCityLevellocked", "MyStuntLevellocked"})
+            for (int i = 0; i <= 10; ++i) {
+                const std::string key = keys::Numbered(prefix, i);
+                if (!r.opened || key != r.opened) {
+                    EXPECT_FALSE(PlayerPrefs::HasKey(key)) << key;
+                }
+            }
+        // Reset so the next row starts with no lock written.
+        store = fw::PrefsStore::Open(":memory:");
+        PlayerPrefs::SetStore(store.get());
+    }
+    fw::Log::SetQuiet(false);
 }

@@ -2,7 +2,9 @@
 // network behind them: the panels, the banners, the codes written, the unlock chain, next and skipped levels,
 // extra time, restart and the way back to the menu.
 #include "engine/ads/AdNetwork.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/ui/Text.h"
+#include "game/session/FinsihPoint.h"
 #include "game/session/Timer.h"
 #include "unit/game/ads/AdRunFixture.h"
 
@@ -329,6 +331,44 @@ TEST_F(EndOfRunTest, ARideStartedBeforeTheGameplayBannersFirstLoadKeepsItHiddenU
     c.PauseStep();
     c.ResumeBtnFunction();
     EXPECT_TRUE(GamePlayBannerShown());
+}
+
+// An edited store holds a level the map does not have: the set-up rides level 0, and everything after it
+// (the finish, the completion, next level) goes on from level 0 instead of building keys of no level.
+TEST_F(EndOfRunTest, AStoredLevelOutsideTheMapIsRiddenAsLevelZeroThroughToCompletionAndNext) {
+    for (int stored : {-3, -1, 10, 12, INT32_MIN, INT32_MAX}) {
+        SCOPED_TRACE("PointLevels " + std::to_string(stored));
+        w.Clear();
+        MyAdmobAds_Manager::ResetForNewRun();
+        store = fw::PrefsStore::Open(":memory:");
+        fw::PlayerPrefs::SetStore(store.get());
+        fw::SetNetworkOverride(false);
+        MyCanvasMannager& c = Race(stored);
+        ASSERT_TRUE(w.Find("MountainLevel0")) << "the set-up falls back to level 0";
+
+        // A finish in the level the set-up switched on, entered by the bicycle.
+        auto& finishObject = w.CreateObject("FinishPoint", &w.Find("MountainLevel0")->transform());
+        finishObject.AddComponent<fw::BoxCollider>().isTrigger = true;
+        FinsihPoint* finish = &finishObject.AddComponent<FinsihPoint>();
+        fw::GameObject& bikeObject = *c.MyPlayerCycle[0];
+        bikeObject.tag = "Player";
+        fw::Collider* bike = &bikeObject.AddComponent<fw::BoxCollider>();
+        Frames(1);
+        const int coins = Pref(keys::TotalCoins);
+        finish->OnTriggerEnter(*bike);
+        EXPECT_EQ(Pref(keys::TotalCoins), coins + 100);
+        EXPECT_EQ(Pref("MyPointLevellocked1"), keys::kUnlocked);
+        Seconds(5.1f);
+        EXPECT_TRUE(Shown("CompletePannel"));
+        EXPECT_EQ(Pref("MyPointLevellocked1"), keys::kUnlocked);
+        for (int i = 2; i <= 10; ++i)
+            EXPECT_FALSE(fw::PlayerPrefs::HasKey(keys::Numbered("MyPointLevellocked", i)));
+
+        c.NextBtnFunction();
+        EXPECT_EQ(Pref(keys::PointLevels), 1) << "the level after the one ridden";
+        Frames(1);
+        EXPECT_TRUE(w.Find("MountainLevel1"));
+    }
 }
 
 }  // namespace
