@@ -30,6 +30,7 @@
 #include "engine/scenario/Scenario.h"
 #include "engine/scenario/commands/AdScenarioCommands.h"
 #include "engine/scenario/commands/UiScenarioCommands.h"
+#include "game/state/GameSettings.h"
 #include "game/state/QualityLevel.h"
 #include "game/state/SceneNames.h"
 #include "tools/bot/TestRider.h"
@@ -154,6 +155,8 @@ int Run(const Options& o) {
 
     fw::Time::Reset();
     fw::Input::Reset();
+    // The player's volumes, window, camera, steering and keys, as stored.
+    settings::ApplyAll();
     // Advertisements: a scenario scripts them; a headless run has no player to close one, so they close
     // themselves; a window run serves the house advertisements and waits for the player.
     if (loop->scenario)

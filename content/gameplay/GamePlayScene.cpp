@@ -187,6 +187,7 @@ fw::GameObject& BuildMusicMannager(fw::World& w) {
     loop.loop = true;
     loop.volume = 0.35f;
     music.RideMusic = &loop;
+    loop.music = true;
     return o;
 }
 

@@ -1,7 +1,9 @@
 #include "content/gameplay/GamePlayUi.h"
 
+#include <functional>
 #include <string>
 
+#include "content/settings/SettingsUi.h"
 #include "engine/input/Input.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -127,13 +129,38 @@ MyCanvasMannager& BuildGamePlayUi(fw::World& w) {
     c.PausePannel = &Panel(w, "PausePannel", root, "Paused");
     fw::Transform& pause = BoxOf(*c.PausePannel);
     fw::CreateButton(
-        w, "ResumeBtnFunction", pause, UiRect::At({0.5f, 0.5f}, {0, 40}, {320, 70}), "Resume",
+        w, "ResumeBtnFunction", pause, UiRect::At({0.5f, 0.5f}, {0, 80}, {320, 64}), "Resume",
         [&c] { c.ResumeBtnFunction(); }, kGreen);
-    fw::CreateButton(w, "RestartBtnFunction.pause", pause, UiRect::At({0.5f, 0.5f}, {0, -45}, {320, 70}),
+    fw::CreateButton(w, "RestartBtnFunction.pause", pause, UiRect::At({0.5f, 0.5f}, {0, 5}, {320, 64}),
                      "Restart", [&c] { c.RestartBtnFunction(); });
     fw::CreateButton(
-        w, "MainMenuBtnFunction.pause", pause, UiRect::At({0.5f, 0.5f}, {0, -130}, {320, 70}), "Main Menu",
+        w, "MainMenuBtnFunction.pause", pause, UiRect::At({0.5f, 0.5f}, {0, -145}, {320, 64}), "Main Menu",
         [&c] { c.MainMenuBtnFunction(); }, kRed);
+
+    // The settings, over the pause panel; its Back returns to it.
+    auto& settingsPanel = fw::CreateImage(w, "SettingPannel", root, UiRect::Stretch(), Color{0, 0, 0, 0.55f});
+    settingsPanel.gameObject().SetActive(false);
+    fw::GameObject* settingsObject = &settingsPanel.gameObject();
+    fw::CreateButton(
+        w, "SettingBtn.pause", pause, UiRect::At({0.5f, 0.5f}, {0, -70}, {320, 64}), "Settings",
+        [settingsObject] { settingsObject->SetActive(true); }, kBlue);
+    auto& settingsBox =
+        fw::CreateImage(w, "SettingPannelBox", settingsPanel.transform(),
+                        UiRect::At({0.5f, 0.5f}, kSettingsBoxCentre, kSettingsBoxSize), kPanelColour);
+    fw::CreateText(w, "SettingPannelTitle", settingsBox.transform(),
+                   UiRect{{0.5f, 1}, {0.5f, 1}, {0.5f, 0.5f}, {0, -48}, {300, 60}}, "Settings", 42, kAccent);
+    BuildSettingsPages(
+        w, *settingsObject, settingsBox.transform(),
+        [&w](const std::string& name, fw::Transform& parent, const UiRect& rect, const std::string& label,
+             std::function<void()> run, Color colour, float size) -> fw::Button& {
+            fw::Button& b = fw::CreateButton(w, name, parent, rect, label, std::move(run), colour);
+            if (auto* t = b.gameObject().GetComponentInChildren<fw::Text>(true)) t->fontSize = size;
+            return b;
+        });
+    fw::CreateButton(
+        w, "SettingBackBtn", settingsBox.transform(),
+        UiRect{{0, 1}, {0, 1}, {0.5f, 0.5f}, {95, -48}, {150, 60}}, "Back",
+        [settingsObject] { settingsObject->SetActive(false); }, kRed);
 
     // 660 wide: the large banner at the top right (300 units from the edge) stays clear of the box.
     c.GameOverPannel = &Panel(w, "GameOverPannel", root, "Game Over", {660, 480});
@@ -202,6 +229,8 @@ MyCanvasMannager& BuildGamePlayUi(fw::World& w) {
         return g ? g->GetComponent<fw::Button>() : nullptr;
     };
     focus.AddPanel({.panel = c.PausePannel, .first = {button("ResumeBtnFunction")}});
+    // No back for Escape here: in a ride Escape pauses (again), so the panel's own Back leaves it.
+    focus.AddPanel({.panel = settingsObject, .first = {button("SettingDownBtn_0")}});
     focus.AddPanel({.panel = c.GameOverPannel,
                     .first = {button("ExteraTimeBtnFunction"), button("RestartBtnFunction.gameover")}});
     focus.AddPanel({.panel = c.CompletePannel, .first = {button("NextBtnFunction")}});

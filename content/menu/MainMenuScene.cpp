@@ -35,6 +35,7 @@ void BuildMainMenuScene(fw::World& w) {
     music.clip = LoadSound("music_menu");
     music.loop = true;
     music.volume = 0.55f;
+    music.music = true;
 }
 
 }  // namespace content

@@ -15,6 +15,7 @@
 #include "engine/platform/Application.h"
 #include "engine/scenario/Scenario.h"
 #include "game/ads/MyAdmobAds_Manager.h"
+#include "game/state/GameSettings.h"
 #include "game/state/MyStaticMannager.h"
 #include "game/state/SceneNames.h"
 
@@ -36,6 +37,7 @@ void RegisterMenuScenarioCommands() {
                                        fw::Time::timeScale = 1.0f;
                                        fw::ResetQuit();
                                        fw::Input::Reset();
+                                       settings::ApplyAll();
                                        // A new run talks to a new advertising SDK: nothing scripted or loaded
                                        // survives.
                                        fw::SetCurrentAdNetwork(std::make_shared<fw::ScriptedAdNetwork>());

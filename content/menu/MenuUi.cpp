@@ -7,6 +7,7 @@
 #include "content/menu/LockBadge.h"
 #include "content/menu/MenuArt.h"
 #include "content/menu/StoreCaption.h"
+#include "content/settings/SettingsUi.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -235,28 +236,39 @@ void MainMenu(Kit& k, fw::Transform& canvas, const MenuLinks& links) {
 void Settings(Kit& k, fw::Transform& canvas, const MenuLinks& links) {
     MainMenuMannager* m = &k.menu;
     fw::Transform& p = k.Panel("SettingPannel", canvas, 0.55f, m->SettingPannel);
-    fw::Transform& box = k.Box("SettingBox", p, {660, 560}, "Settings");
-    k.Label("MusicLabel", box, At({0.5f, 1}, {-120, -160}, {300, 60}), "Music", 36, Color::white(),
+    // Left of centre, so the large banner at the top right stays clear of it.
+    fw::Transform& box = k.Box("SettingBox", p, kSettingsBoxSize, "Settings", kSettingsBoxCentre);
+    const SettingsUi ui = BuildSettingsPages(
+        k.w, *m->SettingPannel, box,
+        [&k](const std::string& name, fw::Transform& parent, const UiRect& rect, const std::string& label,
+             std::function<void()> run, Color colour, float size) -> fw::Button& {
+            return k.Button(name, parent, rect, label, std::move(run), colour, size);
+        });
+    fw::Transform& page = *ui.general;
+
+    // The sound switch: everything on or off, whatever the volumes.
+    const float y = kSettingsFreeTop - 40.0f;
+    k.Label("MusicLabel", page, At({0.5f, 1}, {-325, y}, {200, 44}), "Sound", 24, Color::white(),
             fw::TextAnchor::MiddleLeft);
-    auto& disc = fw::CreateImage(k.w, "MusicDisc", box, At({0.5f, 1}, {150, -160}, {120, 120}), kBlue,
+    auto& disc = fw::CreateImage(k.w, "MusicDisc", page, At({0.5f, 1}, {-105, y}, {76, 76}), kBlue,
                                  fw::DiscTexture(128));
     disc.raycastTarget = false;
     fw::Button& music = k.Button(
-        "MusicBtnFunction", box, At({0.5f, 1}, {150, -160}, {120, 120}), "", [m] { m->MusicBtnFunction(); },
+        "MusicBtnFunction", page, At({0.5f, 1}, {-105, y}, {76, 76}), "", [m] { m->MusicBtnFunction(); },
         Color::white());
     m->MusicBtn = &music;
     m->MusicOnImage = MenuIconTexture(MenuIcon::MusicOn);
     m->MusicOffImage = MenuIconTexture(MenuIcon::MusicOff);
     music.gameObject().GetComponent<fw::Image>()->preserveAspect = true;
 
-    k.Label("LinksLabel", box, At({0.5f, 1}, {0, -258}, {600, 40}), "More from us", 26, kSoft);
+    k.Label("LinksLabel", page, At({0.5f, 1}, {220, y}, {420, 40}), "More from us", 24, kSoft);
     for (int i = 0; i < 4; ++i) {
-        const Vector2 at{i % 2 ? 150.0f : -150.0f, i < 2 ? -325.0f : -420.0f};
+        const Vector2 at{-330.0f + 220.0f * static_cast<float>(i), -568.0f};
         k.Button(
-            "LinksBtnFunction_" + std::to_string(i), box, At({0.5f, 1}, at, {280, 80}),
-            links.links[static_cast<std::size_t>(i)].title, [m, i] { m->LinksBtnFunction(i); }, kSlate, 26);
+            "LinksBtnFunction_" + std::to_string(i), page, At({0.5f, 1}, at, {200, 60}),
+            links.links[static_cast<std::size_t>(i)].title, [m, i] { m->LinksBtnFunction(i); }, kSlate, 20);
     }
-    k.Back(1, box, At({0.5f, 0}, {0, 55}, {240, 80}));
+    k.Back(1, box, At({0, 1}, {95, -48}, {150, 60}));
 }
 
 void Exit(Kit& k, fw::Transform& canvas) {
@@ -534,7 +546,7 @@ void BuildMenuUi(fw::World& w, MainMenuMannager& menu, const Garage& garage, con
     };
     const Focus focusPanels[] = {
         {menu.MainMenuPannel, {"CycleStoreBtnFuntion"}, "ExitBtnFuntion"},
-        {menu.SettingPannel, {"MusicBtnFunction"}, "BackForAllBtn_1"},
+        {menu.SettingPannel, {"SettingDownBtn_0"}, "BackForAllBtn_1"},
         {menu.ExitPannel, {"BackForAllBtn_0"}, "BackForAllBtn_0"},
         {menu.CyclePannel, {"HumanStoreBtnFunction", "BuyBtnFunction"}, "BackForAllBtn_2"},
         {menu.ColorChangePannel,

@@ -20,7 +20,8 @@ AudioSource::AudioSource(const AudioSource& o)
       playOnAwake(o.playOnAwake),
       pitch(o.pitch),
       volume(o.volume),
-      mute(o.mute) {}
+      mute(o.mute),
+      music(o.music) {}
 
 // Sources leave their system in OnDisable, which the world calls before removing a component.
 AudioSource::~AudioSource() = default;

@@ -31,6 +31,8 @@ public:
     float volume = 1.0f;
     /// Silences the source without stopping it.
     bool mute = false;
+    /// The source plays music: the listener's music volume applies to it instead of the effects volume.
+    bool music = false;
 
     /// Plays clip from its start (restarts the main voice if it was playing). No clip, or the source switched
     /// off (component disabled or object inactive): nothing happens.

@@ -179,7 +179,9 @@ void AudioSystem::EndFrame(float) {
     for (AudioSource* s : sources_) {
         s->Advance(seconds);
         const bool silent = s->mute || AudioListener::pause || AudioListener::background;
-        const float gain = silent ? 0.0f : Mathf::Clamp01(s->volume);
+        const float group =
+            Mathf::Clamp01(s->music ? AudioListener::musicVolume : AudioListener::effectsVolume);
+        const float gain = silent ? 0.0f : Mathf::Clamp01(s->volume) * group;
         for (const AudioSource::Voice& v : s->voices())
             scratch_.push_back(
                 {v.serial, v.clip, v.position, s->pitch, gain * v.volumeScale, v.main && s->loop});

@@ -16,8 +16,12 @@ class AudioSource;
 
 /// The listener: global loudness of everything the game plays.
 struct AudioListener {
-    /// Master volume 0..1.
+    /// Master volume 0..1 (the game's sound on/off switch).
     static inline float volume = 1.0f;
+    /// Loudness 0..1 of the sources in the music group, under the master volume.
+    static inline float musicVolume = 1.0f;
+    /// Loudness 0..1 of every other source (sound effects), under the master volume.
+    static inline float effectsVolume = 1.0f;
     /// Silences every source (playing state still advances).
     static inline bool pause = false;
     /// The app is in the background: nothing is heard, whatever the game sets (playing state still advances).

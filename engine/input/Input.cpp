@@ -20,11 +20,42 @@ struct AxisState {
     AxisState() { analogue.fill(NAN); }
 };
 
+// Game keys pressed by each keyboard key (identity unless rebound); kept apart from State so that Reset
+// leaves the player's bindings alone.
+struct Bindings {
+    std::array<KeyCode, kKeyCount> keyOf{};    // game key -> the keyboard key that presses it
+    std::array<KeyCode, kKeyCount> pressed{};  // keyboard key -> the game key it presses (None: nothing)
+    Bindings() { Reset(); }
+    void Reset() {
+        for (int i = 0; i < kKeyCount; ++i) keyOf[static_cast<std::size_t>(i)] = static_cast<KeyCode>(i);
+        Rebuild();
+    }
+    void Rebuild() {
+        // A key presses itself unless its game key moved away; a game key moved onto it wins.
+        for (int i = 0; i < kKeyCount; ++i)
+            pressed[static_cast<std::size_t>(i)] =
+                keyOf[static_cast<std::size_t>(i)] == static_cast<KeyCode>(i) ? static_cast<KeyCode>(i)
+                                                                              : KeyCode::None;
+        for (int g = 0; g < kKeyCount; ++g) {
+            const KeyCode k = keyOf[static_cast<std::size_t>(g)];
+            if (k != static_cast<KeyCode>(g)) pressed[static_cast<std::size_t>(k)] = static_cast<KeyCode>(g);
+        }
+    }
+};
+Bindings& B() {
+    static Bindings b;
+    return b;
+}
+
 struct State {
-    std::array<uint8_t, kKeyCount> held{};       // bit per source, as fed
+    std::array<uint8_t, kKeyCount> held{};       // bit per source, game keys
     std::array<bool, kKeyCount> now{};           // held this frame
     std::array<bool, kKeyCount> before{};        // held last frame
     std::array<bool, kKeyCount> pressedSince{};  // went down (and maybe up) since the last frame
+    std::array<uint8_t, kKeyCount> devHeld{};    // bit per source, keys as pressed on the devices
+    std::array<bool, kKeyCount> devNow{}, devBefore{}, devPressedSince{};
+    bool catching = false;
+    KeyCode caught = KeyCode::None;
     AxisState horizontal, vertical;
     std::vector<PointerEvent> pendingPointers;  // fed since the last BeginFrame
     std::vector<PointerEvent> framePointers;    // this frame's
@@ -89,6 +120,12 @@ bool Input::GetKeyDown(KeyCode k) {
 bool Input::GetKeyUp(KeyCode k) {
     return Valid(k) && !S().now[Idx(k)] && S().before[Idx(k)];
 }
+bool Input::GetPressedKey(KeyCode k) {
+    return Valid(k) && S().devNow[Idx(k)];
+}
+bool Input::GetPressedKeyDown(KeyCode k) {
+    return Valid(k) && S().devNow[Idx(k)] && !S().devBefore[Idx(k)];
+}
 
 float Input::GetAxis(std::string_view name) {
     AxisState* a = Axis(name);
@@ -109,6 +146,21 @@ float Input::GetAxisRaw(std::string_view name) {
 
 namespace {
 int lastSource = Input::kKeyboard;
+
+void Press(std::array<uint8_t, kKeyCount>& held, std::array<bool, kKeyCount>& since, int k, int source,
+           bool down) {
+    const uint8_t bit = static_cast<uint8_t>(1u << source);
+    auto& h = held[static_cast<std::size_t>(k)];
+    if (down) {
+        if (!h) since[static_cast<std::size_t>(k)] = true;
+        h |= bit;
+    } else {
+        h &= static_cast<uint8_t>(~bit);
+    }
+}
+bool Typed(int source) {
+    return source == Input::kKeyboard || source == Input::kScript;
+}
 }  // namespace
 
 int Input::LastSource() {
@@ -118,14 +170,62 @@ int Input::LastSource() {
 void Input::FeedKey(KeyCode k, bool down, int source) {
     if (!Valid(k) || source < 0 || source >= kSources) return;
     if (down) lastSource = source;
-    uint8_t bit = static_cast<uint8_t>(1u << source);
-    auto& h = S().held[Idx(k)];
-    if (down) {
-        if (!h) S().pressedSince[Idx(k)] = true;
-        h |= bit;
-    } else {
-        h &= static_cast<uint8_t>(~bit);
+    State& s = S();
+    Press(s.devHeld, s.devPressedSince, Idx(k), source, down);
+    KeyCode game = k;
+    if (Typed(source) && k != KeyCode::Mouse0) {
+        game = B().pressed[static_cast<std::size_t>(Idx(k))];
+        if (down && s.catching && s.caught == KeyCode::None) {
+            s.caught = k;
+            return;  // caught, not pressed
+        }
     }
+    if (!Valid(game)) return;
+    Press(s.held, s.pressedSince, Idx(game), source, down);
+}
+
+void Input::BindKeyboard(KeyCode gameKey, KeyCode keyboardKey) {
+    if (!Valid(gameKey) || !Valid(keyboardKey)) return;
+    B().keyOf[static_cast<std::size_t>(Idx(gameKey))] = keyboardKey;
+    B().Rebuild();
+    // A key held now would be released as another game key: let go of what the keyboard holds.
+    State& s = S();
+    for (auto& h : s.held) h &= static_cast<uint8_t>(~((1u << kKeyboard) | (1u << kScript)));
+}
+
+void Input::ResetKeyboardBindings() {
+    B().Reset();
+    State& s = S();
+    for (auto& h : s.held) h &= static_cast<uint8_t>(~((1u << kKeyboard) | (1u << kScript)));
+}
+
+KeyCode Input::KeyboardKeyFor(KeyCode gameKey) {
+    return Valid(gameKey) ? B().keyOf[static_cast<std::size_t>(Idx(gameKey))] : KeyCode::None;
+}
+
+void Input::BeginKeyCatch() {
+    State& s = S();
+    // Only a key that goes down from now on: the press that asked for the catch is already down.
+    s.catching = true;
+    s.caught = KeyCode::None;
+}
+
+void Input::CancelKeyCatch() {
+    S().catching = false;
+    S().caught = KeyCode::None;
+}
+
+bool Input::catching() {
+    return S().catching;
+}
+
+KeyCode Input::TakeCaughtKey() {
+    State& s = S();
+    if (!s.catching || s.caught == KeyCode::None) return KeyCode::None;
+    const KeyCode k = s.caught;
+    s.catching = false;
+    s.caught = KeyCode::None;
+    return k;
 }
 
 void Input::FeedControllerButton(ControllerButton b, bool down, int source) {
@@ -232,10 +332,13 @@ void Input::FeedAxis(std::string_view name, float value, int source) {
 void Input::BeginFrame(float dt) {
     State& s = S();
     s.before = s.now;
+    s.devBefore = s.devNow;
     for (int i = 0; i < kKeyCount; ++i) {
         // A tap that went down and up between two frames still counts as held for one frame.
-        s.now[i] = s.held[i] != 0 || s.pressedSince[i];
+        s.now[i] = (s.held[i] != 0 || s.pressedSince[i]) && !s.catching;
         s.pressedSince[i] = false;
+        s.devNow[i] = s.devHeld[i] != 0 || s.devPressedSince[i];
+        s.devPressedSince[i] = false;
     }
     Ramp(s.horizontal, DigitalDir("Horizontal"), dt);
     Ramp(s.vertical, DigitalDir("Vertical"), dt);

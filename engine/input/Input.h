@@ -150,12 +150,40 @@ public:
     /// Called once per frame before the scene: turns this frame's presses into down/up edges and ramps the
     /// axes by dt real seconds.
     static void BeginFrame(float dt);
-    /// Releases everything (scene tests, focus loss).
+    /// Releases everything (scene tests, focus loss). Keyboard bindings stay.
     static void Reset();
 
     /// The source that last pressed a key or pushed an axis past half way (kKeyboard until one has): what the
     /// player holds now, so help can speak of the keyboard, the on-screen controls or a game controller.
     static int LastSource();
+
+    // ---- keyboard bindings ----
+    // The keyboard (and a script, which stands for one) presses game keys through bindings: by default every
+    // key presses itself. Binding a game key to another key of the keyboard moves it there; the key it used
+    // to be on then presses nothing, unless something is bound to it. Controllers and on-screen controls
+    // press their game keys directly. GetKey and the axes read game keys; menus read keys as pressed.
+    /// The keyboard key that presses `gameKey` from now on (itself to undo). Keys held meanwhile are
+    /// released.
+    static void BindKeyboard(KeyCode gameKey, KeyCode keyboardKey);
+    /// Every key presses itself again.
+    static void ResetKeyboardBindings();
+    /// The keyboard key that presses `gameKey`.
+    static KeyCode KeyboardKeyFor(KeyCode gameKey);
+    /// Held this frame as pressed on the devices, before the keyboard bindings (menus read these).
+    static bool GetPressedKey(KeyCode k);
+    /// Went down this frame as pressed on the devices, before the keyboard bindings.
+    static bool GetPressedKeyDown(KeyCode k);
+
+    // ---- catching a key (a settings panel rebinding a key) ----
+    /// The first keyboard key that goes down from now on (not the mouse button) is caught instead of pressed;
+    /// meanwhile no game key is held (from the next frame) and menus leave the keys alone.
+    static void BeginKeyCatch();
+    /// Stops catching without a key.
+    static void CancelKeyCatch();
+    /// True from BeginKeyCatch until the key is taken or the catch cancelled.
+    static bool catching();
+    /// The caught key, once, which ends the catch; KeyCode::None while none has gone down.
+    static KeyCode TakeCaughtKey();
 
     /// Source ids for FeedKey/FeedAxis.
     static constexpr int kKeyboard = 0, kController = 1, kOnScreen = 2, kScript = 3;

@@ -9,6 +9,9 @@ namespace fw {
 namespace {
 int gTimeout = kSleepSystemSetting;
 std::function<void(int)> gListener;
+bool gFullScreen = false;
+std::function<void(bool)> gFullScreenListener;
+bool gFrameRate = false;
 }  // namespace
 
 void SetSleepTimeout(int value) {
@@ -21,11 +24,36 @@ void SetSleepTimeout(int value) {
     if (gListener) gListener(value);
 }
 
-int SleepTimeout() { return gTimeout; }
+int SleepTimeout() {
+    return gTimeout;
+}
 
 void SetSleepTimeoutListener(std::function<void(int)> listener) {
     gListener = std::move(listener);
     if (gListener) gListener(gTimeout);
+}
+
+void SetFullScreen(bool on) {
+    const bool changed = on != gFullScreen;
+    gFullScreen = on;
+    if (changed && gFullScreenListener) gFullScreenListener(on);
+}
+
+bool FullScreen() {
+    return gFullScreen;
+}
+
+void SetFullScreenListener(std::function<void(bool)> listener) {
+    gFullScreenListener = std::move(listener);
+    if (gFullScreenListener) gFullScreenListener(gFullScreen);
+}
+
+void SetFrameRateShown(bool on) {
+    gFrameRate = on;
+}
+
+bool FrameRateShown() {
+    return gFrameRate;
 }
 
 }  // namespace fw

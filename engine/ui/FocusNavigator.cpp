@@ -30,9 +30,11 @@ Vector2 Centre(const Rect2D& r) {
     return {r.x + r.width * 0.5f, r.y + r.height * 0.5f};
 }
 
+// Keys as pressed, before the keyboard bindings: a player who moved pedalling off the arrows still moves
+// the focus with them.
 bool Pressed(std::initializer_list<KeyCode> keys) {
     for (KeyCode k : keys)
-        if (Input::GetKeyDown(k)) return true;
+        if (Input::GetPressedKeyDown(k)) return true;
     return false;
 }
 
@@ -155,6 +157,8 @@ void FocusNavigator::Update() {
     // Something in front of the game (a full-screen advertisement, its curtain) takes the keys meanwhile:
     // Escape there closes the advertisement, it does not also step back under it.
     if (Time::held()) return;
+    // A settings panel waiting for the key to bind takes the keys too.
+    if (Input::catching()) return;
 
     const bool back = Pressed({KeyCode::Escape, KeyCode::PadB});
     const bool submit = Pressed({KeyCode::Return, KeyCode::PadA});

@@ -6,6 +6,7 @@
 #include "engine/input/Input.h"
 #include "game/input/controlHub.h"
 #include "game/input/mobileControls.h"
+#include "game/state/GameSettings.h"
 
 using fw::Input;
 using fw::KeyCode;
@@ -71,7 +72,9 @@ void keyboardControls::Update() {
     if (onScreenSticks && onScreenSticks->isActiveAndEnabled()) sticks = onScreenSticks->held();
 
     hub->Vertical = Stronger(vertical, sticks.Vertical);
-    hub->Horizontal = Stronger(horizontal, sticks.Horizontal);
+    // The steering sensitivity setting scales the steering command of every source (1 by default).
+    hub->Horizontal =
+        fw::Mathf::Clamp(Stronger(horizontal, sticks.Horizontal) * settings::SteeringFactor(), -1.0f, 1.0f);
     hub->VerticalMassShift = Stronger(ownVerticalShift_, sticks.VerticalMassShift);
     hub->HorizontalMassShift = Stronger(ownHorizontalShift_, sticks.HorizontalMassShift);
     hub->rearBrakeOn = Input::GetKey(KeyCode::X) || sticks.rearBrakeOn;

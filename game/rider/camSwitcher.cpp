@@ -10,6 +10,7 @@
 #include "engine/prefs/PrefsStore.h"
 #include "engine/render/Camera.h"
 #include "game/input/controlHub.h"
+#include "game/state/GameSettings.h"
 #include "game/state/PrefKeys.h"
 
 using fw::Vector3;
@@ -88,7 +89,10 @@ void camSwitcher::LateUpdate() {
 
     // 3-4. Where the camera wants to be, and where it is before it moves.
     const float wantedYaw = cameraTarget->eulerAngles().y;
-    const float wantedHeight = cameraTarget->position().y + height;
+    // The player's camera distance and height settings scale the scene's figures.
+    const float followDist = dist * settings::CameraDistanceFactor();
+    const float followHeight = height * settings::CameraHeightFactor();
+    const float wantedHeight = cameraTarget->position().y + followHeight;
     float yaw = cam.eulerAngles().y;
     const float camHeight = cam.position().y;
 
@@ -100,7 +104,7 @@ void camSwitcher::LateUpdate() {
 
     // 6. dist metres behind the target on the horizontal plane.
     const float rad = yaw * fw::kDeg2Rad;
-    Vector3 pos = cameraTarget->position() - Vector3{std::sin(rad), 0.0f, std::cos(rad)} * dist;
+    Vector3 pos = cameraTarget->position() - Vector3{std::sin(rad), 0.0f, std::cos(rad)} * followDist;
 
     // 7. Height eases on its own.
     pos.y = fw::Mathf::Lerp(camHeight, wantedHeight, 2.0f * dt);
@@ -109,7 +113,7 @@ void camSwitcher::LateUpdate() {
     currentTargetAngle = LeanFor(cameraTarget->eulerAngles().z, currentTargetAngle);
 
     // 9. Look down by ten times the height.
-    cam.SetPositionAndRotation(pos, fw::Quaternion::Euler(10.0f * height, yaw, currentTargetAngle));
+    cam.SetPositionAndRotation(pos, fw::Quaternion::Euler(10.0f * followHeight, yaw, currentTargetAngle));
 }
 
 void camSwitcher::RemapReferences(const fw::CloneMap& map) {

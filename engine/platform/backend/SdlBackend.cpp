@@ -131,6 +131,7 @@ class SdlBackend final : public Backend {
 public:
     ~SdlBackend() override {
         SetSleepTimeoutListener({});
+        SetFullScreenListener({});
         AudioSystem::SetDevice(nullptr);
         renderer_.reset();
         for (auto& [id, c] : controllers_) SDL_GameControllerClose(c.handle);
@@ -188,6 +189,12 @@ public:
                   " on " + reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
         UpdateSize();
         if (auto device = AudioSystem::OpenSdlDevice()) AudioSystem::SetDevice(std::move(device));
+        SetFullScreenListener([this](bool on) {
+            if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
+                Log::Error(std::string("The window could not change to or from full screen: ") +
+                           SDL_GetError());
+            UpdateSize();
+        });
         SetSleepTimeoutListener([](int value) {
             if (value == kSleepNever)
                 SDL_DisableScreenSaver();
@@ -321,7 +328,7 @@ public:
         if (fresh) rs.Submit();
         renderer_->Render(rs.frame(), width_, height_);
         Record(renderer_->stats());
-        if (showStats_) QueueStats();
+        if (FrameRateShown()) QueueStats();
         SDL_GL_SwapWindow(window_);
         // Asked for vsync on a display that ignores the swap interval (virtual displays): hold about 60
         // frames a second rather than spinning.
@@ -454,12 +461,11 @@ private:
         if (k.repeat) return;
         const bool down = k.type == SDL_KEYDOWN;
         if (down && k.keysym.sym == SDLK_F11) {
-            fullscreen_ = !fullscreen_;
-            SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+            SetFullScreen(!FullScreen());
             return;
         }
         if (down && k.keysym.sym == SDLK_F3) {
-            showStats_ = !showStats_;
+            SetFrameRateShown(!FrameRateShown());
             return;
         }
         KeyCode code = MapKey(k.keysym.sym);
@@ -578,9 +584,7 @@ private:
     bool capFrames_ = false;
     bool vsync_ = false;
     Uint64 lastPresent_ = 0;
-    bool fullscreen_ = false;
     bool mouseDown_ = false;
-    bool showStats_ = false;
     bool timePasses_ = false;
     std::vector<float> drawCalls_, triangles_;
     std::vector<float> passMs_[static_cast<int>(RenderPass::Count)];

@@ -43,6 +43,7 @@ protected:
     void TearDown() override {
         fw::AudioSystem::SetDevice(nullptr);
         fw::AudioListener::volume = 1;
+        fw::AudioListener::musicVolume = fw::AudioListener::effectsVolume = 1;
     }
     AudioSource& Source(std::shared_ptr<AudioClip> clip, bool playOnAwake = false) {
         auto& go = w.CreateObject("Speaker");
@@ -178,6 +179,27 @@ TEST_F(AudioSourceTest, VolumeMuteListenerVolumeAndPauseReachTheDevice) {
     EXPECT_EQ(device->voices[0].gain, 0.0f);
     EXPECT_TRUE(s.isPlaying()) << "paused sound still advances";
     fw::AudioListener::pause = false;
+}
+
+TEST_F(AudioSourceTest, MusicAndEffectsVolumesEachReachOnlyTheirOwnSources) {
+    AudioSource& effect = Source(Tone(5.0f));
+    AudioSource& music = Source(Tone(5.0f));
+    music.music = true;
+    effect.volume = music.volume = 0.8f;
+    effect.Play();
+    music.Play();
+    fw::AudioListener::musicVolume = 0.25f;
+    fw::AudioListener::effectsVolume = 0.5f;
+    w.Step(kDt);
+    ASSERT_EQ(device->voices.size(), 2u);
+    EXPECT_FLOAT_EQ(device->voices[0].gain, 0.8f * 0.5f);
+    EXPECT_FLOAT_EQ(device->voices[1].gain, 0.8f * 0.25f);
+    // Out-of-range group volumes are held to 0..1.
+    fw::AudioListener::musicVolume = 3.0f;
+    fw::AudioListener::effectsVolume = -1.0f;
+    w.Step(kDt);
+    EXPECT_FLOAT_EQ(device->voices[0].gain, 0.0f);
+    EXPECT_FLOAT_EQ(device->voices[1].gain, 0.8f);
 }
 
 TEST_F(AudioSourceTest, SoundRunsOnRealTimeWhileTheGameIsPausedByTimeScale) {

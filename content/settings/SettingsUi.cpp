@@ -1,0 +1,132 @@
+#include "content/settings/SettingsUi.h"
+
+#include <cstddef>
+
+#include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiFactory.h"
+#include "game/input/KeyBindings.h"
+#include "game/menu/GameSettingsMenu.h"
+#include "game/state/GameSettings.h"
+
+namespace content {
+namespace {
+
+using fw::Color;
+using fw::UiRect;
+using fw::Vector2;
+using settings::Setting;
+
+constexpr Color kSlate = Color::FromHex(0x33415C);
+constexpr Color kBlue = Color::FromHex(0x2E6FD8);
+constexpr Color kKey = Color::FromHex(0x24344D);
+constexpr Color kSoft{0.82f, 0.87f, 0.93f, 1};
+constexpr Color kAccent = Color::FromHex(0xF2A541);
+
+UiRect Top(Vector2 centre, Vector2 size) {
+    return UiRect{{0.5f, 1}, {0.5f, 1}, {0.5f, 0.5f}, centre, size};
+}
+
+fw::Text& Label(fw::World& w, const std::string& name, fw::Transform& parent, const UiRect& rect,
+                const std::string& text, float size, Color colour = Color::white(),
+                fw::TextAnchor align = fw::TextAnchor::MiddleLeft) {
+    fw::Text& t = fw::CreateText(w, name, parent, rect, text, size, colour);
+    t.alignment = align;
+    return t;
+}
+
+}  // namespace
+
+SettingsUi BuildSettingsPages(fw::World& w, fw::GameObject& panel, fw::Transform& box,
+                              const SettingsButtonMaker& button) {
+    auto& m = panel.AddComponent<GameSettingsMenu>();
+    GameSettingsMenu* menu = &m;
+    SettingsUi out;
+    out.menu = menu;
+
+    // Page buttons under the title.
+    button(
+        "SettingsPageBtn_0", box, Top({-115, -112}, {210, 54}), "GENERAL",
+        [menu] { menu->SettingsPageBtn(0); }, kBlue, 26);
+    button(
+        "SettingsPageBtn_1", box, Top({115, -112}, {210, 54}), "KEYS", [menu] { menu->SettingsPageBtn(1); },
+        kBlue, 26);
+
+    auto& general = fw::CreateUiObject(w, "SettingsGeneralPage", box, UiRect::Stretch());
+    auto& keys = fw::CreateUiObject(w, "SettingsKeysPage", box, UiRect::Stretch());
+    m.GeneralPage = &general.gameObject();
+    m.KeysPage = &keys.gameObject();
+    out.general = &general.transform();
+    out.keys = &keys.transform();
+
+    // ---- general: two columns of rows, a label and the value between its steps (or one on/off button) ----
+    m.SettingValues.assign(settings::kSettingCount, nullptr);
+    struct Row {
+        Setting setting;
+        float x, y;
+    };
+    const Row rows[] = {
+        {Setting::MusicVolume, -220, -190}, {Setting::EffectsVolume, -220, -255},
+        {Setting::Steering, -220, -320},    {Setting::CameraDistance, 220, -190},
+        {Setting::CameraHeight, 220, -255}, {Setting::FullScreen, 220, -320},
+        {Setting::FrameRate, 220, -385},
+    };
+    for (const Row& r : rows) {
+        const int n = static_cast<int>(r.setting);
+        const std::string id = std::to_string(n);
+        const settings::SettingInfo& info = settings::Info(r.setting);
+        fw::Transform& page = general.transform();
+        Label(w, "SettingLabel_" + id, page, Top({r.x - 105, r.y}, {200, 44}), info.label, 24);
+        if (info.onOff()) {
+            fw::Button& b = button(
+                "SettingUpBtn_" + id, page, Top({r.x + 115, r.y}, {190, 52}), "",
+                [menu, n] { menu->SettingUpBtn(n); }, kSlate, 24);
+            m.SettingValues[static_cast<std::size_t>(n)] =
+                &Label(w, "SettingValue_" + id, b.transform(), UiRect::Stretch(), "", 24, Color::white(),
+                       fw::TextAnchor::MiddleCenter);
+        } else {
+            button(
+                "SettingDownBtn_" + id, page, Top({r.x + 45, r.y}, {52, 52}), "-",
+                [menu, n] { menu->SettingDownBtn(n); }, kSlate, 30);
+            m.SettingValues[static_cast<std::size_t>(n)] =
+                &Label(w, "SettingValue_" + id, page, Top({r.x + 115, r.y}, {84, 44}), "", 24, kAccent,
+                       fw::TextAnchor::MiddleCenter);
+            button(
+                "SettingUpBtn_" + id, page, Top({r.x + 185, r.y}, {52, 52}), "+",
+                [menu, n] { menu->SettingUpBtn(n); }, kSlate, 30);
+        }
+    }
+    button(
+        "ControlsBtnFunction", general.transform(), Top({-220 + 80, -385}, {190, 52}), "Controls",
+        [menu] { menu->ControlsBtnFunction(); }, kSlate, 24);
+
+    // ---- keys: three columns of actions, each with its key (and its second key) ----
+    const auto actions = keybindings::Actions();
+    m.KeyTexts.assign(actions.size(), nullptr);
+    int row = -1;
+    for (std::size_t i = 0; i < actions.size(); ++i) {
+        const keybindings::KeyAction& a = actions[i];
+        if (!a.second) ++row;
+        const float x = -290.0f + 290.0f * static_cast<float>(row / 7);
+        const float y = -172.0f - 50.0f * static_cast<float>(row % 7);
+        if (!a.second)
+            Label(w, "KeyLabel_" + std::to_string(i), keys.transform(), Top({x - 65, y}, {140, 40}), a.label,
+                  17, kSoft);
+        const int n = static_cast<int>(i);
+        fw::Button& b = button(
+            "RebindKeyBtn_" + std::to_string(i), keys.transform(),
+            a.second ? Top({x + 115, y}, {60, 40}) : Top({x + 45, y}, {72, 40}), "",
+            [menu, n] { menu->RebindKeyBtn(n); }, kKey, 18);
+        m.KeyTexts[i] = &Label(w, "KeyText_" + std::to_string(i), b.transform(), UiRect::Stretch(), "", 18,
+                               Color::white(), fw::TextAnchor::MiddleCenter);
+    }
+    m.KeyBindingMessage = &Label(w, "KeyBindingMessage", keys.transform(), Top({-110, -540}, {640, 40}), "",
+                                 21, kAccent, fw::TextAnchor::MiddleLeft);
+    button(
+        "ResetKeysBtnFunction", keys.transform(), Top({320, -540}, {220, 52}), "Reset to defaults",
+        [menu] { menu->ResetKeysBtnFunction(); }, kSlate, 22);
+    keys.gameObject().SetActive(false);
+    return out;
+}
+
+}  // namespace content

@@ -1,0 +1,121 @@
+#include "game/menu/GameSettingsMenu.h"
+
+#include <string>
+
+#include "engine/input/Input.h"
+#include "engine/ui/Text.h"
+#include "game/input/KeyBindings.h"
+#include "game/state/GameSettings.h"
+
+using settings::Setting;
+
+namespace {
+
+bool ValidSetting(int s) {
+    return s >= 0 && s < settings::kSettingCount;
+}
+
+}  // namespace
+
+void GameSettingsMenu::OnEnable() {
+    SettingsPageBtn(0);
+    Message("Choose an action, then press its new key");
+    Refresh();
+}
+
+void GameSettingsMenu::OnDisable() {
+    if (rebinding_ >= 0) fw::Input::CancelKeyCatch();
+    rebinding_ = -1;
+}
+
+void GameSettingsMenu::Update() {
+    settings::KeepWindowKeys();
+    if (rebinding_ >= 0) {
+        const fw::KeyCode k = fw::Input::TakeCaughtKey();
+        if (k == fw::KeyCode::Escape) {
+            Message("Unchanged: " +
+                    std::string(keybindings::Actions()[static_cast<std::size_t>(rebinding_)].label) +
+                    " keeps " + keybindings::KeyLabel(keybindings::Bound(rebinding_)));
+            rebinding_ = -1;
+        } else if (k != fw::KeyCode::None) {
+            Message(keybindings::Bind(rebinding_, k).message);
+            rebinding_ = -1;
+        } else if (!fw::Input::catching()) {
+            rebinding_ = -1;  // someone else ended the wait
+        }
+    }
+    Refresh();
+}
+
+void GameSettingsMenu::SettingDownBtn(int setting) {
+    if (!ValidSetting(setting)) return;
+    settings::Step(static_cast<Setting>(setting), -1);
+    Refresh();
+}
+
+void GameSettingsMenu::SettingUpBtn(int setting) {
+    if (!ValidSetting(setting)) return;
+    settings::Step(static_cast<Setting>(setting), +1);
+    Refresh();
+}
+
+void GameSettingsMenu::SettingsPageBtn(int page) {
+    if (rebinding_ >= 0) {
+        fw::Input::CancelKeyCatch();
+        rebinding_ = -1;
+    }
+    if (GeneralPage) GeneralPage->SetActive(page == 0);
+    if (KeysPage) KeysPage->SetActive(page == 1);
+}
+
+void GameSettingsMenu::RebindKeyBtn(int action) {
+    const auto actions = keybindings::Actions();
+    if (action < 0 || action >= static_cast<int>(actions.size())) return;
+    rebinding_ = action;
+    fw::Input::BeginKeyCatch();
+    Message("Press a key for " + std::string(actions[static_cast<std::size_t>(action)].label) +
+            " (Escape keeps " + keybindings::KeyLabel(keybindings::Bound(action)) + ")");
+    Refresh();
+}
+
+void GameSettingsMenu::ResetKeysBtnFunction() {
+    if (rebinding_ >= 0) fw::Input::CancelKeyCatch();
+    rebinding_ = -1;
+    keybindings::ResetToDefaults();
+    Message("Every key is back on its default");
+    Refresh();
+}
+
+void GameSettingsMenu::ControlsBtnFunction() {
+    if (showControlsHelp) {
+        showControlsHelp();
+        return;
+    }
+    SettingsPageBtn(1);
+}
+
+void GameSettingsMenu::Refresh() {
+    for (int i = 0; i < settings::kSettingCount && i < static_cast<int>(SettingValues.size()); ++i)
+        if (fw::Text* t = SettingValues[static_cast<std::size_t>(i)]) {
+            const auto s = static_cast<Setting>(i);
+            const std::string text = settings::ValueText(s, settings::Get(s));
+            if (t->text != text) t->text = text;
+        }
+    for (int i = 0; i < static_cast<int>(KeyTexts.size()); ++i)
+        if (fw::Text* t = KeyTexts[static_cast<std::size_t>(i)]) {
+            const std::string text = i == rebinding_ ? "..." : keybindings::KeyLabel(keybindings::Bound(i));
+            if (t->text != text) t->text = text;
+        }
+}
+
+void GameSettingsMenu::Message(const std::string& text) {
+    if (KeyBindingMessage) KeyBindingMessage->text = text;
+}
+
+void GameSettingsMenu::RemapReferences(const fw::CloneMap& map) {
+    map.Remap(SettingValues);
+    map.Remap(KeyTexts);
+    map.Remap(KeyBindingMessage);
+    map.Remap(GeneralPage);
+    map.Remap(KeysPage);
+}

@@ -1,0 +1,103 @@
+#include "game/state/GameSettings.h"
+
+#include <algorithm>
+#include <array>
+
+#include "engine/audio/AudioSystem.h"
+#include "engine/platform/Screen.h"
+#include "engine/prefs/PrefsStore.h"
+#include "game/input/KeyBindings.h"
+
+namespace settings {
+namespace {
+
+const std::array<SettingInfo, kSettingCount> kInfo = {{
+    {"MusicVolume", "Music volume", 0, 100, 10, 100},
+    {"EffectsVolume", "Effects volume", 0, 100, 10, 100},
+    {"CameraDistance", "Camera distance", 50, 200, 10, 100},
+    {"CameraHeight", "Camera height", 50, 200, 10, 100},
+    {"SteeringSensitivity", "Steering", 50, 150, 10, 100},
+    {"FullScreen", "Full screen", 0, 1, 1, 0},
+    {"ShowFrameRate", "Frame rate", 0, 1, 1, 0},
+}};
+
+float Percent(Setting s) {
+    return static_cast<float>(Get(s)) / 100.0f;
+}
+
+}  // namespace
+
+const SettingInfo& Info(Setting s) {
+    return kInfo[static_cast<std::size_t>(s)];
+}
+
+int Get(Setting s) {
+    const SettingInfo& i = Info(s);
+    if (!fw::PlayerPrefs::HasKey(i.key)) return i.def;
+    return std::clamp(fw::PlayerPrefs::GetInt(i.key), i.min, i.max);
+}
+
+void Set(Setting s, int value) {
+    const SettingInfo& i = Info(s);
+    fw::PlayerPrefs::SetInt(i.key, std::clamp(value, i.min, i.max));
+    Apply(s);
+}
+
+void Step(Setting s, int direction) {
+    const SettingInfo& i = Info(s);
+    if (i.onOff()) {
+        Set(s, Get(s) ? 0 : 1);
+        return;
+    }
+    Set(s, Get(s) + (direction < 0 ? -i.step : i.step));
+}
+
+void Apply(Setting s) {
+    switch (s) {
+        case Setting::MusicVolume:
+            fw::AudioListener::musicVolume = Percent(s);
+            break;
+        case Setting::EffectsVolume:
+            fw::AudioListener::effectsVolume = Percent(s);
+            break;
+        case Setting::FullScreen:
+            fw::SetFullScreen(Get(s) != 0);
+            break;
+        case Setting::FrameRate:
+            fw::SetFrameRateShown(Get(s) != 0);
+            break;
+        default:
+            break;  // read by the ride when it needs them
+    }
+}
+
+void ApplyAll() {
+    for (int i = 0; i < kSettingCount; ++i) Apply(static_cast<Setting>(i));
+    keybindings::ApplyStored();
+}
+
+void KeepWindowKeys() {
+    // F11 and F3 switch the window and the figures directly; the store follows what is in force.
+    auto keep = [](Setting s, bool live) {
+        if ((Get(s) != 0) != live) fw::PlayerPrefs::SetInt(Info(s).key, live ? 1 : 0);
+    };
+    keep(Setting::FullScreen, fw::FullScreen());
+    keep(Setting::FrameRate, fw::FrameRateShown());
+}
+
+std::string ValueText(Setting s, int value) {
+    if (Info(s).onOff()) return value ? "On" : "Off";
+    return std::to_string(value) + " %";
+}
+
+float CameraDistanceFactor() {
+    return Percent(Setting::CameraDistance);
+}
+float CameraHeightFactor() {
+    return Percent(Setting::CameraHeight);
+}
+float SteeringFactor() {
+    return Percent(Setting::Steering);
+}
+
+}  // namespace settings
