@@ -6,6 +6,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
+#include "engine/prefs/PrefsStore.h"
 #include "game/input/controlHub.h"
 #include "game/input/keyboardControls.h"
 
@@ -84,6 +85,26 @@ TEST_F(KeyboardControlsTest, ArrowKeysRampTheAxesIntoTheHub) {
         Frame();  // the axes ramp at 3 units a second: full after a third of a second
     EXPECT_FLOAT_EQ(hub->Vertical, 0.8992806f);
     EXPECT_EQ(hub->Horizontal, -1.0f);
+}
+
+// The steering sensitivity setting scales the steering command, held to -1..1.
+TEST_F(KeyboardControlsTest, SteeringSensitivityScalesTheSteeringCommand) {
+    struct Case {
+        int percent, frames;
+        float expected;
+    };
+    const Case cases[] = {
+        {100, 10, -0.5f}, {50, 10, -0.25f}, {50, 31, -0.5f}, {150, 10, -0.75f}, {150, 31, -1.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.percent << " % after " << c.frames << " frames");
+        fw::PlayerPrefs::SetInt("SteeringSensitivity", c.percent);
+        Input::Reset();
+        Hold(KeyCode::LeftArrow, true);
+        for (int i = 0; i < c.frames; ++i) Frame();
+        EXPECT_NEAR(hub->Horizontal, c.expected, 1e-5f);
+    }
+    fw::PlayerPrefs::SetInt("SteeringSensitivity", 100);
 }
 
 // F/V shift the weight fore and aft, E/Q sideways, by 0.1 a frame within -1..1, and drop to 0 on release.

@@ -1,6 +1,7 @@
 #include "game/rider/camSwitcher.h"
 
 #include "RiderFixture.h"
+#include "engine/prefs/PrefsStore.h"
 #include "engine/render/Camera.h"
 #include "game/state/PrefKeys.h"
 
@@ -112,6 +113,34 @@ TEST_F(CamSwitcherTest, HeightEasesTowardTheTargetPlusHeight) {
         // The pitch is ten times the height.
         EXPECT_TRUE(SameAngle(cam->transform().eulerAngles().x, 10.0f * c.height, 1e-2f));
     }
+}
+
+// The player's camera distance and height settings scale the scene's figures: the distance behind, the
+// height above and, with the height, the downward pitch.
+TEST_F(CamSwitcherTest, TheCameraSettingsScaleDistanceAndHeight) {
+    struct Case {
+        int distancePercent, heightPercent;
+        float z, y, pitch;
+    };
+    const Case cases[] = {
+        {100, 100, -3.0f, 1.2f, 12.0f},
+        {150, 50, -4.5f, 0.6f, 6.0f},
+        {50, 200, -1.5f, 2.4f, 24.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.distancePercent << " % " << c.heightPercent << " %");
+        fw::PlayerPrefs::SetInt("CameraDistance", c.distancePercent);
+        fw::PlayerPrefs::SetInt("CameraHeight", c.heightPercent);
+        w.Clear();
+        w.CreateObject("gameScenario").AddComponent<controlHub>();
+        Build({0, 0, 0}, {}, {0, 0, -3}, 0);
+        w.Step(0.6f);  // the height's easing factor stops at 1
+        EXPECT_NEAR(cam->transform().position().z, c.z, 1e-4f);
+        EXPECT_NEAR(cam->transform().position().y, c.y, 1e-4f);
+        EXPECT_TRUE(SameAngle(cam->transform().eulerAngles().x, c.pitch, 1e-2f));
+    }
+    fw::PlayerPrefs::SetInt("CameraDistance", 100);
+    fw::PlayerPrefs::SetInt("CameraHeight", 100);
 }
 
 TEST_F(CamSwitcherTest, LeansATenthAsFarAsTheBicycleAndKeepsItsLeanUprightOrUpsideDown) {
