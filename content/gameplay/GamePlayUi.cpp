@@ -129,12 +129,12 @@ MyCanvasMannager& BuildGamePlayUi(fw::World& w) {
     c.PausePannel = &Panel(w, "PausePannel", root, "Paused");
     fw::Transform& pause = BoxOf(*c.PausePannel);
     fw::CreateButton(
-        w, "ResumeBtnFunction", pause, UiRect::At({0.5f, 0.5f}, {0, 80}, {320, 64}), "Resume",
+        w, "ResumeBtnFunction", pause, UiRect::At({0.5f, 0.5f}, {0, 65}, {320, 64}), "Resume",
         [&c] { c.ResumeBtnFunction(); }, kGreen);
-    fw::CreateButton(w, "RestartBtnFunction.pause", pause, UiRect::At({0.5f, 0.5f}, {0, 5}, {320, 64}),
+    fw::CreateButton(w, "RestartBtnFunction.pause", pause, UiRect::At({0.5f, 0.5f}, {0, -10}, {320, 64}),
                      "Restart", [&c] { c.RestartBtnFunction(); });
     fw::CreateButton(
-        w, "MainMenuBtnFunction.pause", pause, UiRect::At({0.5f, 0.5f}, {0, -145}, {320, 64}), "Main Menu",
+        w, "MainMenuBtnFunction.pause", pause, UiRect::At({0.5f, 0.5f}, {0, -160}, {320, 64}), "Main Menu",
         [&c] { c.MainMenuBtnFunction(); }, kRed);
 
     // The settings, over the pause panel; its Back returns to it.
@@ -142,7 +142,7 @@ MyCanvasMannager& BuildGamePlayUi(fw::World& w) {
     settingsPanel.gameObject().SetActive(false);
     fw::GameObject* settingsObject = &settingsPanel.gameObject();
     fw::CreateButton(
-        w, "SettingBtn.pause", pause, UiRect::At({0.5f, 0.5f}, {0, -70}, {320, 64}), "Settings",
+        w, "SettingBtn.pause", pause, UiRect::At({0.5f, 0.5f}, {0, -85}, {320, 64}), "Settings",
         [settingsObject] { settingsObject->SetActive(true); }, kBlue);
     auto& settingsBox =
         fw::CreateImage(w, "SettingPannelBox", settingsPanel.transform(),

@@ -45,12 +45,11 @@ SettingsUi BuildSettingsPages(fw::World& w, fw::GameObject& panel, fw::Transform
     out.menu = menu;
 
     // Page buttons under the title.
-    button(
-        "SettingsPageBtn_0", box, Top({-115, -112}, {210, 54}), "GENERAL",
-        [menu] { menu->SettingsPageBtn(0); }, kBlue, 26);
-    button(
-        "SettingsPageBtn_1", box, Top({115, -112}, {210, 54}), "KEYS", [menu] { menu->SettingsPageBtn(1); },
-        kBlue, 26);
+    const char* pages[] = {"GENERAL", "KEYS"};
+    for (int i = 0; i < 2; ++i)
+        m.PageButtons.push_back(&button(
+            "SettingsPageBtn_" + std::to_string(i), box, Top({i ? 115.0f : -115.0f, -112}, {210, 54}),
+            pages[i], [menu, i] { menu->SettingsPageBtn(i); }, kBlue, 26));
 
     auto& general = fw::CreateUiObject(w, "SettingsGeneralPage", box, UiRect::Stretch());
     auto& keys = fw::CreateUiObject(w, "SettingsKeysPage", box, UiRect::Stretch());
@@ -76,7 +75,7 @@ SettingsUi BuildSettingsPages(fw::World& w, fw::GameObject& panel, fw::Transform
         const std::string id = std::to_string(n);
         const settings::SettingInfo& info = settings::Info(r.setting);
         fw::Transform& page = general.transform();
-        Label(w, "SettingLabel_" + id, page, Top({r.x - 105, r.y}, {200, 44}), info.label, 24);
+        Label(w, "SettingLabel_" + id, page, Top({r.x - 105, r.y}, {200, 44}), info.label, 22);
         if (info.onOff()) {
             fw::Button& b = button(
                 "SettingUpBtn_" + id, page, Top({r.x + 115, r.y}, {190, 52}), "",

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/input/Input.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "game/input/KeyBindings.h"
 #include "game/state/GameSettings.h"
@@ -66,6 +67,10 @@ void GameSettingsMenu::SettingsPageBtn(int page) {
     }
     if (GeneralPage) GeneralPage->SetActive(page == 0);
     if (KeysPage) KeysPage->SetActive(page == 1);
+    for (std::size_t i = 0; i < PageButtons.size(); ++i)
+        if (fw::Button* b = PageButtons[i])
+            b->normalColor =
+                static_cast<int>(i) == page ? fw::Color::white() : fw::Color{0.55f, 0.6f, 0.68f, 1};
 }
 
 void GameSettingsMenu::RebindKeyBtn(int action) {
@@ -118,4 +123,5 @@ void GameSettingsMenu::RemapReferences(const fw::CloneMap& map) {
     map.Remap(KeyBindingMessage);
     map.Remap(GeneralPage);
     map.Remap(KeysPage);
+    map.Remap(PageButtons);
 }

@@ -15,8 +15,9 @@
 #include "engine/core/Object.h"
 
 namespace fw {
+class Button;
 class Text;
-}
+}  // namespace fw
 
 class GameSettingsMenu : public fw::Behaviour<GameSettingsMenu> {
 public:
@@ -29,6 +30,8 @@ public:
     /// The two pages.
     fw::GameObject* GeneralPage = nullptr;
     fw::GameObject* KeysPage = nullptr;
+    /// The page buttons; the one of the page on show is lit, the other dimmed.
+    std::vector<fw::Button*> PageButtons;
     /// Shows the controls help card again (set by the scene when it has one); without it "Controls" opens
     /// the key list.
     std::function<void()> showControlsHelp;
