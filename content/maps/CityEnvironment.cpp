@@ -8,6 +8,7 @@
 #include "content/maps/MapBuild.h"
 #include "content/maps/MapRandom.h"
 #include "content/maps/MeshKit.h"
+#include "content/maps/Surfaces.h"
 #include "content/maps/TileSink.h"
 #include "engine/physics/Collider.h"
 
@@ -505,6 +506,7 @@ void BuildStreets(TileSink& sink) {
         for (int tx = 0; tx < sink.tilesX(); ++tx) {
             const Vector2 lo = sink.TileMin(tx, tz);
             MeshKit kit(sink.Tile(tx, tz));
+            kit.SetSurface(Layer(Surface::Asphalt));
             FlatRect(kit, {lo.x, lo.y, lo.x + sink.tileSize(), lo.y + sink.tileSize()}, 0, kAsphalt);
         }
     // Markings: dashed centre lines between crossings, zebra crossings and stop lines at each end.
@@ -538,8 +540,10 @@ void BuildStreets(TileSink& sink) {
 void BuildPavement(MeshKit& kit, MeshKit& solid, const RidePiece& p) {
     const Rect r{p.center.x - p.halfSize.x, p.center.y - p.halfSize.y, p.center.x + p.halfSize.x,
                  p.center.y + p.halfSize.y};
+    kit.SetSurface(Layer(Surface::Pavement));
     kit.Box(Frame{}, {r.cx(), kKerb * 0.5f, r.cz()}, {r.w(), kKerb, r.d()}, kKerbStone, kPavement,
             kFacesNoBottom);
+    kit.SetSurface(Layer(Surface::None));
     solid.Box(Frame{}, {r.cx(), kKerb * 0.5f, r.cz()}, {r.w(), kKerb, r.d()}, Color::white(), kFacesNoBottom);
 }
 
@@ -599,8 +603,11 @@ void BuildBuilding(MeshKit& kit, MeshKit& solid, const Building& b, MapRandom& r
     if (b.shops)
         kit.Box(f, {r.cx(), groundTop * 0.5f, r.cz()}, {r.w() - 0.2f, groundTop, r.d() - 0.2f}, b.trim,
                 kFaceSides);
+    // Reddish facades are brick, the others rendered walls.
+    kit.SetSurface(Layer(b.facade.r > b.facade.g + 0.12f ? Surface::Brick : Surface::Wall));
     kit.Box(f, {r.cx(), (groundTop + b.height) * 0.5f, r.cz()}, {r.w(), b.height - groundTop, r.d()},
             b.facade, b.trim, kFacesNoBottom);
+    kit.SetSurface(Layer(Surface::None));
     Windows(kit, b, b.shops ? groundTop : kKerb + 0.8f, rnd);
     // Parapet and roof clutter.
     const float p = 0.3f;
@@ -749,6 +756,7 @@ fw::GameObject& CityEnvironment(fw::World& world) {
     BuildStreets(sink);
     for (const Rect& r : c.plazas) {
         MeshKit kit = sink.At(r.cx(), r.cz());
+        kit.SetSurface(Layer(Surface::Pavement));
         FlatRect(kit, r, 0.012f, kPaving * 0.8f);
         // Large flags laid in two tones, and a darker border of setts round the plaza.
         constexpr float kFlag = 2.5f;
@@ -766,6 +774,7 @@ fw::GameObject& CityEnvironment(fw::World& world) {
     }
     for (const Rect& r : c.lanes) {
         MeshKit kit = sink.At(r.cx(), r.cz());
+        kit.SetSurface(Layer(Surface::Pavement));
         FlatRect(kit, r, 0.012f, Color::FromHex(0x7D756B));
     }
     int pieceIndex = 0;
@@ -785,7 +794,9 @@ fw::GameObject& CityEnvironment(fw::World& world) {
     }
     for (const Rect& r : c.carParks) {
         MeshKit kit = sink.At(r.cx(), r.cz());
+        kit.SetSurface(Layer(Surface::Asphalt));
         FlatRect(kit, r, 0.012f, kAsphalt * 1.15f);
+        kit.SetSurface(Layer(Surface::None));
         // Bay lines between the cars of each row, and the edge of the aisle.
         for (float row : {-9.0f, 9.0f})
             for (float side : {-1.0f, 1.0f}) {
@@ -797,7 +808,9 @@ fw::GameObject& CityEnvironment(fw::World& world) {
     }
     for (const Rect& r : c.parks) {
         MeshKit kit = sink.At(r.cx(), r.cz());
+        kit.SetSurface(Layer(Surface::Grass));
         FlatRect(kit, {r.x0 + 1.5f, r.z0 + 1.5f, r.x1 - 1.5f, r.z1 - 1.5f}, kKerb + 0.01f, kGrass);
+        kit.SetSurface(Layer(Surface::None));
     }
     for (const Building& b : c.buildings) {
         MeshKit kit = sink.At(b.r.cx(), b.r.cz());

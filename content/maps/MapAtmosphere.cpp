@@ -1,5 +1,6 @@
 #include "content/maps/MapAtmosphere.h"
 
+#include "content/maps/Surfaces.h"
 #include "engine/core/World.h"
 #include "engine/render/RenderSystem.h"
 
@@ -23,6 +24,10 @@ void MapAtmosphere::Apply() const {
     s.fogEndFraction = look.fogEndFraction;
     s.fogUsesSkyColor = true;
     s.fogColor = look.skyHorizon;
+    // The maps' surface pictures and the clouds (one set for every map).
+    s.surfaces = SurfaceSet();
+    s.surfaceMetres = 2.0f;
+    s.clouds = CloudPicture();
     for (fw::GameObject* g : world.AllObjects())
         for (fw::Camera* c : g->GetComponents<fw::Camera>()) ApplyTo(*c);
 }

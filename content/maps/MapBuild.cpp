@@ -25,7 +25,8 @@ fw::GameObject& MakeEnvironmentRoot(fw::World& world, const std::string& name, c
 }
 
 void AddTerrainTiles(TileSink& sink, const HeightGrid& grid,
-                     const std::function<fw::Color(int, fw::Vector3, fw::Vector3)>& colorAt) {
+                     const std::function<fw::Color(int, fw::Vector3, fw::Vector3)>& colorAt,
+                     const std::function<float(int, fw::Vector3, fw::Vector3)>& surfaceAt) {
     for (int tz = 0; tz < sink.tilesZ(); ++tz) {
         for (int tx = 0; tx < sink.tilesX(); ++tx) {
             const fw::Vector2 lo = sink.TileMin(tx, tz);
@@ -42,6 +43,7 @@ void AddTerrainTiles(TileSink& sink, const HeightGrid& grid,
             for (int iz = iz0; iz <= iz1; ++iz) {
                 for (int ix = ix0; ix <= ix1; ++ix) {
                     const fw::Vector3 p = grid.Point(ix, iz), n = grid.NormalAt(ix, iz);
+                    if (surfaceAt) kit.SetSurface(surfaceAt(iz * grid.countX + ix, p, n));
                     kit.Vertex(p, n, colorAt(iz * grid.countX + ix, p, n));
                 }
             }

@@ -1,5 +1,7 @@
 #include "content/maps/MeshKit.h"
 
+#include "engine/render/RenderSystem.h"
+
 #include <cmath>
 
 #include "content/maps/MapRandom.h"
@@ -19,6 +21,13 @@ uint32_t MeshKit::Vertex(Vector3 p, Vector3 n, Color c) {
     mesh_.positions.push_back(p);
     mesh_.normals.push_back(n);
     mesh_.colors.push_back(c);
+    // Marked vertices carry their surface picture in the uv (the renderer's kSurfaceMark); once a mesh has
+    // one, every vertex has a uv.
+    if (surface_ >= 0.0f || !mesh_.uvs.empty()) {
+        mesh_.uvs.resize(mesh_.positions.size() - 1, fw::Vector2{});
+        mesh_.uvs.push_back(surface_ >= 0.0f ? fw::Vector2{surface_ + 1.0f, fw::kSurfaceMark}
+                                             : fw::Vector2{});
+    }
     return static_cast<uint32_t>(mesh_.positions.size() - 1);
 }
 

@@ -34,6 +34,12 @@ class MeshKit {
 public:
     explicit MeshKit(fw::Mesh& mesh) : mesh_(mesh) {}
 
+    /// The surface picture (a layer of the maps' surface set, content/maps/Surfaces.h) of the vertices that
+    /// follow; between two vertices of different layers the renderer takes the nearer. Negative: none (the
+    /// start).
+    void SetSurface(float layer) { surface_ = layer; }
+    float surface() const { return surface_; }
+
     /// One vertex; returns its index.
     uint32_t Vertex(fw::Vector3 p, fw::Vector3 n, fw::Color c);
     void Triangle(uint32_t a, uint32_t b, uint32_t c);
@@ -78,6 +84,7 @@ public:
 
 private:
     fw::Mesh& mesh_;
+    float surface_ = -1.0f;
 };
 
 }  // namespace content::maps

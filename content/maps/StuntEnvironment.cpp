@@ -8,6 +8,7 @@
 #include "content/maps/MapBuild.h"
 #include "content/maps/MapRandom.h"
 #include "content/maps/MeshKit.h"
+#include "content/maps/Surfaces.h"
 #include "content/maps/TileSink.h"
 
 namespace content::maps {
@@ -310,6 +311,13 @@ Color GroundColor(Vector3 pos, Vector3 n) {
     return Color::Lerp(c, rock, SmoothStep(0.25f, 0.45f, 1.0f - n.y));
 }
 
+// The ground's surface picture: the concrete field, the grass round it, rock on the steep banks.
+float GroundSurface(Vector3 pos, Vector3 n) {
+    if (1.0f - n.y > 0.35f) return Layer(Surface::Rock);
+    const float edge = std::max(std::fabs(pos.x), std::fabs(pos.z));
+    return Layer(edge < kField ? Surface::Asphalt : Surface::Grass);
+}
+
 Color PieceColor(int index, bool top) {
     const Color paint[] = {Color::FromHex(0xD9702E), Color::FromHex(0x2F78B8), Color::FromHex(0xD9B23A),
                            Color::FromHex(0x4E9A5A), Color::FromHex(0xB8423C)};
@@ -393,7 +401,9 @@ fw::GameObject& StuntEnvironment(fw::World& world) {
                                                        .shadowDistance = 70},
                                                look);
     TileSink sink(-kHalf, -kHalf, kHalf, kHalf, kTile);
-    AddTerrainTiles(sink, park.plan.ground, [](int, Vector3 p, Vector3 n) { return GroundColor(p, n); });
+    AddTerrainTiles(
+        sink, park.plan.ground, [](int, Vector3 p, Vector3 n) { return GroundColor(p, n); },
+        [](int, Vector3 p, Vector3 n) { return GroundSurface(p, n); });
     fw::Mesh solids;
     MeshKit solid(solids);
     int index = 0;

@@ -8,6 +8,7 @@
 #include "content/maps/MapBuild.h"
 #include "content/maps/MapRandom.h"
 #include "content/maps/MeshKit.h"
+#include "content/maps/Surfaces.h"
 #include "content/maps/TileSink.h"
 #include "engine/core/Layers.h"
 #include "engine/physics/Collider.h"
@@ -578,6 +579,19 @@ Color TerrainColor(const Village& v, int index, Vector3 p, Vector3 n) {
     return c;
 }
 
+// The terrain's surface picture, as its colour is chosen: grass, worn into dirt along the trails, the square
+// and the shore, rock on steep or high ground.
+float TerrainSurface(const Village& v, int index, Vector3 p, Vector3 n) {
+    const float slope = 1.0f - n.y;
+    const float rocky = std::min(1.0f, SmoothStep(0.12f, 0.3f, slope) + SmoothStep(30, 44, p.y) * 0.6f);
+    if (rocky > 0.5f) return Layer(Surface::Dirt) + rocky;
+    float wear = v.dirt[static_cast<std::size_t>(index)];
+    const float r = std::sqrt(p.x * p.x + p.z * p.z);
+    wear = std::max(wear, 1.0f - SmoothStep(14, 19, r));
+    if (Length(Vector2{p.x, p.z} - v.lake.center) < v.lake.radius + 3) wear = 1.0f;
+    return Layer(Surface::Grass) + std::clamp(wear, 0.0f, 1.0f);
+}
+
 // Paving stones over the square, a little above the level ground so they read as set stones.
 void BuildSquare(TileSink& sink) {
     constexpr float kStone = 1.25f, kRadius = 17.5f;
@@ -589,6 +603,7 @@ void BuildSquare(TileSink& sink) {
             const Vector2 c{x + kStone * 0.5f, z + kStone * 0.5f};
             if (Length(c) > kRadius) continue;
             MeshKit kit = sink.At(c.x, c.y);
+            kit.SetSurface(Layer(Surface::Rock));
             const float h = kStone * 0.46f;
             const float y = 0.015f;
             kit.Quad({c.x - h, y, c.y - h}, {c.x - h, y, c.y + h}, {c.x + h, y, c.y + h},
@@ -603,12 +618,15 @@ void BuildHouse(MeshKit& kit, MeshKit& solid, const House& h) {
     const float storey = 2.8f, wallTop = h.floorY + storey * static_cast<float>(h.floors);
     const Color stone = Color::FromHex(0x8D877C), glass = Color::FromHex(0x2E3D4C),
                 door = Color::FromHex(0x5A3C26);
+    kit.SetSurface(Layer(Surface::Rock));
     kit.Box(f, {0, (h.footY + h.floorY) * 0.5f, 0}, {h.width + 0.2f, h.floorY - h.footY, h.depth + 0.2f},
             stone, kFacesNoBottom);
     for (int floor = 0; floor < h.floors; ++floor) {
         const float y0 = h.floorY + storey * static_cast<float>(floor);
         const Color wall = floor == 0 ? h.wall : h.upper;
+        kit.SetSurface(Layer(Surface::Wall));
         kit.Box(f, {0, y0 + storey * 0.5f, 0}, {h.width, storey, h.depth}, wall, kFaceSides);
+        kit.SetSurface(Layer(Surface::None));
         // Windows on all four walls; the front door takes the middle of the ground floor.
         for (int side = 0; side < 4; ++side) {
             const bool alongX = side < 2;
@@ -643,9 +661,11 @@ void BuildHouse(MeshKit& kit, MeshKit& solid, const House& h) {
     }
     const float rise = h.depth * 0.42f;
     kit.GableRoof(f, 0, 0, h.width, h.depth, wallTop, rise, 0.55f, h.roof, h.upper);
+    kit.SetSurface(Layer(Surface::Brick));
     if (h.chimney)
         kit.Box(f, {hw * 0.55f, wallTop + rise * 0.75f, -hd * 0.3f}, {0.6f, rise * 0.9f + 0.6f, 0.6f},
                 Color::FromHex(0x8A6F5E), kFacesNoBottom);
+    kit.SetSurface(Layer(Surface::None));
     solid.Box(f, {0, (h.footY + wallTop) * 0.5f, 0}, {h.width + 0.2f, wallTop - h.footY, h.depth + 0.2f},
               Color::white());
 }
@@ -655,8 +675,11 @@ void BuildChurch(MeshKit& kit, MeshKit& solid, const House& c) {
     const float wallH = 7.0f, hd = c.depth * 0.5f;
     const Color stone = Color::FromHex(0x8D877C), glass = Color::FromHex(0x3A4A63),
                 door = Color::FromHex(0x5A3C26);
+    kit.SetSurface(Layer(Surface::Rock));
     kit.Box(f, {0, -0.1f, 0}, {c.width + 0.3f, 0.6f, c.depth + 0.3f}, stone, kFacesNoBottom);
+    kit.SetSurface(Layer(Surface::Wall));
     kit.Box(f, {0, 0.2f + wallH * 0.5f, 0}, {c.width, wallH, c.depth}, c.wall, kFaceSides);
+    kit.SetSurface(Layer(Surface::None));
     // The nave's roof runs along its length: ridge along local z.
     const Frame along{f.origin, c.yaw + 90};
     kit.GableRoof(along, 0, 0, c.depth, c.width, 0.2f + wallH, 3.6f, 0.5f, c.roof, c.wall);
@@ -668,8 +691,10 @@ void BuildChurch(MeshKit& kit, MeshKit& solid, const House& c) {
     // Tower at the front (+z), door facing the square.
     const float towerH = 15.0f;
     const Vector3 tower{0, 0, hd + 1.8f};
+    kit.SetSurface(Layer(Surface::Wall));
     kit.Box(f, tower + Vector3{0, -0.2f + towerH * 0.5f, 0}, {4.0f, towerH + 0.4f, 4.0f}, c.wall,
             kFacesNoBottom);
+    kit.SetSurface(Layer(Surface::None));
     kit.Patch(f, tower + Vector3{0, 1.4f, 2.0f}, {0.8f, 0, 0}, {0, 1.4f, 0}, {0, 0, 1}, door);
     for (int s = 0; s < 4; ++s) {
         const float yaw = 90.0f * static_cast<float>(s);
@@ -712,6 +737,7 @@ void BuildTree(MeshKit& kit, MeshKit& solid, const Tree& t) {
 
 void BuildFence(MeshKit& kit, MeshKit& solid, const MapPlan& plan, Vector2 a, Vector2 b) {
     const Color wood = Color::FromHex(0x8A6A48);
+    kit.SetSurface(Layer(Surface::Wood));
     const Vector2 d = b - a;
     const float len = Length(d);
     const float yaw = std::atan2(d.x, d.y) * fw::kRad2Deg;
@@ -744,9 +770,13 @@ void BuildFence(MeshKit& kit, MeshKit& solid, const MapPlan& plan, Vector2 a, Ve
 void BuildWell(MeshKit& kit, MeshKit& solid, Vector3 p) {
     const Color stone = Color::FromHex(0x9A948A), wood = Color::FromHex(0x6E5038),
                 roof = Color::FromHex(0x7A3B2A);
+    kit.SetSurface(Layer(Surface::Rock));
     kit.Cylinder(p, 1.1f, 0.9f, 12, stone, true);
+    kit.SetSurface(Layer(Surface::None));
     kit.Cylinder(p + Vector3{0, 0.88f, 0}, 0.85f, 0.03f, 12, Color::FromHex(0x2F4352), true);
+    kit.SetSurface(Layer(Surface::Wood));
     for (float s : {-1.0f, 1.0f}) kit.Box(Frame{p}, {s * 0.95f, 1.35f, 0}, {0.14f, 1.9f, 0.14f}, wood);
+    kit.SetSurface(Layer(Surface::None));
     kit.GableRoof(Frame{p}, 0, 0, 2.4f, 1.6f, 2.3f, 0.6f, 0.1f, roof, wood);
     solid.Box(Frame{p}, {0, 0.6f, 0}, {2.2f, 1.2f, 2.2f}, Color::white());
 }
@@ -754,8 +784,10 @@ void BuildWell(MeshKit& kit, MeshKit& solid, Vector3 p) {
 void BuildBench(MeshKit& kit, MeshKit& solid, Vector3 p, float yaw) {
     const Color wood = Color::FromHex(0x8A6A48), iron = Color::FromHex(0x33363A);
     const Frame f{p, yaw};
+    kit.SetSurface(Layer(Surface::Wood));
     kit.Box(f, {0, 0.45f, 0}, {1.7f, 0.08f, 0.45f}, wood);
     kit.Box(f, {0, 0.75f, -0.22f}, {1.7f, 0.4f, 0.06f}, wood);
+    kit.SetSurface(Layer(Surface::None));
     for (float s : {-0.7f, 0.7f}) kit.Box(f, {s, 0.22f, 0}, {0.07f, 0.45f, 0.42f}, iron);
     solid.Box(f, {0, 0.45f, 0}, {1.8f, 0.9f, 0.6f}, Color::white());
 }
@@ -771,6 +803,8 @@ fw::Mesh LakeSurface(const Lake& lake) {
         kit.Vertex({std::sin(a) * (lake.radius + 0.5f), 0, std::cos(a) * (lake.radius + 0.5f)}, Vector3::up(),
                    water);
     }
+    // The water's picture repeats every 4 m across the lake.
+    for (const Vector3& p : m.positions) m.uvs.push_back({p.x / 4.0f, p.z / 4.0f});
     for (int i = 0; i < kSegments; ++i)
         kit.Triangle(centre, centre + 1 + static_cast<uint32_t>(i),
                      centre + 1 + static_cast<uint32_t>((i + 1) % kSegments));
@@ -803,8 +837,9 @@ fw::GameObject& VillageEnvironment(fw::World& world) {
                                                        .shadowDistance = 60},
                                                look);
     TileSink sink(-kHalf, -kHalf, kHalf, kHalf, kTile);
-    AddTerrainTiles(sink, v.plan.ground,
-                    [&](int index, Vector3 p, Vector3 n) { return TerrainColor(v, index, p, n); });
+    AddTerrainTiles(
+        sink, v.plan.ground, [&](int index, Vector3 p, Vector3 n) { return TerrainColor(v, index, p, n); },
+        [&](int index, Vector3 p, Vector3 n) { return TerrainSurface(v, index, p, n); });
     BuildSquare(sink);
     fw::Mesh solids;
     MeshKit solid(solids);
@@ -837,6 +872,7 @@ fw::GameObject& VillageEnvironment(fw::World& world) {
     }
     for (const Rock& r : v.rocks) {
         MeshKit kit = sink.At(r.center.x, r.center.z);
+        kit.SetSurface(Layer(Surface::Rock));
         kit.Blob(r.center, r.radii, r.seed, r.color);
         solid.Box(Frame{}, r.center, r.radii * 1.4f, Color::white());
     }
@@ -850,8 +886,12 @@ fw::GameObject& VillageEnvironment(fw::World& world) {
     water.transform().SetLocalPosition({v.lake.center.x, v.lake.surface, v.lake.center.y});
     auto& surface = water.AddComponent<fw::MeshRenderer>();
     surface.mesh = std::make_shared<fw::Mesh>(LakeSurface(v.lake));
-    surface.sharedMaterial = std::make_shared<fw::Material>(
-        fw::Material{.name = "lake", .color = Color::FromHex(0x4C7E98), .specular = 0.6f});
+    surface.sharedMaterial = std::make_shared<fw::Material>(fw::Material{
+        .name = "lake", .color = Color::FromHex(0x5893B1), .textureScale = {1, 1}, .specular = 0.6f});
+    // The water moves: its picture steps through the loop of frames (a merged surface reads its material's
+    // picture every frame).
+    auto& ripples = water.AddComponent<WaterRipples>();
+    ripples.material = surface.sharedMaterial;
     surface.isStatic = true;
     surface.castShadows = false;
     const float half = v.lake.radius - 1.0f;

@@ -41,7 +41,21 @@ struct RenderSettings {
     bool fogUsesSkyColor = true;
     /// Fog colour when fogUsesSkyColor is off.
     Color fogColor = Color::FromHex(0xC9DDEE);
+    /// The pictures laid over marked surfaces (a layered texture; a vertex with uv (layer + 1, kSurfaceMark)
+    /// takes that layer, in world metres over the face's main plane); nullptr: none.
+    std::shared_ptr<Texture> surfaces;
+    /// Metres one surface picture covers.
+    float surfaceMetres = 2.0f;
+    /// Draw the surface pictures (the lowest picture quality may leave them out).
+    bool surfacesOn = true;
+    /// Clouds over the sky gradient: white with the cover in alpha, wrapping; nullptr: a clear sky.
+    std::shared_ptr<Texture> clouds;
+    /// How far the clouds drift, picture widths a second.
+    float cloudDrift = 0.004f;
 };
+
+/// The v of a vertex uv that marks it for the surface pictures (u is the layer + 1).
+inline constexpr float kSurfaceMark = -1000.0f;
 
 /// How much the renderer draws for a frame: the picture quality. The defaults draw everything at full size.
 struct RenderQuality {

@@ -20,6 +20,9 @@ struct TextureDesc {
     bool linear = true;   ///< bilinear filtering; false = nearest pixel
     bool mipmaps = true;  ///< build mipmaps (trilinear filtering when linear)
     bool repeat = true;   ///< wrap coordinates outside 0..1; false = clamp to the edge
+    /// Square pictures stacked from the bottom up (height = width x layers), sampled as one layered texture
+    /// by layer number (the maps' surface set); 1 = an ordinary picture.
+    int layers = 1;
 };
 
 class Texture;

@@ -1,0 +1,46 @@
+#pragma once
+// The maps' surface pictures (drawn by tools/texgen into assets/textures/): the layered set the renderer lays
+// over marked vertices (MeshKit::SetSurface), the sky's clouds and the lake's moving water. Each is loaded
+// once a run and shared by every map; a missing or bad file is an error line and the map keeps its plain
+// colours.
+
+#include <memory>
+#include <vector>
+
+#include "engine/core/Object.h"
+#include "engine/render/Material.h"
+#include "engine/render/Texture.h"
+
+namespace content::maps {
+
+/// The layers of the surface set, in its order (terrain's grass, dirt and rock next to each other, so a
+/// face between grass and rock passes through dirt).
+enum class Surface : int { None = -1, Grass = 0, Dirt, Rock, Asphalt, Pavement, Wood, Brick, Wall, Count };
+/// A surface as MeshKit::SetSurface takes it.
+constexpr float Layer(Surface s) {
+    return static_cast<float>(s);
+}
+
+/// The layered surface set; nullptr when a picture is missing.
+std::shared_ptr<fw::Texture> SurfaceSet();
+/// The clouds of the sky; nullptr when missing.
+std::shared_ptr<fw::Texture> CloudPicture();
+/// The lake's water, one picture per frame of its loop; empty when missing.
+const std::vector<std::shared_ptr<fw::Texture>>& WaterFrames();
+
+/// Steps the lake's material through the water frames, so the surface moves (real time: it runs on while a
+/// ride is paused, as water would).
+class WaterRipples : public fw::Behaviour<WaterRipples> {
+public:
+    /// The material whose picture moves.
+    std::shared_ptr<fw::Material> material;
+    /// Frames a second.
+    float rate = 10.0f;
+
+    void Update() override;
+
+private:
+    double clock_ = 0;
+};
+
+}  // namespace content::maps
