@@ -67,6 +67,10 @@ struct Picture {
     }
 };
 
+// How far the detail pictures stray from mid-grey: enough to read a surface at speed, little enough that
+// shadows and the maps' own colours still read through.
+constexpr float kDetailStrength = 0.55f;
+
 // A detail picture: `shade(u, v)` gives the brightness, 0.5 leaving a surface's colour as it is.
 Picture Detail(int size, const std::function<float(float, float)>& shade) {
     Picture p(size);
@@ -74,7 +78,7 @@ Picture Detail(int size, const std::function<float(float, float)>& shade) {
         for (int x = 0; x < size; ++x) {
             const float u = (static_cast<float>(x) + 0.5f) / static_cast<float>(size);
             const float v = (static_cast<float>(y) + 0.5f) / static_cast<float>(size);
-            const float s = shade(u, v);
+            const float s = 0.5f + (shade(u, v) - 0.5f) * kDetailStrength;
             p.Put(x, y, s, s, s);
         }
     return p;
