@@ -11,6 +11,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiFactory.h"
+#include "game/input/KeyBindings.h"
 #include "game/session/ControlsCard.h"
 #include "game/session/GhostRider.h"
 #include "game/session/MyCanvasMannager.h"
@@ -25,13 +26,33 @@ using fw::UiRect;
 
 constexpr Color kAccent = Color::FromHex(0xF2A541);
 
-// The controls of a ride, as the card of a first ride and the pause panel put them, for each input.
+// The keyboard's key of a riding action, as the player has set it (by its place in the key list).
+std::string K(int action) {
+    return keybindings::KeyLabel(keybindings::Bound(action));
+}
+
+// The keyboard's card and key list, with the keys the player has set (the defaults give "Up / W pedal", ...).
+std::string KeyboardCard() {
+    return "CONTROLS\n" + K(0) + " / " + K(1) + " pedal   " + K(2) + " / " + K(3) + " brake   " + K(4) +
+           " / " + K(6) + " steer\n" + K(8) + " full pedal   " + K(13) + " rear brake   " + K(14) +
+           " reverse   " + K(15) + " restart\n" + K(17) + " hop   " + K(18) + " flip   " + K(19) +
+           " half turn   " + K(20) + " shift   " + K(21) + " safe\n" + K(9) + " / " + K(10) +
+           " lean fore and back   " + K(11) + " / " + K(12) + " lean right and left\n" + K(22) + " pause   " +
+           K(23) + " horn   " + K(24) + " view";
+}
+std::string KeyboardPauseKeys() {
+    return K(0) + "/" + K(1) + " pedal   " + K(2) + "/" + K(3) + " brake   " + K(4) + "/" + K(6) +
+           " steer   " + K(8) + " full pedal   " + K(17) + " hop   " + K(18) + " flip   " + K(19) +
+           " half turn   " + K(20) + " shift\n" + K(21) + " crash protection   " + K(9) + "/" + K(10) +
+           " lean fore/back   " + K(11) + "/" + K(12) + " lean right/left   " + K(13) + " rear brake   " +
+           K(14) + " reverse   " + K(15) + " restart   " + K(23) + " horn   " + K(24) + " view   " + K(22) +
+           " pause";
+}
+
+// The controls of a ride, as the card of a first ride and the pause panel put them, for each input (the
+// keyboard's come from its key bindings when the ride is built).
 const std::vector<std::string> kCardTexts = {
-    "CONTROLS\nUp / W pedal   Down / S brake   Left / Right steer\n"
-    "2 full pedal   X rear brake   C reverse   R restart\n"
-    "Space hop   N flip   M half turn   B shift   / safe\n"
-    "F / V lean fore and back   E / Q lean right and left\n"
-    "P pause   H horn   L view",
+    "",
     "CONTROLS\nLeft stick: pedal, brake and steer\nRight stick: lean\n"
     "Green buttons: hop, flip, half turn, shift, safe, manual\n"
     "Right side: II pause, Horn, View",
@@ -41,10 +62,7 @@ const std::vector<std::string> kCardTexts = {
     "Start pause   Back view   L3 horn",
 };
 const std::vector<std::string> kPauseTexts = {
-    "Up/W pedal   Down/S brake   Left/Right steer   2 full pedal   Space hop   N flip   M half turn   B "
-    "shift\n"
-    "/ crash protection   F/V lean fore/back   E/Q lean right/left   X rear brake   C reverse   R restart   "
-    "H horn   L view   P pause",
+    "",
     "Left stick: pedal, brake, steer   Right stick: lean   Green buttons: stunts\n"
     "II pause   Horn   View",
     "Left stick: pedal, brake, steer   Right stick / D-pad: lean   RT full pedal   LT rear brake   RB "
@@ -83,6 +101,8 @@ void BuildRideExtras(fw::World& w, MyCanvasMannager& c) {
                                         UiRect::At({0.5f, 0.5f}, {0, 0}, {620, 156}), "", 19, Color::white());
     card.cardTexts = kCardTexts;
     card.pauseTexts = kPauseTexts;
+    card.cardTexts[ControlsCard::Keyboard] = KeyboardCard();
+    card.pauseTexts[ControlsCard::Keyboard] = KeyboardPauseKeys();
     if (c.PausePannel)
         card.PauseKeysText = &fw::CreateText(w, "PauseKeysText", c.PausePannel->transform(),
                                              UiRect::At({0.5f, 0}, {0, 36}, {1200, 80}), "", 18,

@@ -6,6 +6,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/platform/File.h"
 #include "engine/platform/Paths.h"
 
 namespace content::maps {
@@ -20,8 +21,7 @@ fw::TextureLoad LoadPicture(const std::string& name, fw::TextureDesc desc = {}) 
     namespace fs = std::filesystem;
     fs::path path = fs::path(fw::AssetsDir()) / "textures" / (name + ".png");
 #ifdef FW_SOURCE_ASSETS
-    std::error_code ec;
-    if (!fs::exists(path, ec)) path = fs::path(FW_SOURCE_ASSETS) / "textures" / (name + ".png");
+    if (!fw::FileExists(path.string())) path = fs::path(FW_SOURCE_ASSETS) / "textures" / (name + ".png");
 #endif
     fw::TextureLoad load = fw::Texture::LoadFile(path.string(), desc);
     if (!load.ok())

@@ -7,6 +7,7 @@
 #include "engine/ui/UiFactory.h"
 #include "game/input/KeyBindings.h"
 #include "game/menu/GameSettingsMenu.h"
+#include "game/session/ControlsCard.h"
 #include "game/state/GameSettings.h"
 
 namespace content {
@@ -53,6 +54,8 @@ SettingsUi BuildSettingsPages(fw::World& w, fw::GameObject& panel, fw::Transform
 
     auto& general = fw::CreateUiObject(w, "SettingsGeneralPage", box, UiRect::Stretch());
     auto& keys = fw::CreateUiObject(w, "SettingsKeysPage", box, UiRect::Stretch());
+    // "Controls" brings the controls card up again (now in a ride, on the next ride from the menu).
+    m.showControlsHelp = [] { ControlsCard::ShowAgain(); };
     m.GeneralPage = &general.gameObject();
     m.KeysPage = &keys.gameObject();
     out.general = &general.transform();

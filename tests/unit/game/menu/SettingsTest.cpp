@@ -184,6 +184,15 @@ TEST_F(SettingsTest, KeysAreReboundRefusedAndReset) {
     EXPECT_TRUE(fw::Input::GetKey(fw::KeyCode::F));
 }
 
+// "Controls" in the menu's settings brings the controls card up again on the next ride.
+TEST_F(SettingsTest, ControlsShowsTheControlsCardAgain) {
+    SetPref("ControlsCardShown", 1);
+    Menu();
+    OpenSettings();
+    Press("ControlsBtnFunction");
+    EXPECT_EQ(Pref("ControlsCardShown"), 0);
+}
+
 // Leaving the panel while a key is awaited gives the wait up: the next key is pressed as usual.
 TEST_F(SettingsTest, LeavingThePanelGivesUpTheWaitForAKey) {
     Menu();
