@@ -12,6 +12,7 @@
 #include <unordered_map>
 
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 #include "engine/render/Renderer.h"
 
 namespace fw {
@@ -43,11 +44,13 @@ uniform vec3 uSunDir;
 uniform vec3 uAmbSky;
 uniform vec3 uAmbGround;
 uniform vec3 uCamPos;
+uniform float uSurfaceMetres;
 out vec4 vColor;
 out vec2 vUv;
 out vec3 vShadow;
 out vec4 vLight;
 out vec3 vEye;
+out vec3 vSurf;
 #ifdef SPECULAR
 out vec3 vNormal;
 #endif
@@ -65,6 +68,10 @@ void main() {
     vColor = aColor * iColor;
     vLight = vec4(mix(uAmbGround, uAmbSky, n.y * 0.5 + 0.5), dot(n, -uSunDir));
     vUv = aUv * uTexScale;
+    // A map surface's picture (see kSurfaceMark): world metres over the face's main plane, and its layer.
+    vec3 an = abs(n);
+    vec2 sp = an.y > 0.7 ? world.xz : (an.x > an.z ? world.zy : world.xy);
+    vSurf = vec3(sp / uSurfaceMetres, aUv.y < -500.0 ? aUv.x - 1.0 : -1.0);
     vec4 ls = uLightViewProj * vec4(world.xyz + n * uNormalOffset, 1.0);
     vShadow = ls.xyz / ls.w * 0.5 + 0.5;
     gl_Position = uViewProj * world;
@@ -79,10 +86,14 @@ in vec2 vUv;
 in vec3 vShadow;
 in vec4 vLight;
 in vec3 vEye;
+in vec3 vSurf;
 #ifdef SPECULAR
 in vec3 vNormal;
 uniform float uSpecular;
 #endif
+uniform sampler2D uSurfaces;
+uniform float uSurfacesOn;
+uniform float uSurfaceLayers;
 uniform vec2 uFog;
 uniform vec4 uShadowSphere;  // centre relative to the camera, radius
 uniform sampler2D uTex;
@@ -135,6 +146,17 @@ void main() {
         vec3 h = normalize(v - uSunDir);
         col += uSunColor * (uSpecular * pow(max(dot(n, h), 0.0), 40.0) * sh);
 #endif
+    }
+    // The surface's picture over the lit colour (mid-grey keeps it), near surfaces only: it fades into the
+    // plain colour from 60 m and is not read past 90 m. The layers stand one above the other in one picture:
+    // wrap inside the layer, half a texel in; the footprint is taken where every pixel runs.
+    vec2 sdx = dFdx(vSurf.xy), sdy = dFdy(vSurf.xy);
+    float dist = length(vEye);
+    if (uSurfacesOn > 0.5 && vSurf.z > -0.5 && dist < 90.0) {
+        float h = 0.5 / 256.0;
+        vec2 uv = vec2(vSurf.x, (floor(vSurf.z + 0.5) + clamp(fract(vSurf.y), h, 1.0 - h)) / uSurfaceLayers);
+        vec3 t = textureGrad(uSurfaces, uv, sdx, sdy / uSurfaceLayers).rgb * 2.0;
+        col *= mix(t, vec3(1.0), clamp((dist - 60.0) / 30.0, 0.0, 1.0));
     }
     float f = uFog.y > uFog.x ? clamp((length(vEye) - uFog.x) / (uFog.y - uFog.x), 0.0, 1.0) : 0.0;
     oColor = vec4(mix(col, uFogColor, f * f * (3.0 - 2.0 * f)), base.a);
@@ -204,10 +226,19 @@ in vec3 vDir;
 uniform vec3 uSunDir;
 uniform vec3 uSunColor;
 uniform float uDiscOn;
+uniform sampler2D uClouds;
+uniform float uCloudsOn;
+uniform vec2 uCloudShift;
 out vec4 oColor;
 void main() {
     vec3 col = vColor;
     if (uDiscOn > 0.5) col += uSunColor * (pow(max(dot(normalize(vDir), -uSunDir), 0.0), 900.0) * 2.0);
+    if (uCloudsOn > 0.5 && vDir.y > 0.0) {
+        // A layer of cloud overhead, thinning into the haze toward the horizon.
+        vec3 d = normalize(vDir);
+        vec4 c = texture(uClouds, d.xz / (d.y + 0.15) * 0.3 + uCloudShift);
+        col = mix(col, c.rgb, c.a * smoothstep(0.02, 0.25, d.y));
+    }
     oColor = vec4(col, 1.0);
 }
 )";
@@ -668,6 +699,9 @@ private:
         GLint mag = d.linear ? GL_LINEAR : GL_NEAREST;
         GLint min = d.mipmaps ? (d.linear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_NEAREST) : mag;
         if (d.mipmaps) glGenerateMipmap(GL_TEXTURE_2D);
+        // Layers stacked in one picture: stop the mipmaps while a layer still has 8 texels, so the smallest
+        // levels do not mix neighbouring layers.
+        if (d.layers > 1) glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 5);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, min);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, mag);
         GLint wrap = d.repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
@@ -785,6 +819,12 @@ private:
         }
         const RenderSettings& s = list.settings;
         Vector3 sunDir = list.hasSun ? list.sunDirection : Vector3::down();
+        // The maps' surface pictures (one stacked picture on unit 2), unless the quality leaves them out.
+        const bool surfaces =
+            s.surfacesOn && list.quality.surfacePictures && s.surfaces && s.surfaces->desc().layers > 1;
+        glActiveTexture(GL_TEXTURE2);
+        glBindTexture(GL_TEXTURE_2D, TextureFor(surfaces ? s.surfaces.get() : nullptr));
+        glActiveTexture(GL_TEXTURE0);
         for (Program* p : {&shiny_, &lit_}) {
             Program& lit = *p;
             glUseProgram(lit.id);
@@ -814,6 +854,11 @@ private:
             glUniform1f(lit.U("uShadowSamples"), list.quality.shadowSamples > 1 ? 4.0f : 1.0f);
             glUniform1i(lit.U("uTex"), 0);
             glUniform1i(lit.U("uShadowMap"), 1);
+            glUniform1i(lit.U("uSurfaces"), 2);
+            glUniform1f(lit.U("uSurfacesOn"), surfaces ? 1.0f : 0.0f);
+            glUniform1f(lit.U("uSurfaceLayers"),
+                        surfaces ? static_cast<float>(s.surfaces->desc().layers) : 1.0f);
+            glUniform1f(lit.U("uSurfaceMetres"), std::max(s.surfaceMetres, 0.01f));
         }
         Program* current = &lit_;
         glActiveTexture(GL_TEXTURE1);
@@ -878,6 +923,15 @@ private:
         glUniform1f(sky_.U("uGlowOn"), list.hasSun && offAxis < corner + 40.0f ? 1.0f : 0.0f);
         glUniform1f(sky_.U("uDiscOn"), list.hasSun && offAxis < corner + 7.0f ? 1.0f : 0.0f);
         glUniform2i(sky_.U("uGrid"), kSkyColumns, kSkyRows);
+        const Texture* clouds = list.quality.surfacePictures ? list.settings.clouds.get() : nullptr;
+        glUniform1f(sky_.U("uCloudsOn"), clouds ? 1.0f : 0.0f);
+        glUniform1i(sky_.U("uClouds"), 0);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, TextureFor(clouds));
+        // The drift follows the run's real time, so a paused ride keeps a living sky.
+        const double drift = Time::unscaledTime * list.settings.cloudDrift;
+        glUniform2f(sky_.U("uCloudShift"), static_cast<float>(drift - std::floor(drift)),
+                    static_cast<float>(drift * 0.37 - std::floor(drift * 0.37)));
         glBindVertexArray(emptyVao_);
         glDrawArrays(GL_TRIANGLES, 0, kSkyColumns * kSkyRows * 6);
         ++stats_.drawCalls;

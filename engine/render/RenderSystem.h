@@ -74,6 +74,8 @@ struct RenderQuality {
     float drawDistanceScale = 1.0f;
     /// At most this many alpha-blended copies (decals) are drawn, the nearest to the camera; -1: all.
     int maxBlended = -1;
+    /// The maps' surface pictures and the sky's clouds are drawn (RenderSettings::surfaces, clouds).
+    bool surfacePictures = true;
     constexpr bool operator==(const RenderQuality&) const = default;
 };
 

@@ -8,14 +8,16 @@ namespace quality {
 fw::RenderQuality Figures(Level level) {
     switch (level) {
         case Level::Low:
-            // Half the pixels on each side, a small shadow map redrawn every other frame, a shorter view.
+            // Half the pixels on each side, a small shadow map redrawn every other frame, a shorter view, the
+            // maps' plain colours without surface pictures or clouds.
             return {.renderScale = 0.5f,
                     .shadowMapSize = 1024,
                     .shadowDistanceScale = 0.6f,
                     .shadowInterval = 2,
                     .shadowSamples = 1,
                     .drawDistanceScale = 0.6f,
-                    .maxBlended = 60};
+                    .maxBlended = 60,
+                    .surfacePictures = false};
         case Level::Medium:
             return {.renderScale = 0.75f,
                     .shadowMapSize = 1024,
