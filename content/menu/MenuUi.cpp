@@ -261,7 +261,6 @@ void Settings(Kit& k, fw::Transform& canvas, const MenuLinks& links) {
     m->MusicOffImage = MenuIconTexture(MenuIcon::MusicOff);
     music.gameObject().GetComponent<fw::Image>()->preserveAspect = true;
 
-    k.Label("LinksLabel", page, At({0.5f, 1}, {220, y}, {420, 40}), "More from us", 24, kSoft);
     for (int i = 0; i < 4; ++i) {
         const Vector2 at{-330.0f + 220.0f * static_cast<float>(i), -568.0f};
         k.Button(

@@ -68,10 +68,11 @@ SettingsUi BuildSettingsPages(fw::World& w, fw::GameObject& panel, fw::Transform
         float x, y;
     };
     const Row rows[] = {
-        {Setting::MusicVolume, -220, -190}, {Setting::EffectsVolume, -220, -255},
-        {Setting::Steering, -220, -320},    {Setting::CameraDistance, 220, -190},
-        {Setting::CameraHeight, 220, -255}, {Setting::FullScreen, 220, -320},
-        {Setting::FrameRate, 220, -385},
+        {Setting::MusicVolume, -220, -190},   {Setting::EffectsVolume, -220, -255},
+        {Setting::Steering, -220, -320},      {Setting::Quality, -220, -385},
+        {Setting::CameraDistance, 220, -190}, {Setting::CameraHeight, 220, -255},
+        {Setting::RenderScale, 220, -320},    {Setting::FullScreen, 220, -385},
+        {Setting::FrameRate, 220, -450},
     };
     for (const Row& r : rows) {
         const int n = static_cast<int>(r.setting);
@@ -91,15 +92,15 @@ SettingsUi BuildSettingsPages(fw::World& w, fw::GameObject& panel, fw::Transform
                 "SettingDownBtn_" + id, page, Top({r.x + 45, r.y}, {52, 52}), "-",
                 [menu, n] { menu->SettingDownBtn(n); }, kSlate, 30);
             m.SettingValues[static_cast<std::size_t>(n)] =
-                &Label(w, "SettingValue_" + id, page, Top({r.x + 115, r.y}, {84, 44}), "", 24, kAccent,
-                       fw::TextAnchor::MiddleCenter);
+                &Label(w, "SettingValue_" + id, page, Top({r.x + 115, r.y}, {84, 44}), "",
+                       r.setting == Setting::Quality ? 20.0f : 24.0f, kAccent, fw::TextAnchor::MiddleCenter);
             button(
                 "SettingUpBtn_" + id, page, Top({r.x + 185, r.y}, {52, 52}), "+",
                 [menu, n] { menu->SettingUpBtn(n); }, kSlate, 30);
         }
     }
     button(
-        "ControlsBtnFunction", general.transform(), Top({-220 + 80, -385}, {190, 52}), "Controls",
+        "ControlsBtnFunction", general.transform(), Top({340, -112}, {190, 54}), "Controls",
         [menu] { menu->ControlsBtnFunction(); }, kSlate, 24);
 
     // ---- keys: three columns of actions, each with its key (and its second key) ----

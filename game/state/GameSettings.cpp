@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 #include "engine/audio/AudioSystem.h"
 #include "engine/platform/Screen.h"
 #include "engine/prefs/PrefsStore.h"
+#include "engine/render/RenderSystem.h"
 #include "game/input/KeyBindings.h"
+#include "game/state/QualityLevel.h"
 
 namespace settings {
 namespace {
@@ -19,7 +22,14 @@ const std::array<SettingInfo, kSettingCount> kInfo = {{
     {"SteeringSensitivity", "Steering", 50, 150, 10, 100},
     {"FullScreen", "Full screen", 0, 1, 1, 0},
     {"ShowFrameRate", "Frame rate", 0, 1, 1, 0},
+    {"QualityLevel", "Quality", 1, 3, 1, static_cast<int>(quality::kDefault)},
+    {"RenderScale", "Render scale", 50, 100, 5, 100},
 }};
+
+// The render scale of the stored quality level, in per cent.
+int LevelScale() {
+    return static_cast<int>(std::lround(quality::Figures(quality::Stored()).renderScale * 100.0f));
+}
 
 float Percent(Setting s) {
     return static_cast<float>(Get(s)) / 100.0f;
@@ -33,13 +43,18 @@ const SettingInfo& Info(Setting s) {
 
 int Get(Setting s) {
     const SettingInfo& i = Info(s);
+    if (s == Setting::Quality) return static_cast<int>(quality::Stored());
+    if (s == Setting::RenderScale && !fw::PlayerPrefs::HasKey(i.key)) return LevelScale();
     if (!fw::PlayerPrefs::HasKey(i.key)) return i.def;
     return std::clamp(fw::PlayerPrefs::GetInt(i.key), i.min, i.max);
 }
 
 void Set(Setting s, int value) {
     const SettingInfo& i = Info(s);
-    fw::PlayerPrefs::SetInt(i.key, std::clamp(value, i.min, i.max));
+    if (s == Setting::Quality)
+        quality::Store(static_cast<quality::Level>(std::clamp(value, i.min, i.max)));
+    else
+        fw::PlayerPrefs::SetInt(i.key, std::clamp(value, i.min, i.max));
     Apply(s);
 }
 
@@ -66,6 +81,14 @@ void Apply(Setting s) {
         case Setting::FrameRate:
             fw::SetFrameRateShown(Get(s) != 0);
             break;
+        case Setting::Quality:
+            // The level's figures, then the player's own render scale over them when there is one.
+            quality::ApplyStored();
+            Apply(Setting::RenderScale);
+            break;
+        case Setting::RenderScale:
+            if (fw::PlayerPrefs::HasKey(Info(s).key)) fw::RenderSystem::quality.renderScale = Percent(s);
+            break;
         default:
             break;  // read by the ride when it needs them
     }
@@ -87,6 +110,10 @@ void KeepWindowKeys() {
 
 std::string ValueText(Setting s, int value) {
     if (Info(s).onOff()) return value ? "On" : "Off";
+    if (s == Setting::Quality) {
+        const char* names[] = {"Low", "Medium", "High"};
+        return names[std::clamp(value, 1, 3) - 1];
+    }
     return std::to_string(value) + " %";
 }
 

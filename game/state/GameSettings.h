@@ -18,6 +18,8 @@ enum class Setting {
     Steering,        ///< 50..150 %: how far a steering input turns the handlebar
     FullScreen,      ///< 0 window, 1 the whole screen
     FrameRate,       ///< 0 hidden, 1 the frame-rate figures shown
+    Quality,         ///< the picture quality: 1 low, 2 medium, 3 high (kept under "QualityLevel")
+    RenderScale,     ///< 50..100 % of the window's size the 3D scene is drawn at (the level's own when unset)
     Count
 };
 inline constexpr int kSettingCount = static_cast<int>(Setting::Count);

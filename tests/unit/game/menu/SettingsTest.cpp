@@ -3,6 +3,7 @@
 #include "MenuFixture.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/platform/Screen.h"
+#include "engine/render/RenderSystem.h"
 #include "game/input/KeyBindings.h"
 #include "game/state/GameSettings.h"
 
@@ -35,6 +36,7 @@ protected:
         fw::AudioSystem::SetDevice(nullptr);
         MenuTest::TearDown();
         settings::ApplyAll();  // an empty store: every setting and key back on its default
+        fw::RenderSystem::quality = {};
     }
     void OpenSettings() {
         Press("SettingBtn");
@@ -95,6 +97,10 @@ TEST_F(SettingsTest, EverySettingIsStoredShownAndInForceAtOnce) {
         {Setting::FullScreen, "FullScreen", 1, 1, "On", [] { return fw::FullScreen() ? 1.0f : 0.0f; }, 1.0f},
         {Setting::FrameRate, "ShowFrameRate", 3, 1, "On", [] { return fw::FrameRateShown() ? 1.0f : 0.0f; },
          1.0f},
+        {Setting::Quality, "QualityLevel", -3, 1, "Low", [] { return fw::RenderSystem::quality.renderScale; },
+         0.5f},
+        {Setting::RenderScale, "RenderScale", 2, 60, "60 %",
+         [] { return fw::RenderSystem::quality.renderScale; }, 0.6f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);
