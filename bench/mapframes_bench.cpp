@@ -1,6 +1,7 @@
 // Frames per second of each map as a player sees it: the gameplay scene with the test rider riding the
 // hardest level of the map for a few seconds, then whole GL frames at 1280x720 drawn by the game's renderer
-// and finished (glFinish), uncapped, with the maps' surface pictures and clouds on (Arg 1) or off (Arg 0).
+// and finished (glFinish), uncapped, at the default picture quality, with the maps' surface pictures and
+// clouds on (Arg 1) or off (Arg 0).
 // Needs an X display with GL ES 3 (run under Xvfb):
 //   xvfb-run -a -s "-screen 0 1280x720x24" build/release/bench/bench_mapframes
 
@@ -20,6 +21,7 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Renderer.h"
 #include "game/state/PrefKeys.h"
+#include "game/state/QualityLevel.h"
 #include "tools/bot/TestRider.h"
 
 namespace {
@@ -92,6 +94,7 @@ void BM_MapFrame1280x720(benchmark::State& state) {
     PlayerPrefs::SetInt(keys::CityLevels, 9);
     PlayerPrefs::SetInt(keys::StuntLevels, 9);
     fw::RenderSystem::screenSize = {1280, 720};
+    fw::RenderSystem::quality = quality::Figures(quality::kDefault);  // the default picture quality
     {
         fw::World world;
         world.MakeCurrent();
@@ -116,6 +119,7 @@ void BM_MapFrame1280x720(benchmark::State& state) {
         world.Clear();
     }
     renderer.reset();
+    fw::RenderSystem::quality = {};
     PlayerPrefs::SetStore(nullptr);
 }
 // Off and on side by side for each map, so a change in the machine's load between them stays small.
