@@ -11,7 +11,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiFactory.h"
-#include "game/input/KeyBindings.h"
+#include "game/state/KeyBindings.h"
 #include "game/session/ControlsCard.h"
 #include "game/session/GhostRider.h"
 #include "game/session/MyCanvasMannager.h"

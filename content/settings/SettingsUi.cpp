@@ -5,7 +5,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiFactory.h"
-#include "game/input/KeyBindings.h"
+#include "game/state/KeyBindings.h"
 #include "game/menu/GameSettingsMenu.h"
 #include "game/session/ControlsCard.h"
 #include "game/state/GameSettings.h"

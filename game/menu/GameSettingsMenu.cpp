@@ -5,7 +5,7 @@
 #include "engine/input/Input.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
-#include "game/input/KeyBindings.h"
+#include "game/state/KeyBindings.h"
 #include "game/state/GameSettings.h"
 
 using settings::Setting;

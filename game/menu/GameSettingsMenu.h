@@ -1,7 +1,7 @@
 #pragma once
 // The settings panel, in the menu and in a ride's pause: two pages, one with the volumes, the window, the
 // follow camera and steering, one with the keyboard's riding keys. Every change is stored and in force at
-// once (game/state/GameSettings.h, game/input/KeyBindings.h). Rebinding waits for the next key: Escape leaves
+// once (game/state/GameSettings.h, game/state/KeyBindings.h). Rebinding waits for the next key: Escape leaves
 // the key as it was; a key another action uses is refused with a line saying which.
 //
 // Objects (the panel's builder names them so): the value texts "SettingValue_N" (N a settings::Setting),

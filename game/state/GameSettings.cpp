@@ -8,7 +8,7 @@
 #include "engine/platform/Screen.h"
 #include "engine/prefs/PrefsStore.h"
 #include "engine/render/RenderSystem.h"
-#include "game/input/KeyBindings.h"
+#include "game/state/KeyBindings.h"
 #include "game/state/QualityLevel.h"
 
 namespace settings {

@@ -4,7 +4,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/platform/Screen.h"
 #include "engine/render/RenderSystem.h"
-#include "game/input/KeyBindings.h"
+#include "game/state/KeyBindings.h"
 #include "game/state/GameSettings.h"
 
 using settings::Setting;

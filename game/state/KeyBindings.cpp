@@ -1,4 +1,4 @@
-#include "game/input/KeyBindings.h"
+#include "game/state/KeyBindings.h"
 
 #include <array>
 
