@@ -11,6 +11,8 @@
 # ~/.cache/freewheel-web), so only the first build is slow. The browser test drives Debian's chromium with playwright-core from npm, kept in
 # the same cache.
 set -euo pipefail
+# A failing step inside $(...) stops the script too, so a half-built library set is never stamped as done.
+shopt -s inherit_errexit
 cd "$(dirname "$0")/.."
 root=$PWD
 cache=${FW_WEB_CACHE:-$HOME/.cache/freewheel-web}
@@ -24,10 +26,11 @@ need_packages() {
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
   done
   if ((${#missing[@]})); then
-    echo "Installing: ${missing[*]}"
+    # Messages go to stderr: the functions that call this print their result on stdout.
+    echo "Installing: ${missing[*]}" >&2
     export DEBIAN_FRONTEND=noninteractive
-    "${sudo_cmd[@]}" apt-get update -qq
-    "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+    "${sudo_cmd[@]}" apt-get update -qq >&2
+    "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >&2
   fi
 }
 
@@ -36,18 +39,18 @@ ensure_deb_src() {
   if ! grep -rqs '^Types:.*deb-src\|^deb-src ' /etc/apt/sources.list /etc/apt/sources.list.d/; then
     local codename
     codename=$(. /etc/os-release && echo "${VERSION_CODENAME:-bookworm}")
-    echo "Adding a deb-src line for $codename main"
+    echo "Adding a deb-src line for $codename main" >&2
     printf 'Types: deb-src\nURIs: http://deb.debian.org/debian\nSuites: %s\nComponents: main\nSigned-By: %s\n' \
       "$codename" /usr/share/keyrings/debian-archive-keyring.gpg |
       "${sudo_cmd[@]}" tee /etc/apt/sources.list.d/freewheel-src.sources >/dev/null
-    "${sudo_cmd[@]}" apt-get update -qq
+    "${sudo_cmd[@]}" apt-get update -qq >&2
   fi
 }
 
 # Unpacks Debian's source package $1 into $cache/src once; prints its folder.
 source_of() {
   local pkg=$1 dir
-  dir=$(find "$cache/src" -maxdepth 1 -mindepth 1 -type d -name "$2-*" 2>/dev/null | head -n 1)
+  dir=$(find "$cache/src" -maxdepth 1 -mindepth 1 -type d -name "$2-*" 2>/dev/null | head -n 1 || true)
   if [[ -z "$dir" ]]; then
     ensure_deb_src
     mkdir -p "$cache/src"
@@ -60,6 +63,18 @@ source_of() {
   echo "$dir"
 }
 
+# Runs a dependency's build step with its output in $cache/build/$1.log; a failure shows the log's end.
+logged() {
+  local log=$cache/build/$1.log
+  shift
+  "$@" >>"$log" 2>&1 || {
+    echo "web.sh: failed: $*" >&2
+    echo "--- the end of $log:" >&2
+    tail -n 40 "$log" >&2
+    exit 1
+  }
+}
+
 build_deps() {
   need_packages emscripten dpkg-dev python3 chromium
   # SQLite's source package makes its single-file form with tclsh.
@@ -69,7 +84,7 @@ build_deps() {
   local emver stamp prefix
   emver=$(emcc --version | head -n 1 | md5sum | cut -c1-8)
   prefix=$cache/prefix-$emver
-  stamp=$prefix/.done-4
+  stamp=$prefix/.done-5
   if [[ -f $stamp ]]; then
     echo "$prefix"
     return
@@ -83,31 +98,30 @@ build_deps() {
   sqlite=$(source_of sqlite3 sqlite3)
 
   echo "Building SDL2 for the browser from $sdl" >&2
-  emcmake cmake -S "$sdl" -B "$cache/build/sdl2" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" \
-    -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_THREADS=OFF >"$cache/build/sdl2.log" 2>&1
-  emmake make -C "$cache/build/sdl2" -j "$jobs" install >>"$cache/build/sdl2.log" 2>&1
+  logged sdl2 emcmake cmake -S "$sdl" -B "$cache/build/sdl2" -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_INSTALL_PREFIX="$prefix" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_THREADS=OFF
+  logged sdl2 emmake make -C "$cache/build/sdl2" -j "$jobs" install
 
   echo "Building Bullet for the browser from $bullet" >&2
-  emcmake cmake -S "$bullet" -B "$cache/build/bullet" -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=OFF \
-    -DBUILD_BULLET2_DEMOS=OFF -DBUILD_EXTRAS=OFF -DBUILD_UNIT_TESTS=OFF -DBUILD_CPU_DEMOS=OFF \
+  logged bullet emcmake cmake -S "$bullet" -B "$cache/build/bullet" -DCMAKE_BUILD_TYPE=Release \
+    -DBUILD_SHARED_LIBS=OFF -DBUILD_BULLET2_DEMOS=OFF -DBUILD_EXTRAS=OFF -DBUILD_UNIT_TESTS=OFF -DBUILD_CPU_DEMOS=OFF \
     -DBUILD_OPENGL3_DEMOS=OFF -DBUILD_PYBULLET=OFF -DBUILD_BULLET3=OFF -DUSE_GRAPHICAL_BENCHMARK=OFF \
-    -DBUILD_ENET=OFF -DBUILD_CLSOCKET=OFF >"$cache/build/bullet.log" 2>&1
-  emmake make -C "$cache/build/bullet" -j "$jobs" BulletDynamics BulletCollision LinearMath \
-    >>"$cache/build/bullet.log" 2>&1
+    -DBUILD_ENET=OFF -DBUILD_CLSOCKET=OFF
+  logged bullet emmake make -C "$cache/build/bullet" -j "$jobs" BulletDynamics BulletCollision LinearMath
   cp "$cache"/build/bullet/src/{BulletDynamics,BulletCollision,LinearMath}/lib*.a "$prefix/lib/"
   mkdir -p "$prefix/include/bullet"
   (cd "$bullet/src" && find btBulletCollisionCommon.h btBulletDynamicsCommon.h BulletCollision BulletDynamics \
     LinearMath -name '*.h' -exec cp --parents {} "$prefix/include/bullet/" \;)
 
   echo "Building FreeType for the browser from $freetype" >&2
-  emcmake cmake -S "$freetype" -B "$cache/build/freetype" -DCMAKE_BUILD_TYPE=Release \
+  logged freetype emcmake cmake -S "$freetype" -B "$cache/build/freetype" -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_INSTALL_PREFIX="$prefix" -DBUILD_SHARED_LIBS=OFF -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON \
-    -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON >"$cache/build/freetype.log" 2>&1
-  emmake make -C "$cache/build/freetype" -j "$jobs" install >>"$cache/build/freetype.log" 2>&1
+    -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
+  logged freetype emmake make -C "$cache/build/freetype" -j "$jobs" install
 
   echo "Building SQLite for the browser from $sqlite" >&2
   mkdir -p "$cache/build/sqlite"
-  (cd "$cache/build/sqlite" && "$sqlite/configure" >configure.log 2>&1 && make sqlite3.c >gen.log 2>&1)
+  (cd "$cache/build/sqlite" && logged sqlite "$sqlite/configure" && logged sqlite make sqlite3.c)
   # No write-ahead log in the browser (it needs shared memory); the store falls back to a rollback journal.
   emcc -O2 -DSQLITE_OMIT_LOAD_EXTENSION -DSQLITE_THREADSAFE=0 -DSQLITE_OMIT_WAL \
     -c "$cache/build/sqlite/sqlite3.c" -o "$cache/build/sqlite/sqlite3.o"
