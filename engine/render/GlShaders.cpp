@@ -1,0 +1,265 @@
+// The GLSL ES 3.00 sources of the GL renderer's programs; GlRenderer.cpp compiles and links them.
+
+#include "engine/render/GlShaders.h"
+
+namespace fw::glsl {
+
+// The lit shader, built twice: plain, and with SPECULAR defined for shiny materials (which need the normal
+// per pixel). The hemisphere ambient and the sun's angle (signed, so a double-sided face's back is lit from
+// the same numbers) are worked out per vertex; the fog and the fade toward the rim of the shadow map's sphere
+// follow the distance, which is not linear across a face (a street is one long quad), so they are per pixel.
+const char* const kLitVs = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 aColor;
+layout(location = 4) in vec4 iModel0;
+layout(location = 5) in vec4 iModel1;
+layout(location = 6) in vec4 iModel2;
+layout(location = 7) in vec4 iModel3;
+layout(location = 8) in vec4 iColor;
+uniform mat4 uViewProj;
+uniform mat4 uLightViewProj;
+uniform vec2 uTexScale;
+uniform float uNormalOffset;
+uniform vec3 uSunDir;
+uniform vec3 uAmbSky;
+uniform vec3 uAmbGround;
+uniform vec3 uCamPos;
+uniform float uSurfaceMetres;
+out vec4 vColor;
+out vec2 vUv;
+out vec3 vShadow;
+out vec4 vLight;
+out vec3 vEye;
+out vec3 vSurf;
+#ifdef SPECULAR
+out vec3 vNormal;
+#endif
+void main() {
+    mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
+    vec4 world = model * vec4(aPos, 1.0);
+    mat3 m = mat3(model);
+    // The cofactor matrix is the inverse transpose up to scale: right for non-uniform scale too.
+    mat3 cof = mat3(cross(m[1], m[2]), cross(m[2], m[0]), cross(m[0], m[1]));
+    vec3 n = normalize(cof * aNormal * sign(dot(m[0], cof[0])));
+#ifdef SPECULAR
+    vNormal = n;
+#endif
+    vEye = world.xyz - uCamPos;
+    vColor = aColor * iColor;
+    vLight = vec4(mix(uAmbGround, uAmbSky, n.y * 0.5 + 0.5), dot(n, -uSunDir));
+    vUv = aUv * uTexScale;
+    // A map surface's picture (see kSurfaceMark): world metres over the face's main plane, and its layer.
+    vec3 an = abs(n);
+    vec2 sp = an.y > 0.7 ? world.xz : (an.x > an.z ? world.zy : world.xy);
+    vSurf = vec3(sp / uSurfaceMetres, aUv.y < -500.0 ? aUv.x - 1.0 : -1.0);
+    vec4 ls = uLightViewProj * vec4(world.xyz + n * uNormalOffset, 1.0);
+    vShadow = ls.xyz / ls.w * 0.5 + 0.5;
+    gl_Position = uViewProj * world;
+}
+)";
+
+const char* const kLitFs = R"(
+precision highp float;
+precision highp sampler2DShadow;
+in vec4 vColor;
+in vec2 vUv;
+in vec3 vShadow;
+in vec4 vLight;
+in vec3 vEye;
+in vec3 vSurf;
+#ifdef SPECULAR
+in vec3 vNormal;
+uniform float uSpecular;
+#endif
+uniform sampler2D uSurfaces;
+uniform float uSurfacesOn;
+uniform float uSurfaceLayers;
+uniform vec2 uFog;
+uniform vec4 uShadowSphere;  // centre relative to the camera, radius
+uniform sampler2D uTex;
+uniform sampler2DShadow uShadowMap;
+uniform vec3 uSunDir;
+uniform vec3 uSunColor;
+uniform vec3 uAmbSky;
+uniform vec3 uAmbGround;
+uniform vec3 uFogColor;
+uniform float uShadowOn;
+uniform float uShadowStrength;
+uniform float uShadowTexel;
+uniform float uShadowSamples;
+uniform float uTextured;
+uniform float uUnlit;
+out vec4 oColor;
+float Shadow() {
+    vec3 c = vShadow;
+    if (uShadowOn < 0.5 || c.x <= 0.0 || c.x >= 1.0 || c.y <= 0.0 || c.y >= 1.0 || c.z >= 1.0) return 1.0;
+    // Fade out toward the rim of the covered sphere instead of ending in a hard line.
+    float fade = clamp((length(vEye - uShadowSphere.xyz) / uShadowSphere.w - 0.75) * 4.0, 0.0, 1.0);
+    if (fade >= 1.0) return 1.0;
+    float s;
+    if (uShadowSamples > 1.5) {
+        float t = uShadowTexel;
+        s = texture(uShadowMap, vec3(c.xy + vec2(-0.7, -0.3) * t, c.z));
+        s += texture(uShadowMap, vec3(c.xy + vec2(0.3, -0.7) * t, c.z));
+        s += texture(uShadowMap, vec3(c.xy + vec2(0.7, 0.3) * t, c.z));
+        s += texture(uShadowMap, vec3(c.xy + vec2(-0.3, 0.7) * t, c.z));
+        s *= 0.25;
+    } else {
+        s = texture(uShadowMap, c);
+    }
+    return mix(1.0 - uShadowStrength * (1.0 - s), 1.0, fade);
+}
+void main() {
+    vec4 base = uTextured > 0.5 ? vColor * texture(uTex, vUv) : vColor;
+    vec3 col = base.rgb;
+    if (uUnlit < 0.5) {
+        // A back face (double-sided surfaces only) faces the other way: the sun's angle flips and the
+        // hemisphere ambient swaps ends.
+        float ndl = max(gl_FrontFacing ? vLight.w : -vLight.w, 0.0);
+        vec3 amb = gl_FrontFacing ? vLight.rgb : uAmbSky + uAmbGround - vLight.rgb;
+        float sh = ndl > 0.0 ? Shadow() : 1.0;
+        col = base.rgb * (amb + uSunColor * (ndl * sh));
+#ifdef SPECULAR
+        vec3 n = normalize(vNormal);
+        if (!gl_FrontFacing) n = -n;
+        vec3 v = normalize(-vEye);
+        vec3 h = normalize(v - uSunDir);
+        col += uSunColor * (uSpecular * pow(max(dot(n, h), 0.0), 40.0) * sh);
+#endif
+    }
+    // The surface's picture over the lit colour (mid-grey keeps it), near surfaces only: it fades into the
+    // plain colour from 60 m and is not read past 90 m. The layers stand one above the other in one picture:
+    // wrap inside the layer, half a texel in; the footprint is taken where every pixel runs.
+    vec2 sdx = dFdx(vSurf.xy), sdy = dFdy(vSurf.xy);
+    float dist = length(vEye);
+    if (uSurfacesOn > 0.5 && vSurf.z > -0.5 && dist < 90.0) {
+        float h = 0.5 / 256.0;
+        vec2 uv = vec2(vSurf.x, (floor(vSurf.z + 0.5) + clamp(fract(vSurf.y), h, 1.0 - h)) / uSurfaceLayers);
+        vec3 t = textureGrad(uSurfaces, uv, sdx, sdy / uSurfaceLayers).rgb * 2.0;
+        col *= mix(t, vec3(1.0), clamp((dist - 60.0) / 30.0, 0.0, 1.0));
+    }
+    float f = uFog.y > uFog.x ? clamp((length(vEye) - uFog.x) / (uFog.y - uFog.x), 0.0, 1.0) : 0.0;
+    oColor = vec4(mix(col, uFogColor, f * f * (3.0 - 2.0 * f)), base.a);
+}
+)";
+
+const char* const kDepthVs = R"(#version 300 es
+layout(location = 0) in vec3 aPos;
+layout(location = 4) in vec4 iModel0;
+layout(location = 5) in vec4 iModel1;
+layout(location = 6) in vec4 iModel2;
+layout(location = 7) in vec4 iModel3;
+uniform mat4 uLightViewProj;
+void main() {
+    gl_Position = uLightViewProj * (mat4(iModel0, iModel1, iModel2, iModel3) * vec4(aPos, 1.0));
+}
+)";
+
+const char* const kDepthFs = R"(#version 300 es
+precision mediump float;
+void main() {}
+)";
+
+// The sky: a screen-wide grid whose vertices work out the gradient from the horizon up and the sun's wide
+// glow; the pixels only add the sun's small disc, and only when it is in view.
+const char* const kSkyVs = R"(#version 300 es
+uniform vec3 uForward;
+uniform vec3 uRight;
+uniform vec3 uUp;
+uniform vec3 uTop;
+uniform vec3 uHorizon;
+uniform vec3 uGround;
+uniform vec3 uSunDir;
+uniform vec3 uSunColor;
+uniform float uGlowOn;
+uniform ivec2 uGrid;
+out vec3 vColor;
+out vec3 vDir;
+void main() {
+    int quad = gl_VertexID / 6;
+    int k = gl_VertexID - quad * 6;
+    ivec2 corner = (k == 0 || k == 3) ? ivec2(0, 0) : (k == 1 ? ivec2(1, 0) : ((k == 2 || k == 4) ? ivec2(1, 1) : ivec2(0, 1)));
+    ivec2 cell = ivec2(quad % uGrid.x, quad / uGrid.x) + corner;
+    vec2 p = vec2(cell) / vec2(uGrid) * 2.0 - 1.0;
+    vec3 d = normalize(uForward + p.x * uRight + p.y * uUp);
+    // A cell wholly below the sky's ground fade shows only the ground colour the frame was cleared to: it
+    // collapses to nothing, so its pixels are not rasterised twice.
+    vec2 c0 = vec2(ivec2(quad % uGrid.x, quad / uGrid.x)) / vec2(uGrid) * 2.0 - 1.0;
+    vec2 c1 = c0 + 2.0 / vec2(uGrid);
+    float top = max(max(normalize(uForward + c0.x * uRight + c0.y * uUp).y,
+                        normalize(uForward + c1.x * uRight + c0.y * uUp).y),
+                    max(normalize(uForward + c0.x * uRight + c1.y * uUp).y,
+                        normalize(uForward + c1.x * uRight + c1.y * uUp).y));
+    vec3 col = d.y >= 0.0 ? mix(uHorizon, uTop, pow(d.y, 0.55)) : mix(uHorizon, uGround, clamp(-d.y * 8.0, 0.0, 1.0));
+    if (uGlowOn > 0.5) col += uSunColor * (pow(max(dot(d, -uSunDir), 0.0), 12.0) * 0.18);
+    vColor = col;
+    vDir = d;
+    gl_Position = top < -0.13 ? vec4(0.0, 0.0, 1.0, 1.0) : vec4(p, 1.0, 1.0);
+}
+)";
+
+const char* const kSkyFs = R"(#version 300 es
+precision highp float;
+in vec3 vColor;
+in vec3 vDir;
+uniform vec3 uSunDir;
+uniform vec3 uSunColor;
+uniform float uDiscOn;
+uniform sampler2D uClouds;
+uniform float uCloudsOn;
+uniform vec2 uCloudShift;
+out vec4 oColor;
+void main() {
+    vec3 col = vColor;
+    if (uDiscOn > 0.5) col += uSunColor * (pow(max(dot(normalize(vDir), -uSunDir), 0.0), 900.0) * 2.0);
+    if (uCloudsOn > 0.5 && vDir.y > 0.0) {
+        // A layer of cloud overhead, thinning into the haze toward the horizon.
+        vec3 d = normalize(vDir);
+        vec4 c = texture(uClouds, d.xz / (d.y + 0.15) * 0.3 + uCloudShift);
+        col = mix(col, c.rgb, c.a * smoothstep(0.02, 0.25, d.y));
+    }
+    oColor = vec4(col, 1.0);
+}
+)";
+
+const char* const k2dVs = R"(#version 300 es
+layout(location = 0) in vec2 aPos;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in float aMode;
+uniform vec2 uScreen;
+out vec2 vUv;
+out vec4 vColor;
+out float vMode;
+void main() {
+    vUv = aUv;
+    vColor = aColor;
+    vMode = aMode;
+    gl_Position = vec4(aPos / uScreen * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* const k2dFs = R"(#version 300 es
+precision highp float;
+in vec2 vUv;
+in vec4 vColor;
+in float vMode;
+uniform sampler2D uTex;
+uniform float uEdge;
+out vec4 oColor;
+void main() {
+    if (vMode < 0.5) {
+        oColor = vColor;
+    } else if (vMode < 1.5) {
+        oColor = vColor * texture(uTex, vUv);
+    } else {
+        float d = texture(uTex, vUv).a;
+        float w = max(fwidth(d) * 0.75, 1.0 / 255.0);
+        oColor = vec4(vColor.rgb, vColor.a * smoothstep(uEdge - w, uEdge + w, d));
+    }
+}
+)";
+
+}  // namespace fw::glsl
