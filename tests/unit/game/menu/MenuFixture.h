@@ -36,24 +36,21 @@
 #include "game/state/SceneNames.h"
 #include "support/GameSceneTest.h"
 
-class MenuTest : public ::testing::Test {
+class MenuTest : public GameSceneTest {
 protected:
     static constexpr float kDt = 0.02f;
     static constexpr const char* kBootScene = "MenuTestBoot";
 
     void SetUp() override {
+        GameSceneTest::SetUp();
         fw::Log::SetQuiet(true);
-        fw::Time::Reset();
         fw::Input::Reset();
-        store = fw::PrefsStore::Open(":memory:");
-        fw::PlayerPrefs::SetStore(store.get());
         NewRunStatics();
         fw::SetNetworkOverride(true);
         net = std::make_shared<fw::ScriptedAdNetwork>();
         fw::SetCurrentAdNetwork(net);
         fw::SetUrlOpener([](std::string_view) { return true; });
         fw::ClearOpenedUrls();
-        w.MakeCurrent();
         fw::AdSystem::EnsureIn(w);
         fw::World::RegisterScene(kBootScene, [](fw::World& world) {
             auto& m = world.CreateObject("MyAdmobAds_Manager").AddComponent<MyAdmobAds_Manager>();
@@ -66,13 +63,12 @@ protected:
         logStart = fw::Log::LineCount();
     }
     void TearDown() override {
-        w.Clear();
+        GameSceneTest::TearDown();
         fw::SetCurrentAdNetwork(nullptr);
         fw::SetNetworkOverride(std::nullopt);
         fw::SetUrlOpener({});
         fw::ClearOpenedUrls();
         fw::Input::Reset();
-        fw::PlayerPrefs::SetStore(nullptr);
         store.reset();
         NewRunStatics();
         fw::Log::SetQuiet(false);
@@ -193,10 +189,8 @@ protected:
     static int Pref(std::string_view key) { return fw::PlayerPrefs::GetInt(key); }
     static void SetPref(std::string_view key, int v) { fw::PlayerPrefs::SetInt(key, v); }
 
-    std::unique_ptr<fw::PrefsStore> store;
     std::string storePath;
     std::shared_ptr<fw::ScriptedAdNetwork> net;
-    fw::World w;
     std::size_t logStart = 0;
 };
 
