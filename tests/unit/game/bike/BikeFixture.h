@@ -1,6 +1,6 @@
 #pragma once
-// A headless world with the test ground loaded, the bicycle found, and helpers to run frames by hand with
-// scripted keys and axes.
+// A headless world (the shared game-scene base: a world and a store of the test's own) with the test ground
+// loaded, the bicycle found, and helpers to run frames by hand with scripted keys and axes.
 
 #include <gtest/gtest.h>
 
@@ -18,39 +18,38 @@
 #include "game/input/controlHub.h"
 #include "game/input/keyboardControls.h"
 #include "game/state/MyStaticMannager.h"
+#include "support/GameSceneTest.h"
 
 namespace biketest {
 
 inline constexpr float kFrame = 1.0f / 60.0f;
 
-class BikeFixture : public ::testing::Test {
+class BikeFixture : public GameSceneTest {
 protected:
     void SetUp() override {
+        GameSceneTest::SetUp();
         fw::Log::SetQuiet(true);
-        fw::Time::Reset();
         fw::Input::Reset();
-        MyStaticMannager::ResetForNewRun();
         content::RegisterTestGround();
-        world.MakeCurrent();
-        ASSERT_TRUE(world.LoadSceneNow(content::kTestGround));
-        fw::GameObject* bikeObj = world.Find("rigid_bike");
+        ASSERT_TRUE(w.LoadSceneNow(content::kTestGround));
+        fw::GameObject* bikeObj = w.Find("rigid_bike");
         ASSERT_NE(bikeObj, nullptr);
         bike = bikeObj->GetComponent<bicycle_code>();
         rb = bikeObj->GetComponent<fw::Rigidbody>();
-        hub = world.Find("gameScenario")->GetComponent<controlHub>();
-        keys = world.Find("gameScenario")->GetComponent<keyboardControls>();
-        pedals = world.Find("bicycle_pedals")->GetComponent<pedalControls>();
+        hub = w.Find("gameScenario")->GetComponent<controlHub>();
+        keys = w.Find("gameScenario")->GetComponent<keyboardControls>();
+        pedals = w.Find("bicycle_pedals")->GetComponent<pedalControls>();
         Frame();  // starts every component
     }
     void TearDown() override {
+        GameSceneTest::TearDown();
         fw::Input::Reset();
-        MyStaticMannager::ResetForNewRun();
     }
 
     /// One frame of scripted input and game.
     void Frame() {
         fw::Input::BeginFrame(frame);
-        world.Step(frame);
+        w.Step(frame);
     }
     /// Frames for this many seconds.
     void Run(float seconds) {
@@ -104,7 +103,6 @@ protected:
 
     /// Seconds of one frame (a test may ride at another frame rate).
     float frame = kFrame;
-    fw::World world;
     bicycle_code* bike = nullptr;
     fw::Rigidbody* rb = nullptr;
     controlHub* hub = nullptr;

@@ -177,7 +177,7 @@ TEST_F(FrameRateTest, AParkedBicycleStaysParkedAcrossSlopesUpToTwentyDegrees) {
     const float z = 250.0f;
     for (const Slope& s : slopes) {
         // A 20 m wide plank falling toward -x (uphill to the right of a bicycle facing +z).
-        fw::GameObject& plank = world.CreateObject("slope");
+        fw::GameObject& plank = w.CreateObject("slope");
         plank.transform().SetPositionAndRotation({s.x, -1.0f, z}, Quaternion::Euler(0, 0, s.degrees));
         plank.AddComponent<fw::BoxCollider>(fw::BoxColliderDesc{.size = {20, 2, 20}});
     }
@@ -214,7 +214,7 @@ TEST_F(FrameRateTest, AParkedBicycleStaysParkedAcrossSlopesUpToTwentyDegrees) {
 // off the drop, the front wheel counts as in the air from the step in which the ground under the body's
 // front wheel ends.
 TEST_F(FrameRateTest, TheFrontWheelLeavesTheDropEdgeWhereTheBodyIs) {
-    auto& probe = world.CreateObject("probe").AddComponent<StepProbe>();
+    auto& probe = w.CreateObject("probe").AddComponent<StepProbe>();
     const fw::WheelCollider& c = *bike->coll_frontWheel;
     // Starting points a few centimetres apart meet the edge at different points between two frames.
     for (int fps : {30, 50, 60, 144, 240})

@@ -81,9 +81,9 @@ protected:
         }
         Key(KeyCode::RightArrow, false);
         Axis("Vertical", 0.0f);
-        const float v = speed / n, w = yawRate / n;
-        radius = v / w;
-        leanError = lean / n - std::atan(v * w / 9.81f) * fw::kRad2Deg;
+        const float v = speed / n, omega = yawRate / n;
+        radius = v / omega;
+        leanError = lean / n - std::atan(v * omega / 9.81f) * fw::kRad2Deg;
     }
     float HopAirtime() {
         Reset();
@@ -114,8 +114,8 @@ protected:
     float Climb() {
         // A 10 degree climb along +z, its foot level with the ground.
         const float deg = 10.0f, x = 80.0f, footZ = 150.0f;
-        if (!world.Find("climb")) {
-            fw::GameObject& hill = world.CreateObject("climb");
+        if (!w.Find("climb")) {
+            fw::GameObject& hill = w.CreateObject("climb");
             const float len = 40.0f, c = std::cos(deg * fw::kDeg2Rad), s = std::sin(deg * fw::kDeg2Rad);
             // The box's top face rises from the foot; its centre is half a length up and 1 m below the top.
             hill.transform().SetPositionAndRotation({x, len / 2 * s - c, footZ + len / 2 * c - s},

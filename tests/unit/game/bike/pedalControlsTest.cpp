@@ -38,7 +38,7 @@ protected:
 TEST_F(PedalStepTest, FindsItsBicycleHubAndRiderOnTheTestGround) {
     EXPECT_EQ(pedals->linkToBike, bike);
     EXPECT_EQ(pedals->outsideControls, hub);
-    fw::GameObject* seated = world.Find("char_anim");
+    fw::GameObject* seated = w.Find("char_anim");
     ASSERT_NE(seated, nullptr);
     EXPECT_EQ(pedals->linkToRider, seated->GetComponent<StuntRider>());
     EXPECT_EQ(pedals->energy, 0.0f);
@@ -156,7 +156,7 @@ protected:
     static constexpr float kMass = 1000.0f, kInertia = 1e6f;
     void SetUp() override {
         BikeFixture::SetUp();
-        fw::GameObject& p = world.CreateObject("probe");
+        fw::GameObject& p = w.CreateObject("probe");
         p.transform().SetPosition({0, 50, 100});
         probe = &p.AddComponent<fw::Rigidbody>(fw::RigidbodyDesc{
             .mass = kMass, .drag = 0, .angularDrag = 0, .useGravity = false, .maxAngularVelocity = 1e6f});
@@ -295,8 +295,8 @@ TEST_F(StuntTimeline, CrashProtectionAloneAndDuringAFlip) {
 
 TEST_F(StuntTest, RiderPlaysEachStuntsAnimationAndManualOncePerPress) {
     // The test ground's own rider steps aside for the recording one.
-    if (fw::GameObject* seated = world.Find("char_anim")) seated->SetActive(false);
-    fw::GameObject& riderObj = world.CreateObject("char_anim");
+    if (fw::GameObject* seated = w.Find("char_anim")) seated->SetActive(false);
+    fw::GameObject& riderObj = w.CreateObject("char_anim");
     auto& rider = riderObj.AddComponent<RecordingRider>();
     pedals->Start();  // finds the rider that joined the scene
     ASSERT_EQ(pedals->linkToRider, &rider);
