@@ -38,6 +38,7 @@ int TileSink::Emit(fw::World& world, fw::Transform& parent, const std::string& p
             auto& mesh = tiles_[static_cast<std::size_t>(tz * tilesX_ + tx)];
             if (mesh->indices.empty()) continue;
             mesh->MarkChanged();
+            mesh->ShrinkToFit();
             auto& go =
                 world.CreateObject(prefix + "_" + std::to_string(tx) + "_" + std::to_string(tz), &parent);
             auto& mr = go.AddComponent<fw::MeshRenderer>();

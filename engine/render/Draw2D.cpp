@@ -208,8 +208,18 @@ private:
         }
     }
 
+    // Draws the pending glyphs' distance fields straight into the atlas texture's own pixels (the atlas is
+    // 4 MB: it is kept once on this side, not once here and once in the texture).
     void Render() {
-        if (pixels_.empty()) pixels_.assign(static_cast<std::size_t>(kAtlasSize) * kAtlasSize * 4, 0);
+        if (!atlas_) {
+            std::vector<uint8_t> blank(static_cast<std::size_t>(kAtlasSize) * kAtlasSize * 4, 0);
+            atlas_ = Texture::FromPixels(kAtlasSize, kAtlasSize, std::move(blank),
+                                         TextureDesc{.linear = true, .mipmaps = false, .repeat = false});
+        }
+        atlas_->EditPixels([this](std::vector<uint8_t>& pixels) { DrawPending(pixels); });
+    }
+
+    void DrawPending(std::vector<uint8_t>& pixels) {
         for (Glyph* g : pending_) {
             GlyphField field;
             if (!face_->RenderField(g->index, kPadding, kOnEdge, field)) continue;
@@ -224,18 +234,13 @@ private:
                 for (int c = 0; c < field.width; ++c) {
                     const int sc = c + dx;
                     if (sc < 0 || sc >= g->w) continue;
-                    uint8_t* px = &pixels_[(row * kAtlasSize + static_cast<std::size_t>(g->slotX + sc)) * 4];
+                    uint8_t* px = &pixels[(row * kAtlasSize + static_cast<std::size_t>(g->slotX + sc)) * 4];
                     px[0] = px[1] = px[2] = 255;
                     px[3] = field.values[static_cast<std::size_t>(r * field.width + c)];
                 }
             }
         }
         pending_.clear();
-        if (!atlas_)
-            atlas_ = Texture::FromPixels(kAtlasSize, kAtlasSize, pixels_,
-                                         TextureDesc{.linear = true, .mipmaps = false, .repeat = false});
-        else
-            atlas_->SetPixels(pixels_);
     }
 
     bool tried_ = false;
@@ -246,7 +251,6 @@ private:
     std::unordered_map<uint32_t, Glyph> glyphs_;
     std::unordered_map<uint64_t, float> kerning_;
     std::vector<Glyph*> pending_;  // used, distance field not drawn yet
-    std::vector<uint8_t> pixels_;
     std::shared_ptr<Texture> atlas_;
 };
 

@@ -136,6 +136,14 @@ Mesh& Mesh::operator=(const Mesh& o) {
     return *this;
 }
 
+void Mesh::ShrinkToFit() {
+    positions.shrink_to_fit();
+    normals.shrink_to_fit();
+    colors.shrink_to_fit();
+    uvs.shrink_to_fit();
+    indices.shrink_to_fit();
+}
+
 void Mesh::MarkChanged() {
     FW_ASSERT(indices.size() % 3 == 0);
     if (normals.size() != positions.size()) RecalculateNormals();

@@ -59,6 +59,9 @@ public:
 
     /// Call after editing the arrays: fills missing normals, recomputes bounds, bumps the version.
     void MarkChanged();
+    /// Gives back the arrays' spare room once a mesh is built for good (a mesh grown vertex by vertex holds up
+    /// to twice what it uses); a mesh that is rebuilt often should not call it.
+    void ShrinkToFit();
     /// Smooth normals from the triangles (area-weighted).
     void RecalculateNormals();
     /// Sets every vertex colour.

@@ -267,6 +267,7 @@ void RenderSystem::RebuildStatic() {
     }
     for (auto& b : staticBatches_) {
         b->mesh->MarkChanged();
+        b->mesh->ShrinkToFit();
         b->bounds = b->mesh->bounds();
     }
 }

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/Assert.h"
+
 namespace fw {
 
 /// Largest picture file read, bytes, and most pixels a decoded picture may have (8192 x 8192).
@@ -59,9 +61,18 @@ public:
     const std::vector<uint8_t>& pixels() const { return pixels_; }
     /// Replaces the pixels (same size); the GPU copy is refreshed at the next draw.
     void SetPixels(std::vector<uint8_t> rgba);
+    /// Lets `edit` change the pixels in place (keeping their size), without a second copy of the picture;
+    /// the GPU copy is refreshed at the next draw.
+    template <class Edit>
+    void EditPixels(Edit&& edit) {
+        const std::size_t size = pixels_.size();
+        edit(pixels_);
+        FW_ASSERT(pixels_.size() == size);
+        ++version_;
+    }
     /// Process-unique id (the renderer's key for the GPU copy).
     uint64_t id() const { return id_; }
-    /// Increases with every SetPixels.
+    /// Increases with every SetPixels and EditPixels.
     uint64_t version() const { return version_; }
 
 private:
