@@ -296,7 +296,9 @@ void RenderSystem::Submit() {
         f.cameraRotation = cam->transform().rotation();
         f.fieldOfView = cam->fieldOfView;
         f.nearClip = cam->nearClipPlane;
-        f.farClip = std::max(f.nearClip * 2.0f, cam->farClipPlane * drawScale);
+        float far = cam->farClipPlane * drawScale;
+        if (quality.maxDrawDistance > 0) far = std::min(far, quality.maxDrawDistance);
+        f.farClip = std::max(f.nearClip * 2.0f, far);
         f.clearFlags = cam->clearFlags;
         f.backgroundColor = cam->backgroundColor;
         f.skyTopColor = cam->skyTopColor;

@@ -72,6 +72,9 @@ struct RenderQuality {
     int shadowSamples = 4;
     /// Multiplies the camera's far clipping distance (0.25..1); culling and fog follow it.
     float drawDistanceScale = 1.0f;
+    /// The farthest the camera sees after that scale, metres (0: no limit), so a camera that looks far (the
+    /// stunt park's) does not cost many times what the others do at a low level.
+    float maxDrawDistance = 0.0f;
     /// At most this many alpha-blended copies (decals) are drawn, the nearest to the camera; -1: all.
     int maxBlended = -1;
     /// The maps' surface pictures and the sky's clouds are drawn (RenderSettings::surfaces, clouds).

@@ -8,23 +8,26 @@ namespace quality {
 fw::RenderQuality Figures(Level level) {
     switch (level) {
         case Level::Low:
-            // Half the pixels on each side, a small shadow map redrawn every other frame, a shorter view, the
-            // maps' plain colours without surface pictures or clouds.
+            // Half the pixels on each side, a small shadow map redrawn every other frame, a shorter view (the
+            // stunt park's 250 m held to 125 m), the maps' plain colours without surface pictures or clouds.
             return {.renderScale = 0.5f,
                     .shadowMapSize = 1024,
                     .shadowDistanceScale = 0.6f,
                     .shadowInterval = 2,
                     .shadowSamples = 1,
                     .drawDistanceScale = 0.6f,
+                    .maxDrawDistance = 125.0f,
                     .maxBlended = 60,
                     .surfacePictures = false};
         case Level::Medium:
+            // The stunt park's view (250 m, the longest of the maps and the dearest to draw) is held to 170 m.
             return {.renderScale = 0.75f,
                     .shadowMapSize = 1024,
                     .shadowDistanceScale = 0.8f,
                     .shadowInterval = 1,
                     .shadowSamples = 1,
                     .drawDistanceScale = 0.8f,
+                    .maxDrawDistance = 170.0f,
                     .maxBlended = 200};
         case Level::High:
             break;

@@ -267,6 +267,13 @@ TEST_F(RenderSystemTest, TheQualityShortensTheViewAndDrawsOnlyTheNearestDecals) 
     }
     std::sort(kept.begin(), kept.end());
     EXPECT_EQ(kept, (std::vector<float>{2, 4})) << "the two marks nearest the camera at z = -10";
+
+    // A limit in metres cuts a far-seeing camera's view after the scale, and only that camera's.
+    fw::RenderSystem::quality = {.drawDistanceScale = 0.8f, .maxDrawDistance = 60};
+    EXPECT_FLOAT_EQ(Frame().farClip, 60) << "100 m x 0.8 = 80 m, held to 60 m";
+    EXPECT_EQ(Instances(Frame()), 6) << "the sphere 70 m away is beyond the limit";
+    cam->farClipPlane = 50;
+    EXPECT_FLOAT_EQ(Frame().farClip, 40) << "a camera within the limit keeps its scaled view";
 }
 
 TEST_F(RenderSystemTest, MergedStaticPiecesKeepEveryVertexColour) {

@@ -42,6 +42,8 @@ TEST_F(QualityLevelTest, EachLevelDrawsLessThanTheOneAboveAndApplyingGivesTheRen
     EXPECT_LE(medium.shadowMapSize, high.shadowMapSize);
     EXPECT_LE(low.drawDistanceScale, medium.drawDistanceScale);
     EXPECT_LT(medium.drawDistanceScale, high.drawDistanceScale);
+    EXPECT_GT(low.maxDrawDistance, 0.0f);
+    EXPECT_LT(low.maxDrawDistance, medium.maxDrawDistance);
     EXPECT_LE(low.maxBlended, medium.maxBlended);
     EXPECT_GT(low.maxBlended, 0) << "skid marks still show at low";
     EXPECT_EQ(high.maxBlended, -1);
