@@ -167,6 +167,116 @@ private:
 };
 
 constexpr float kMaxRay = 100000.0f;
+
+// Bullet meets a ray with a box by walking toward it with GJK, which on a street-sized box costs more than
+// the rest of a wheel's step and leaves the normal off by up to a tenth of a degree. Where Bullet's walk is
+// known to end, the box is answered directly:
+// - the ray starts off a face, over its flat part, and enters the box through that flat part: the walk's
+//   first stride lands on the face's plane, so the hit is where the ray crosses that plane, with the face's
+//   normal;
+// - the ray passes wide of the box (Bullet counts a ray that comes within a millimetre as a hit).
+// Rays that start inside the box, at its surface or over its rounded edges go the long way.
+enum class BoxAnswer { Hit, Miss, AskBullet };
+
+// GJK's stopping distance in Bullet's ray walk, and a margin on it for our own rounding.
+constexpr btScalar kWalkStop = btScalar(0.001);
+constexpr btScalar kWide = btScalar(0.002);
+
+BoxAnswer RayIntoBox(const btBoxShape& box, const btTransform& place, const btVector3& fromWorld,
+                     const btVector3& toWorld, btScalar& fraction, btVector3& normal) {
+    const btVector3 a = place.invXform(fromWorld);
+    const btVector3 d = place.invXform(toWorld) - a;
+    const btVector3 h = box.getHalfExtentsWithMargin();
+    const btVector3 core = box.getHalfExtentsWithoutMargin();
+    // The segment against the box grown by kWide: missing that, it passes the box wider than the walk's stop.
+    btScalar enter = 0, leave = 1;
+    int axis = -1;
+    for (int i = 0; i < 3; ++i) {
+        const btScalar grown = h[i] + kWide;
+        if (btFabs(d[i]) < btScalar(1e-12)) {
+            if (btFabs(a[i]) > grown) return BoxAnswer::Miss;
+            continue;
+        }
+        btScalar t0 = (-grown - a[i]) / d[i], t1 = (grown - a[i]) / d[i];
+        if (t0 > t1) std::swap(t0, t1);
+        if (t0 > enter) {
+            enter = t0;
+            axis = i;
+        }
+        leave = std::min(leave, t1);
+        if (enter > leave) return BoxAnswer::Miss;
+    }
+    if (axis < 0) return BoxAnswer::AskBullet;  // starts inside or at the surface
+    // Over the flat part of the face it enters through, and clear of it by more than the walk's stop.
+    if (btFabs(a[axis]) <= h[axis] + kWalkStop) return BoxAnswer::AskBullet;
+    const btScalar sign = a[axis] > 0 ? btScalar(1) : btScalar(-1);
+    const btScalar t = (sign * h[axis] - a[axis]) / d[axis];
+    if (t > 1) return BoxAnswer::AskBullet;  // ends within the grown box's rim
+    for (int j = 0; j < 3; ++j) {
+        if (j == axis) continue;
+        const btScalar p = a[j] + d[j] * t;
+        if (btFabs(a[j]) > core[j] || btFabs(p) > core[j]) return BoxAnswer::AskBullet;
+    }
+    fraction = t;
+    normal = place.getBasis().getColumn(axis) * sign;
+    return BoxAnswer::Hit;
+}
+
+// The broadphase's walk along the ray, as Bullet's own, with boxes answered by RayIntoBox.
+class RayWalk : public btBroadphaseRayCallback {
+public:
+    RayWalk(const btVector3& from, const btVector3& to, btCollisionWorld::RayResultCallback& result)
+        : from_(from), to_(to), result_(result) {
+        fromTrans_.setIdentity();
+        fromTrans_.setOrigin(from);
+        toTrans_.setIdentity();
+        toTrans_.setOrigin(to);
+        btVector3 dir = (to - from).normalized();
+        for (int i = 0; i < 3; ++i) {
+            m_rayDirectionInverse[i] =
+                dir[i] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / dir[i];
+            m_signs[i] = m_rayDirectionInverse[i] < btScalar(0);
+        }
+        m_lambda_max = dir.dot(to - from);
+    }
+
+    bool process(const btBroadphaseProxy* proxy) override {
+        if (result_.m_closestHitFraction == btScalar(0)) return false;
+        auto* obj = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        if (!result_.needsCollision(obj->getBroadphaseHandle())) return true;
+        const btCollisionShape* shape = obj->getCollisionShape();
+        if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
+            btScalar fraction = 0;
+            btVector3 normal;
+            switch (RayIntoBox(*static_cast<const btBoxShape*>(shape), obj->getWorldTransform(), from_, to_,
+                               fraction, normal)) {
+                case BoxAnswer::Miss:
+                    return true;
+                case BoxAnswer::Hit:
+                    if (fraction < result_.m_closestHitFraction) {
+                        btCollisionWorld::LocalRayResult r(obj, nullptr, normal, fraction);
+                        result_.addSingleResult(r, true);
+                    }
+                    return true;
+                case BoxAnswer::AskBullet:
+                    break;
+            }
+        }
+        btCollisionWorld::rayTestSingle(fromTrans_, toTrans_, obj, shape, obj->getWorldTransform(), result_);
+        return true;
+    }
+
+private:
+    btVector3 from_, to_;
+    btTransform fromTrans_, toTrans_;
+    btCollisionWorld::RayResultCallback& result_;
+};
+
+void CastRay(btBroadphaseInterface& broadphase, const btVector3& from, const btVector3& to,
+             btCollisionWorld::RayResultCallback& result) {
+    RayWalk walk(from, to, result);
+    broadphase.rayTest(from, to, walk);
+}
 }  // namespace
 
 static bool PrepareRay(const RayQuery& q, btVector3& from, btVector3& to, float& length) {
@@ -195,7 +305,7 @@ bool PhysicsWorld::Impl::RayClosest(const RayQuery& q, RaycastHit& hit) {
     float length;
     if (!PrepareRay(q, from, to, length)) return false;
     RayCallback cb(q, false);
-    dyn->rayTest(from, to, cb);
+    CastRay(broadphase, from, to, cb);
     if (cb.hits.empty()) return false;
     auto& h = cb.hits[0];
     hit = MakeHit(q, length, h.fraction, h.normal, h.collider);
@@ -208,7 +318,7 @@ std::vector<RaycastHit> PhysicsWorld::Impl::RayAll(const RayQuery& q) {
     float length;
     if (!PrepareRay(q, from, to, length)) return out;
     RayCallback cb(q, true);
-    dyn->rayTest(from, to, cb);
+    CastRay(broadphase, from, to, cb);
     std::sort(cb.hits.begin(), cb.hits.end(), [](auto& a, auto& b) { return a.fraction < b.fraction; });
     for (auto& h : cb.hits) {
         bool seen = std::any_of(out.begin(), out.end(),

@@ -174,6 +174,72 @@ TEST_F(PhysicsTest, RaycastMasksSkipTriggersAndIgnoreRaycast) {
     EXPECT_NEAR(hit.point.y, 1.75f, 1e-3f);
 }
 
+// A wheel's ray rests on the box under it every step: on a street-sized box the hit must be the face itself,
+// with the face's own normal, or the spring and the grip feel a wobble. Rays near a box's rounded edges,
+// from inside it or passing close by keep their answers.
+TEST_F(PhysicsTest, RaysMeetBoxesOnTheirFaces) {
+    const Quaternion tilt = Quaternion::Euler({0, 0, 30});
+    Ground({400, 2, 400});
+    fw::GameObject& ramp = Object("Ramp", {0, 20, 150});
+    ramp.transform().SetLocalRotation(tilt);
+    ramp.AddComponent<fw::BoxCollider>(fw::BoxColliderDesc{.size = {20, 1, 20}});
+    fw::GameObject& crate = Object("Crate", {195, 0.5f, 0});
+    crate.AddComponent<fw::BoxCollider>(fw::BoxColliderDesc{.size = {1, 1, 1}});
+
+    // Wheel-like rays over the street box (clear of the crate): 0.3 to 0.7 m above it, tilted up to 10°.
+    for (int i = 0; i < 400; ++i) {
+        const float x = -190 + 380 * static_cast<float>((i * 37) % 400) / 400;
+        const float z = -190 + 380 * static_cast<float>((i * 91) % 400) / 400;
+        const float h = 0.3f + 0.4f * static_cast<float>(i % 7) / 6;
+        const Vector3 dir = Quaternion::Euler({static_cast<float>(i % 21) - 10, static_cast<float>(i), 0}) *
+                            Vector3{0, -1, 0};
+        RaycastHit hit;
+        ASSERT_TRUE(fw::Physics::Raycast({x, h, z}, dir, 1.0f, hit)) << i;
+        EXPECT_EQ(hit.gameObject()->name, "Ground");
+        EXPECT_NEAR(hit.distance, h / -dir.y, 1e-5f) << i;
+        EXPECT_NEAR(hit.point.y, 0, 1e-5f) << i;
+        ExpectNear(hit.normal, {0, 1, 0}, 1e-6f);
+    }
+
+    struct Case {
+        const char* name;
+        Vector3 origin, direction;
+        float maxDistance;
+        const char* expected;  // nullptr: no hit
+        float distance, tolerance;
+        Vector3 normal;
+    };
+    const Vector3 rampUp = tilt * Vector3::up();
+    const Vector3 onRamp = Vector3{0, 20, 150} + rampUp * 0.5f + tilt * Vector3{3, 0, 2};
+    const Case cases[] = {
+        {"tilted face", onRamp + rampUp * 2, -rampUp, 5, "Ramp", 2, 1e-4f, rampUp},
+        {"tilted face from aside", onRamp + Vector3{0, 3, 0}, {0, -1, 0}, 5, "Ramp", 3, 1e-4f, rampUp},
+        {"crate top", {195.1f, 2, 0.2f}, {0, -1, 0}, 5, "Crate", 1, 1e-4f, {0, 1, 0}},
+        // Over the rounded rim the hit lies within the box's margin (4 cm) of the sharp corner.
+        {"crate rim", {195.49f, 2, 0.1f}, {0, -1, 0}, 5, "Crate", 1, 0.04f, {}},
+        {"crate side", {193, 0.5f, 0.1f}, {1, 0, 0}, 5, "Crate", 1.5f, 1e-4f, {-1, 0, 0}},
+        {"beside the crate", {195.52f, 2, 0}, {0, -1, 0}, 1.9f, nullptr, 0, 0, {}},
+        {"short of the crate", {195, 2, 0}, {0, -1, 0}, 0.99f, nullptr, 0, 0, {}},
+        {"from inside the crate", {195, 0.5f, 0}, {0, 1, 0}, 5, nullptr, 0, 0, {}},
+    };
+    for (const Case& c : cases) {
+        RaycastHit hit;
+        const bool got = fw::Physics::Raycast(c.origin, c.direction, c.maxDistance, hit);
+        ASSERT_EQ(got, c.expected != nullptr) << c.name;
+        if (!got) continue;
+        EXPECT_EQ(hit.gameObject()->name, c.expected) << c.name;
+        EXPECT_NEAR(hit.distance, c.distance, c.tolerance) << c.name;
+        if (c.normal.sqrMagnitude() > 0) ExpectNear(hit.normal, c.normal, 1e-5f);
+    }
+    // RaycastAll answers boxes the same way, nearest first.
+    auto all = fw::Physics::RaycastAll({195.1f, 2, 0.2f}, {0, -1, 0}, 5, LayerMask::All());
+    ASSERT_EQ(all.size(), 2u);
+    EXPECT_EQ(all[0].gameObject()->name, "Crate");
+    EXPECT_NEAR(all[0].distance, 1, 1e-4f);
+    EXPECT_EQ(all[1].gameObject()->name, "Ground");
+    EXPECT_NEAR(all[1].distance, 2, 1e-4f);
+}
+
 TEST_F(PhysicsTest, ChildCollidersArePartOfTheBody) {
     Ground();
     fw::GameObject& body = Object("Body", {0, 3, 0});
