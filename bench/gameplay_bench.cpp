@@ -86,6 +86,22 @@ void BM_RidePhysicsStep(benchmark::State& state) {
 }
 BENCHMARK(BM_RidePhysicsStep)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
 
+// The same step while the bicycle is still riding. Fixed steps alone leave the test rider's last inputs in
+// place, so after some seconds the bicycle of BM_RidePhysicsStep stands still, or on the city map leans on a
+// building; here every run starts a fresh ride and times only the 3 seconds after the rider's first 4.
+void BM_RideMovingStep(benchmark::State& state) {
+    Session s(static_cast<int>(state.range(0)));
+    s.Ride();
+    fw::Time::timeScale = 1;
+    for (auto _ : state) s.world.StepFixedOnly();
+}
+BENCHMARK(BM_RideMovingStep)
+    ->DenseRange(0, 2)
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(150)
+    ->Repetitions(40)
+    ->ReportAggregatesOnly(true);
+
 void BM_RideFrame(benchmark::State& state) {
     Session s(static_cast<int>(state.range(0)));
     s.Ride();
