@@ -4,12 +4,18 @@
 # the timeout fails the run; the input that did it is kept in build/fuzz/findings/<target>/.
 #
 #   scripts/fuzz.sh                        a few seconds a target (the test command runs this)
-#   FW_FUZZ_SECONDS=600 scripts/fuzz.sh    before a release: ten minutes a target
+#   FW_FUZZ_SECONDS=600 FW_FUZZ_SEED=0 scripts/fuzz.sh
+#                                          before a release: ten minutes a target, new random inputs each run
 #   scripts/fuzz.sh level gltf             only these targets
+#
+# The inputs follow from FW_FUZZ_SEED (default 1), so the test command tries the same inputs on every
+# machine (a slower one the first part of them) and a fault it finds can be found again; 0 draws a new
+# seed each run, for the long runs that look for new faults.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/ccache-env.sh
 seconds=${FW_FUZZ_SECONDS:-4}
+seed=${FW_FUZZ_SEED:-1}
 jobs=${FW_FUZZ_JOBS:-2}
 targets=("$@")
 ((${#targets[@]})) || targets=(font level bicycle links scenario gltf png wav)
@@ -28,8 +34,8 @@ for t in "${targets[@]}"; do
   # New inputs go to a scratch corpus; the seeds in the repository stay as they are.
   work=$(mktemp -d)
   mkdir -p "$out/$t"
-  echo "fuzz $t: ${seconds}s from $seeds"
-  if ! FW_FUZZ_TARGET=$t build/fuzz/tests/fuzz/fuzz_loaders "$work" "$seeds" -max_total_time="$seconds" \
+  echo "fuzz $t: ${seconds}s from $seeds, seed $seed"
+  if ! FW_FUZZ_TARGET=$t build/fuzz/tests/fuzz/fuzz_loaders "$work" "$seeds" -max_total_time="$seconds" -seed="$seed" \
       -timeout=10 -rss_limit_mb=2048 -artifact_prefix="$out/$t/" -print_final_stats=1 \
       >"$out/$t.log" 2>&1; then
     failed+=("$t")

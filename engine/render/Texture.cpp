@@ -108,6 +108,17 @@ TextureLoad Texture::LoadFile(const std::string& path, TextureDesc desc) {
     return Decode(file.bytes, path, desc);
 }
 
+// Why stb refused the last picture. stb keeps the reason of its last failure and gives up on some damaged
+// data without setting one, so the reason is cleared before each call (an older picture's reason would be
+// wrong) and an unset one reads as damaged data (it was a null string, which aborted the game).
+static void ForgetStbFailure() {
+    stbi__g_failure_reason = nullptr;
+}
+static std::string StbFailure() {
+    const char* why = stbi_failure_reason();
+    return why && *why ? why : "the picture data is damaged";
+}
+
 // Decode without its guard against running out of memory.
 static TextureLoad DecodeBytes(std::string_view bytes, const std::string& name, TextureDesc desc) {
     TextureLoad out;
@@ -122,11 +133,13 @@ static TextureLoad DecodeBytes(std::string_view bytes, const std::string& name, 
     const auto* data0 = reinterpret_cast<const stbi_uc*>(png.data());
     const int len = static_cast<int>(png.size());
     int w = 0, h = 0, n = 0;
-    if (!stbi_info_from_memory(data0, len, &w, &h, &n)) return fail(stbi_failure_reason());
+    ForgetStbFailure();
+    if (!stbi_info_from_memory(data0, len, &w, &h, &n)) return fail(StbFailure());
     if (w <= 0 || h <= 0 || static_cast<int64_t>(w) * h > kMaxPicturePixels)
         return fail("a picture of " + std::to_string(w) + "x" + std::to_string(h) + " pixels is too large");
+    ForgetStbFailure();
     stbi_uc* data = stbi_load_from_memory(data0, len, &w, &h, &n, 4);
-    if (!data) return fail(stbi_failure_reason());
+    if (!data) return fail(StbFailure());
     std::unique_ptr<stbi_uc, void (*)(void*)> owned(data, stbi_image_free);
     std::vector<uint8_t> rgba(data, data + static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
     owned.reset();

@@ -47,6 +47,13 @@ TEST(TextureTest, PngPicturesDecodeAndDamagedOnesAreRefused) {
         Png({{"IHDR", Header(1, 1)}, {"IDAT", ""}, {"IDAT", kPixel}, {"IEND", ""}}), "empty.png");
     EXPECT_TRUE(emptyFirst.ok()) << emptyFirst.error;
 
+    // Found by the fuzz target: a 4x4 colour picture whose compressed data stb gives up on without saying why.
+    std::string colour = Header(4, 4);
+    colour[9] = '\x06';  // RGBA
+    const std::string mangled(
+        "\x78\x9c\x5f\x60\xb0\xa9\xd8\xf2\x41\x27\x63\xc9\x03\x99\x88\x29\x17\x78\x3c\x5a\x18\x48\x17\x00\x00"
+        "\xc4\xb1\x1c\x81",
+        29);
     std::string cut = Png({{"IHDR", Header(1, 1)}, {"IDAT", kPixel}, {"IEND", ""}});
     std::string huge = Png({{"IHDR", Header(1, 1)}, {"IDAT", kPixel}, {"IEND", ""}});
     huge[8 + 25 + 3] = '\x7f';  // the data chunk claims 2 GB
@@ -61,6 +68,7 @@ TEST(TextureTest, PngPicturesDecodeAndDamagedOnesAreRefused) {
         {huge, "cut short"},
         {Png({{"IHDR", Header(100000, 100000)}, {"IDAT", kPixel}, {"IEND", ""}}), "too large"},
         {Png({{"IHDR", Header(1, 1)}, {"IEND", ""}}), "couldn't be loaded"},
+        {Png({{"IHDR", colour}, {"IDAT", mangled}, {"IEND", ""}}), "damaged"},
     };
     for (const Case& c : cases) {
         auto r = Texture::Decode(c.bytes, "bad.png");
