@@ -204,13 +204,24 @@ void ScenarioContext::Expect(bool ok, const std::string& expected, const std::st
         ++passed_;
         return;
     }
-    ++failed_;
-    Print(file + ":" + std::to_string(line) + ": " + round + "expected " + expected + ", found " + found);
+    ReportFailure(file + ":" + std::to_string(line) + ": " + round + "expected " + expected + ", found " + found);
 }
 
 void ScenarioContext::Fail(const std::string& message) {
+    ReportFailure(file + ":" + std::to_string(line) + ": " + round + message);
+}
+
+// A thousand failure lines say what is wrong; a broken line inside nested repeat blocks could otherwise print
+// millions (and take minutes doing it), burying the first ones.
+constexpr int64_t kShownFailures = 1000;
+
+void ScenarioContext::ReportFailure(const std::string& text) {
     ++failed_;
-    Print(file + ":" + std::to_string(line) + ": " + round + message);
+    if (failed_ <= kShownFailures)
+        Print(text);
+    else if (failed_ == kShownFailures + 1)
+        Print(file + ": more than " + std::to_string(kShownFailures) +
+              " failures; the rest are counted, not shown");
 }
 
 void ScenarioContext::WaitUntil(std::function<bool()> pred, int64_t maxFrames, std::string expected,
@@ -533,7 +544,7 @@ bool Scenario::finished() const {
 }
 
 int Scenario::Finish(ScenarioContext& ctx) {
-    int failed = ctx.failed_ + parseErrors_;
+    const int64_t failed = ctx.failed_ + parseErrors_;
     Print(std::to_string(ctx.passed_) + " passed, " + std::to_string(failed) + " failed");
     return failed == 0 ? 0 : 1;
 }

@@ -46,13 +46,15 @@ public:
     /// Frames for a duration in seconds of this run's frame time (at least 0, rounded up).
     int64_t FramesFor(float seconds) const;
 
-    int passed() const { return passed_; }
-    int failed() const { return failed_; }
+    int64_t passed() const { return passed_; }
+    int64_t failed() const { return failed_; }
 
 private:
     friend class Scenario;
-    int passed_ = 0;
-    int failed_ = 0;
+    // Prints a failure's line; after the first kShownFailures the failures are only counted.
+    void ReportFailure(const std::string& text);
+    int64_t passed_ = 0;
+    int64_t failed_ = 0;
     int64_t waitFrames_ = 0;
     std::function<bool()> until_;
     int64_t untilLeft_ = 0;

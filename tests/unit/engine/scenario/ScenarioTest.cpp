@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
@@ -224,6 +226,23 @@ TEST_F(ScenarioTest, AFailureInARepeatNamesItsLineAndRound) {
         << out;
     EXPECT_NE(out.find("t.scn:4: in round 200 of 200: expected"), std::string::npos) << out;
     EXPECT_NE(out.find("t.scn:7: expected pref Count == 2147483647, found 5\n"), std::string::npos) << out;
+}
+
+TEST_F(ScenarioTest, AfterAThousandFailuresTheRestAreCountedNotShown) {
+    auto s = Scenario::Parse("repeat 100\n  repeat 30\n    expect pref Count == 1\n  end\nend\n", "t.scn");
+    ASSERT_TRUE(s->ok());
+    ScenarioContext ctx(world, 0.02f);
+    testing::internal::CaptureStdout();
+    Run(*s, ctx);
+    const int status = s->Finish(ctx);
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(ctx.failed(), 3000);
+    EXPECT_NE(status, 0);
+    EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1000 + 2) << "the shown failures, the note, the summary";
+    EXPECT_NE(out.find("in round 34 of 100: in round 10 of 30: expected pref Count == 1"), std::string::npos);
+    EXPECT_EQ(out.find("in round 35 of 100:"), std::string::npos) << "failure 1001 is not printed";
+    EXPECT_NE(out.find("t.scn: more than 1000 failures; the rest are counted, not shown"), std::string::npos);
+    EXPECT_NE(out.find("0 passed, 3000 failed"), std::string::npos) << out.substr(out.size() - 200);
 }
 
 TEST_F(ScenarioTest, BadRepeatBlocksFailTheFileWithTheirLine) {
