@@ -109,8 +109,9 @@ TextureLoad Texture::LoadFile(const std::string& path, TextureDesc desc) {
 }
 
 // Why stb refused the last picture. stb keeps the reason of its last failure and gives up on some damaged
-// data without setting one, so the reason is cleared before each call (an older picture's reason would be
-// wrong) and an unset one reads as damaged data (it was a null string, which aborted the game).
+// data without setting one, so the reason is cleared before each picture (an older picture's reason would be
+// wrong; a call that succeeds sets none) and an unset one reads as damaged data (it was a null string, which
+// aborted the game).
 static void ForgetStbFailure() {
     stbi__g_failure_reason = nullptr;
 }
@@ -137,7 +138,6 @@ static TextureLoad DecodeBytes(std::string_view bytes, const std::string& name, 
     if (!stbi_info_from_memory(data0, len, &w, &h, &n)) return fail(StbFailure());
     if (w <= 0 || h <= 0 || static_cast<int64_t>(w) * h > kMaxPicturePixels)
         return fail("a picture of " + std::to_string(w) + "x" + std::to_string(h) + " pixels is too large");
-    ForgetStbFailure();
     stbi_uc* data = stbi_load_from_memory(data0, len, &w, &h, &n, 4);
     if (!data) return fail(StbFailure());
     std::unique_ptr<stbi_uc, void (*)(void*)> owned(data, stbi_image_free);
