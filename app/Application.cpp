@@ -200,10 +200,13 @@ bool Loop::Frame() {
         frameStart = now;
     }
     if (!backend->PollEvents()) return false;
+    // The coming frame's length, known before the script runs: its waits count the frames' time, which in a
+    // window is what each frame really took, so they last the same at any frame rate.
+    const float dt = backend->FrameSeconds();
+    ctx->frameSeconds = dt;
     if (scenario && !scenario->BeforeFrame(*ctx)) return false;
     if (o.frames && frames >= *o.frames) return false;
     if (o.seconds && elapsed >= *o.seconds - 1e-9) return false;
-    const float dt = backend->FrameSeconds();
     fw::Input::BeginFrame(dt);
     world.Step(dt);
     backend->Present(world);

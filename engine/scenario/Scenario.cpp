@@ -62,7 +62,7 @@ KeyCode KeyArg(ScenarioContext& ctx, const std::string& name) {
 void RegisterTimeCommands() {
     Scenario::RegisterCommand({{"wait"}, 1, 1, "wait SECONDS", [](ScenarioContext& ctx, const auto& a) {
                                    if (auto s = RealArg(ctx, a[0], "seconds", 0, kScenarioMaxSeconds))
-                                       ctx.WaitFrames(ctx.FramesFor(static_cast<float>(*s)));
+                                       ctx.WaitSeconds(*s);
                                }});
     Scenario::RegisterCommand({{"frames"}, 1, 1, "frames N", [](ScenarioContext& ctx, const auto& a) {
                                    if (auto n = WholeArg(ctx, a[0], "frame count", 0, kScenarioMaxFrames))
@@ -85,8 +85,7 @@ void RegisterSceneCommands() {
              }
              std::string name = a[0];
              World* w = &ctx.world;
-             ctx.WaitUntil([w, name] { return w->sceneName() == name; },
-                           ctx.FramesFor(static_cast<float>(limit)),
+             ctx.WaitUntil([w, name] { return w->sceneName() == name; }, limit,
                            "scene " + name + " within " + FormatNumber(limit) + " s",
                            [w] { return "scene " + w->sceneName(); });
          }});
@@ -145,10 +144,9 @@ void RegisterInputCommands() {
                                    if (k == KeyCode::None) return;
                                    auto s = RealArg(ctx, a[1], "seconds", 0, kScenarioMaxSeconds);
                                    if (!s) return;
-                                   int64_t frames = ctx.FramesFor(static_cast<float>(*s));
                                    Input::FeedKey(k, true, Input::kScript);
-                                   ctx.After(frames, [k] { Input::FeedKey(k, false, Input::kScript); });
-                                   ctx.WaitFrames(frames);
+                                   ctx.After(*s, [k] { Input::FeedKey(k, false, Input::kScript); });
+                                   ctx.WaitSeconds(*s);
                                }});
     Scenario::RegisterCommand(
         {{"axis"}, 2, 2, "axis NAME VALUE|off", [](ScenarioContext& ctx, const auto& a) {
@@ -224,24 +222,18 @@ void ScenarioContext::ReportFailure(const std::string& text) {
               " failures; the rest are counted, not shown");
 }
 
-void ScenarioContext::WaitUntil(std::function<bool()> pred, int64_t maxFrames, std::string expected,
+void ScenarioContext::WaitUntil(std::function<bool()> pred, double maxSeconds, std::string expected,
                                 std::function<std::string()> found) {
     until_ = std::move(pred);
-    untilLeft_ = maxFrames;
+    untilLeft_ = maxSeconds;
     untilMessage_ = std::move(expected);
     untilFound_ = std::move(found);
     untilLine_ = line;
     untilRound_ = round;
 }
 
-void ScenarioContext::After(int64_t frames, std::function<void()> fn) {
-    later_.push_back({frames, std::move(fn)});
-}
-
-int64_t ScenarioContext::FramesFor(float seconds) const {
-    if (!(seconds > 0) || !(frameSeconds > 0)) return 0;
-    // A small tolerance so that 1 s at 1/60 s a frame is 60 frames, not 61.
-    return static_cast<int64_t>(std::ceil(seconds / frameSeconds - 1e-4));
+void ScenarioContext::After(double seconds, std::function<void()> fn) {
+    later_.push_back({seconds, std::move(fn)});
 }
 
 // ---- values ----
@@ -482,9 +474,12 @@ std::unique_ptr<Scenario> Scenario::Parse(const std::string& text, const std::st
 
 bool Scenario::BeforeFrame(ScenarioContext& ctx) {
     ctx.file = name_;
-    // Deferred actions (the release of `hold`) count down one a frame.
+    // Deferred actions (the release of `hold`) count down the time of the frame that ran since the last call.
+    const double ran = ctx.granted_;
+    ctx.granted_ = 0;
     for (std::size_t i = 0; i < ctx.later_.size();) {
-        if (--ctx.later_[i].frames <= 0) {
+        ctx.later_[i].seconds -= ran;
+        if (!ctx.TimeLeft(ctx.later_[i].seconds)) {
             auto fn = std::move(ctx.later_[i].fn);
             ctx.later_.erase(ctx.later_.begin() + static_cast<std::ptrdiff_t>(i));
             fn();
@@ -495,15 +490,24 @@ bool Scenario::BeforeFrame(ScenarioContext& ctx) {
     for (;;) {
         if (ctx.waitFrames_ > 0) {
             --ctx.waitFrames_;
-            return true;
+            return ctx.Grant();
         }
+        // Waits and limits count the frames' own lengths, so they last the same at any frame rate.
+        if (ctx.TimeLeft(ctx.waitSeconds_)) {
+            ctx.waitSeconds_ -= ctx.frameSeconds;
+            return ctx.Grant();
+        }
+        ctx.waitSeconds_ = 0;
         if (ctx.until_) {
             if (ctx.until_()) {
                 ctx.until_ = nullptr;
                 ++ctx.passed_;
                 continue;
             }
-            if (ctx.untilLeft_-- > 0) return true;
+            if (ctx.TimeLeft(ctx.untilLeft_)) {
+                ctx.untilLeft_ -= ctx.frameSeconds;
+                return ctx.Grant();
+            }
             ctx.until_ = nullptr;
             ctx.line = ctx.untilLine_;
             ctx.round = ctx.untilRound_;

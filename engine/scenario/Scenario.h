@@ -23,7 +23,9 @@ class World;
 class ScenarioContext {
 public:
     World& world;
-    float frameSeconds;  ///< real seconds a frame lasts in this run
+    /// Seconds the coming frame lasts: the fixed frame time of a headless run or the page, the measured
+    /// length of each frame in a window (the loop sets it before every BeforeFrame). Waits count this time.
+    float frameSeconds;
     std::string file;
     int line = 0;
     /// Where the current line is in its repeat blocks ("in round 2 of 200: "), empty outside them.
@@ -35,16 +37,18 @@ public:
     void Expect(bool ok, const std::string& expected, const std::string& found);
     /// Fails the current line with a message (bad argument, missing object).
     void Fail(const std::string& message);
-    /// Holds the script for this many frames after the command (time-advancing commands).
+    /// Holds the script for this many frames after the command (`frames N`).
     void WaitFrames(int64_t n) { waitFrames_ = n; }
-    /// Holds the script until pred() is true (a passed expectation); after maxFrames frames it fails with
-    /// "expected <expected>, found <found()>".
-    void WaitUntil(std::function<bool()> pred, int64_t maxFrames, std::string expected,
+    /// Holds the script until the frames run since have lasted `seconds` (0..1e6): the frame that reaches it
+    /// is the last one held.
+    void WaitSeconds(double seconds) { waitSeconds_ = seconds; }
+    /// Holds the script until pred() is true (a passed expectation); once the frames run since have lasted
+    /// maxSeconds it fails with "expected <expected>, found <found()>".
+    void WaitUntil(std::function<bool()> pred, double maxSeconds, std::string expected,
                    std::function<std::string()> found);
-    /// Runs fn after the given number of frames (e.g. the key release of `hold`).
-    void After(int64_t frames, std::function<void()> fn);
-    /// Frames for a duration in seconds of this run's frame time (at least 0, rounded up).
-    int64_t FramesFor(float seconds) const;
+    /// Runs fn once the frames run since have lasted `seconds` (the key release of `hold`), before the frame
+    /// that a WaitSeconds of the same length no longer holds.
+    void After(double seconds, std::function<void()> fn);
 
     int64_t passed() const { return passed_; }
     int64_t failed() const { return failed_; }
@@ -55,15 +59,26 @@ private:
     void ReportFailure(const std::string& text);
     int64_t passed_ = 0;
     int64_t failed_ = 0;
+    // True while a wait with `left` seconds to go holds the coming frame. A ten-thousandth of a frame is let
+    // off, so that 1 s at 1/60 s a frame is 60 frames in spite of rounding, not 61; a frame of no length
+    // would never end a wait, so none is held.
+    bool TimeLeft(double left) const { return frameSeconds > 0 && left > 1e-4 * frameSeconds; }
+    // Lets the coming frame run; its length counts down the deferred actions at the next BeforeFrame.
+    bool Grant() {
+        granted_ = frameSeconds;
+        return true;
+    }
     int64_t waitFrames_ = 0;
+    double waitSeconds_ = 0;
+    double granted_ = 0;
     std::function<bool()> until_;
-    int64_t untilLeft_ = 0;
+    double untilLeft_ = 0;
     std::string untilMessage_;
     std::function<std::string()> untilFound_;
     int untilLine_ = 0;
     std::string untilRound_;
     struct Later {
-        int64_t frames;
+        double seconds;
         std::function<void()> fn;
     };
     std::vector<Later> later_;

@@ -145,6 +145,42 @@ TEST_F(ScenarioTest, SceneWaitsForTheLoadAndFailsAfterItsTime) {
         << out;
 }
 
+// A window's frames are as long as the display or the machine makes them: the loop sets each coming frame's
+// length before asking the script. Waits, holds and the limit of `scene` count that time, not frames, so they
+// last the same at 60 frames a second, drawing as fast as possible or at an uneven rate.
+TEST_F(ScenarioTest, WaitsHoldsAndSceneLimitsCountTheFramesTimeAtAnyRate) {
+    struct Case {
+        const char* name;
+        std::vector<float> frames;  // repeated in turn
+    } cases[] = {
+        {"60 fps", {1 / 60.0f}}, {"uncapped", {1 / 300.0f}}, {"uneven", {1 / 30.0f, 1 / 240.0f, 1 / 90.0f}}};
+    for (const Case& c : cases) {
+        auto s = Scenario::Parse("wait 1\nhold Up 0.5\nscene ScnB 2\n", "t.scn");
+        ASSERT_TRUE(s->ok());
+        ScenarioContext ctx(world, c.frames[0]);
+        double time = 0, upTime = 0, waitEnded = -1;
+        testing::internal::CaptureStdout();
+        for (std::size_t i = 0; i < 100000; ++i) {
+            const float dt = c.frames[i % c.frames.size()];
+            ctx.frameSeconds = dt;
+            if (!s->BeforeFrame(ctx)) break;
+            fw::Input::BeginFrame(dt);
+            if (waitEnded < 0 && fw::Input::GetKey(fw::KeyCode::UpArrow)) waitEnded = time;
+            world.Step(dt);
+            if (fw::Input::GetKey(fw::KeyCode::UpArrow)) upTime += dt;
+            time += dt;
+        }
+        const std::string out = testing::internal::GetCapturedStdout();
+        const float longest = *std::max_element(c.frames.begin(), c.frames.end());
+        EXPECT_NEAR(waitEnded, 1.0, longest) << c.name;
+        EXPECT_NEAR(upTime, 0.5, longest) << c.name;
+        EXPECT_NEAR(time, 3.5, 2 * longest) << c.name;
+        EXPECT_NE(out.find("t.scn:3: expected scene ScnB within 2 s, found scene ScnA"), std::string::npos)
+            << c.name << ": " << out;
+        fw::Input::Reset();
+    }
+}
+
 TEST_F(ScenarioTest, BadArgumentsFailTheLine) {
     auto s = Scenario::Parse("key down Banana\naxis Sideways 1\naxis Horizontal 3\nload Nowhere\n", "t.scn");
     ASSERT_TRUE(s->ok());
