@@ -23,6 +23,7 @@
 #include "engine/input/OnScreenControls.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Browser.h"
+#include "engine/platform/File.h"
 #include "engine/platform/Network.h"
 #include "engine/platform/Paths.h"
 #include "engine/platform/backend/Backend.h"
@@ -84,9 +85,25 @@ std::string PrefsPathFor(const Options& o) {
     return fw::DefaultPrefsPath();
 }
 
+// Start's result when the frames go on in the browser's own loop, which reports the run's end to the page.
+constexpr int kLooping = -1;
+
+int Start(const Options& o);
+
 }  // namespace
 
 int Run(const Options& o) {
+    const int status = Start(o);
+    if (status == kLooping) return 0;
+    // A run that ends before its first frame (a scenario that cannot be read, no window) tells the page too,
+    // or the page would wait for an end that never comes.
+    fw::ReportExitToPage(status);
+    return status;
+}
+
+namespace {
+
+int Start(const Options& o) {
     if (fw::InBrowser()) {
         // The page packs the assets at /assets and keeps /save in the browser's storage (web/shell.html).
         fw::SetAssetsDir("/assets");
@@ -112,6 +129,16 @@ int Run(const Options& o) {
                      "freewheel: there is no scene '%s'\nTry 'freewheel --help' for more information.\n",
                      startScene.c_str());
         return 2;
+    }
+    // A scenario file that cannot be read is a wrong command line: said at once, before a window opens.
+    fw::FileBytes scenarioText;
+    if (!o.scenario.empty()) {
+        scenarioText = fw::ReadFile(o.scenario);
+        if (!scenarioText.ok()) {
+            std::fprintf(stderr, "freewheel: scenario %s: %s\n", o.scenario.c_str(),
+                         scenarioText.error.c_str());
+            return 2;
+        }
     }
 
     // Everything the frames use lives in one heap object: in the browser this function returns to the page
@@ -140,7 +167,7 @@ int Run(const Options& o) {
 
     // Parsed once every command is known, the back end's own included.
     if (!o.scenario.empty()) {
-        loop->scenario = fw::Scenario::Load(o.scenario);
+        loop->scenario = fw::Scenario::Parse(scenarioText.bytes, o.scenario);
         if (!loop->scenario->ok()) {
             std::printf("0 passed, %d failed\n", loop->scenario->parseErrors());
             return 1;
@@ -183,13 +210,15 @@ int Run(const Options& o) {
             fw::ReportExitToPage(l->Finish());
         },
         loop.release(), 0, 1);
-    return 0;
+    return kLooping;
 #else
     while (loop->Frame()) {
     }
     return loop->Finish();
 #endif
 }
+
+}  // namespace
 
 bool Loop::Frame() {
     if (o.bench) {

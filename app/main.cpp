@@ -6,6 +6,17 @@
 
 #include "app/Application.h"
 #include "app/Options.h"
+#include "engine/platform/Browser.h"
+
+namespace {
+
+// The page waits for the end of every run, one that ends before it starts included (desktop: nothing).
+int Ended(int status) {
+    fw::ReportExitToPage(status);
+    return status;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
@@ -13,15 +24,15 @@ int main(int argc, char** argv) {
     if (!parsed.error.empty()) {
         std::fprintf(stderr, "freewheel: %s\nTry 'freewheel --help' for more information.\n",
                      parsed.error.c_str());
-        return 2;
+        return Ended(2);
     }
     if (parsed.options.help) {
         std::fputs(app::HelpText().c_str(), stdout);
-        return 0;
+        return Ended(0);
     }
     if (parsed.options.version) {
         std::fputs(app::VersionText().c_str(), stdout);
-        return 0;
+        return Ended(0);
     }
     return app::Run(parsed.options);
 }

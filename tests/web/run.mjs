@@ -54,28 +54,37 @@ function url(args) {
   return base + (args.length ? '?' + q.toString() : '');
 }
 
-// Loads the page with the game's arguments and waits for the run to end; returns its status and printed lines.
-async function runInPage(page, args) {
+// Loads the page with the game's arguments and waits for the run to end (at most `seconds`); returns its status,
+// the printed lines and the console's messages with their kinds ({type: 'log' or 'error', text}).
+async function runInPage(page, args, seconds = runSeconds) {
   const lines = [];
-  const onConsole = (m) => lines.push(m.text());
+  const messages = [];
+  const onConsole = (m) => {
+    lines.push(m.text());
+    messages.push({type: m.type(), text: m.text()});
+  };
   page.on('console', onConsole);
   page.on('pageerror', (e) => lines.push('page error: ' + e.message));
   try {
     await page.goto(url(args), {waitUntil: 'load'});
-    await page.waitForFunction(() => window.fwExitStatus !== null, null, {timeout: runSeconds * 1000, polling: 200});
+    await page.waitForFunction(() => window.fwExitStatus !== null, null, {timeout: seconds * 1000, polling: 200});
     const status = await page.evaluate(() => window.fwExitStatus);
-    return {status, lines};
+    return {status, lines, messages};
   } catch (e) {
-    return {status: 124, lines: lines.concat(['run did not end: ' + e.message])};
+    return {status: 124, lines: lines.concat(['run did not end: ' + e.message]), messages};
   } finally {
     page.off('console', onConsole);
   }
 }
 
 let passed = 0, failed = 0;
+// A run that ended with status 2 had a wrong command line (a scenario the page does not hold): the whole
+// command ends with 2 as the game does.
+let wrongCommand = false;
 
 // Adds up a scenario run: its own "N passed, N failed" line, or one failure when it has none.
 function count(title, result) {
+  if (result.status === 2) wrongCommand = true;
   const summary = result.lines.filter((l) => /^\d+ passed, \d+ failed$/.test(l)).pop();
   for (const l of result.lines)
     if (/: expected |: unknown |failed|error/i.test(l) && !/^\d+ passed/.test(l)) console.log('  ' + l);
@@ -96,6 +105,17 @@ function count(title, result) {
 function check(title, ok, detail) {
   if (ok) passed += 1; else failed += 1;
   console.log(`${title}: ${ok ? 'ok' : 'FAILED ' + detail}`);
+}
+
+// ---- The page's checks of the scenario runner and the log ----
+
+// A scenario the page does not hold ends the run at once with the game's one line and status 2, as on the
+// desktop; it must not wait for the time-out.
+async function checkMissingScenario(page) {
+  const r = await runInPage(page, ['--scenario', '/tests/no/such.scn'], 30);
+  const line = 'freewheel: scenario /tests/no/such.scn: no such file';
+  check('a scenario the page lacks: status 2 and one line', r.status === 2 && r.lines.includes(line),
+        `status ${r.status}, lines:\n  | ${r.lines.slice(-10).join('\n  | ')}`);
 }
 
 const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'freewheel-web-'));
@@ -145,7 +165,9 @@ try {
   if (named.length) {
     for (const s of named) count(s, await runInPage(page, ['--scenario', '/' + s]));
   } else {
-    count('boot to a finished ride', await runInPage(page, ['--scenario', '/tests/web/ride_to_completion.scn']));
+    const boot = await runInPage(page, ['--scenario', '/tests/web/ride_to_completion.scn']);
+    count('boot to a finished ride', boot);
+    await checkMissingScenario(page);
 
     // The same profile after a reload, and after the browser itself was closed and started again.
     const save = ['--prefs', '/save/prefs.db', '--scenario'];
@@ -199,4 +221,4 @@ try {
 }
 
 console.log(`${passed} passed, ${failed} failed`);
-process.exit(failed ? 1 : 0);
+process.exit(wrongCommand ? 2 : failed ? 1 : 0);
