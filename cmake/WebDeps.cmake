@@ -39,10 +39,20 @@ function(fw_web_program target)
     "-sALLOW_MEMORY_GROWTH=1" "-sINITIAL_MEMORY=134217728"
     "-sDISABLE_EXCEPTION_CATCHING=0" "-sFULL_ES3=1" "-sEXIT_RUNTIME=0"
     "-sEXPORTED_FUNCTIONS=_main,_malloc,_free" "-sEXPORTED_RUNTIME_METHODS=FS,addRunDependency,removeRunDependency"
-    "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_BINARY_DIR}/web_library_funcs.json" "-lidbfs.js" "-sFORCE_FILESYSTEM=1"
-    "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets"
-    "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/tests/scenarios@/tests/scenarios"
-    "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/tests/web@/tests/web"
-    "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/bench/rides@/bench/rides")
+    "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_BINARY_DIR}/web_library_funcs.json" "-lidbfs.js" "-sFORCE_FILESYSTEM=1")
+  # The packed folders follow the tree at every build: the link step that packs them depends on each of their
+  # files (a changed one is newer than the program) and on a list of their names, rewritten only when a file
+  # is added or removed (the glob is checked again at every build, which configures afresh when it changed).
+  set(packed_files "")
+  foreach(dir assets tests/scenarios tests/web bench/rides)
+    target_link_options(${target} PRIVATE "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/${dir}@/${dir}")
+    file(GLOB_RECURSE found CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*)
+    list(APPEND packed_files ${found})
+  endforeach()
+  list(SORT packed_files)
+  list(JOIN packed_files "\n" listing)
+  file(WRITE ${CMAKE_BINARY_DIR}/packed_files.txt.new "${listing}\n")
+  configure_file(${CMAKE_BINARY_DIR}/packed_files.txt.new ${CMAKE_BINARY_DIR}/packed_files.txt COPYONLY)
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${packed_files} ${CMAKE_BINARY_DIR}/packed_files.txt)
   set_target_properties(${target} PROPERTIES SUFFIX ".js")
 endfunction()

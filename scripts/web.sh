@@ -175,7 +175,30 @@ web_test() {
     python3 -c "import urllib.request; urllib.request.urlopen('http://127.0.0.1:$port/')" 2>/dev/null && break
     sleep 0.1
   done
-  NODE_PATH=$tools/node_modules node tests/web/run.mjs "http://127.0.0.1:$port/" "$@"
+  local status=0
+  NODE_PATH=$tools/node_modules node tests/web/run.mjs "http://127.0.0.1:$port/" "$@" || status=$?
+  # The page's own checks also show that its packed files follow the tree.
+  if ((!$#)); then added_scenario_check "http://127.0.0.1:$port/" || status=1; fi
+  return $status
+}
+
+# A scenario file added under tests/ after a build is in the page at the next build, and gone again once it is
+# removed (the page then ends its run at once with status 2).
+added_scenario_check() {
+  local url=$1 ok=1 status log
+  added_scn=tests/web/added-by-web-test-$$.scn
+  trap 'rm -f "$added_scn"; kill $server 2>/dev/null || true' EXIT
+  printf '# Written and removed again by scripts/web.sh test.\nexpect scene Boot\n' >"$added_scn"
+  for want in 0 2; do
+    log=$(build 2>&1) || { echo "$log" | tail -n 20; return 1; }
+    status=0
+    NODE_PATH=$cache/node/node_modules node tests/web/run.mjs "$url" "$added_scn" >/dev/null || status=$?
+    local what="a scenario added after a build: found"
+    ((want == 0)) || what="a scenario removed after a build: gone"
+    if ((status == want)); then echo "$what"; else echo "${what%:*}: FAILED (status $status, wanted $want)"; ok=0; fi
+    rm -f "$added_scn"
+  done
+  ((ok))
 }
 
 # Frame rates of the benchmark rides inside the page (headless Chromium, software WebGL 2).
