@@ -26,6 +26,7 @@
 #include "engine/platform/File.h"
 #include "engine/platform/Network.h"
 #include "engine/platform/Paths.h"
+#include "engine/platform/SessionLog.h"
 #include "engine/platform/backend/Backend.h"
 #include "engine/prefs/PrefsStore.h"
 #include "engine/scenario/Scenario.h"
@@ -110,7 +111,7 @@ int Start(const Options& o) {
         fw::SetDataDir("/save");
     }
     fw::SetHeadless(o.headless);
-    if (fw::EnsureDir(fw::DataDir())) fw::Log::OpenFile(fw::DefaultLogPath());
+    if (fw::EnsureDir(fw::DataDir())) fw::OpenSessionLog(fw::DefaultLogPath());
     const std::string assets = fw::AssetsDir();
     fw::Log::Info("Assets folder: " + (assets.empty() ? std::string("the app's package") : assets));
     fw::SetNetworkForcedOffline(o.offline);

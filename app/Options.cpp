@@ -189,7 +189,7 @@ A 3D bicycle riding game.
   --version            show the version
 
 Saves: $XDG_DATA_HOME/freewheel/prefs.db (else ~/.local/share/freewheel/prefs.db).
-Log:   freewheel.log in the same folder, and standard error.
+Log:   freewheel.log in the same folder (the last five sessions), and standard error.
 )";
 }
 

@@ -2,6 +2,7 @@
 
 #include <spdlog/sinks/basic_file_sink.h>
 #include <spdlog/sinks/stdout_color_sinks.h>
+#include <spdlog/sinks/stdout_sinks.h>
 #include <spdlog/spdlog.h>
 
 #include <deque>
@@ -11,14 +12,25 @@ namespace fw::Log {
 namespace {
 struct State {
     std::shared_ptr<spdlog::logger> err;
+    std::shared_ptr<spdlog::logger> info;  // the information lines' console: `err`, but stdout in a web page
     std::shared_ptr<spdlog::logger> file;
     bool quiet = false;
     std::vector<std::string> lines;  // every line; bounded below
     std::size_t dropped = 0;         // lines dropped from the front of `lines`
     State() {
+#ifdef __EMSCRIPTEN__
+        // The page prints stdout as the console's log messages and stderr as its errors: information lines
+        // shown as errors would bury the real ones.
+        err = spdlog::stderr_logger_mt("freewheel");
+        info = spdlog::stdout_logger_mt("freewheel-info");
+#else
         err = spdlog::stderr_color_mt("freewheel");
-        err->set_pattern("[%l] %v");
-        err->set_level(spdlog::level::info);
+        info = err;
+#endif
+        for (auto& l : {err, info}) {
+            l->set_pattern("[%l] %v");
+            l->set_level(spdlog::level::info);
+        }
     }
 };
 State& S() {
@@ -29,7 +41,7 @@ constexpr std::size_t kKeep = 20000;
 
 void Write(spdlog::level::level_enum lvl, std::string_view line) {
     State& s = S();
-    if (!s.quiet) s.err->log(lvl, "{}", line);
+    if (!s.quiet) (lvl >= spdlog::level::err ? s.err : s.info)->log(lvl, "{}", line);
     if (s.file) {
         s.file->log(lvl, "{}", line);
         if (lvl >= spdlog::level::err) s.file->flush();
@@ -55,11 +67,17 @@ bool OpenFile(const std::string& path) {
         S().file = std::make_shared<spdlog::logger>("freewheel-file", sink);
         S().file->set_pattern("%Y-%m-%d %H:%M:%S.%e [%l] %v");
         S().file->flush_on(spdlog::level::info);
-        return true;
+        // Only in the file: it marks where this session starts, for the sessions the file keeps.
+        S().file->info("{}", kSessionStart);
     } catch (const std::exception& e) {
         Error(std::string("Could not open the log file ") + path + ": " + e.what());
         return false;
     }
+    return true;
+}
+
+void CloseFile() {
+    S().file.reset();
 }
 
 void SetQuiet(bool quiet) {

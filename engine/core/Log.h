@@ -1,6 +1,8 @@
 #pragma once
-// The game's log: information and error lines to stderr and, once a file is set, to the log file in the
-// data folder. Every line is also kept in memory so scenarios and tests can check what was written.
+// The game's log: information and error lines to stderr (in a web page, information to stdout and errors to
+// stderr, which the page shows as the console's log and error messages) and, once a file is set, to the log
+// file in the data folder. Every line is also kept in memory so scenarios and tests can check what was
+// written.
 
 #include <cstddef>
 #include <string>
@@ -13,8 +15,13 @@ namespace fw::Log {
 void Info(std::string_view line);
 /// Writes an error line.
 void Error(std::string_view line);
-/// Also writes every later line to this file (appending). Returns false, with an error line, if it can't.
+/// The line that starts a session in the log file (after its time and "[info]"); only the file has it.
+constexpr std::string_view kSessionStart = "Session started";
+/// Starts a session in this log file: writes kSessionStart and every later line to it, appending (the sessions
+/// it keeps are fw::OpenSessionLog's). Returns false, with an error line, if it can't.
 bool OpenFile(const std::string& path);
+/// Stops writing to the log file.
+void CloseFile();
 /// Silences stderr (lines are still kept in memory and in the file). Used by tests and benchmarks.
 void SetQuiet(bool quiet);
 /// Number of lines written since start (information and error).

@@ -118,6 +118,15 @@ async function checkMissingScenario(page) {
         `status ${r.status}, lines:\n  | ${r.lines.slice(-10).join('\n  | ')}`);
 }
 
+// The game's log lines reach the console by level: information to console.log, errors to console.error.
+function checkLogLevels(result) {
+  const info = result.messages.filter((m) => m.text.startsWith('[info] '));
+  const wrong = info.filter((m) => m.type !== 'log');
+  check('log lines: information goes to console.log', info.length > 0 && wrong.length === 0,
+        `${info.length} information lines, ${wrong.length} not to console.log: ` +
+        wrong.slice(0, 3).map((m) => `${m.type}: ${m.text}`).join('; '));
+}
+
 const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'freewheel-web-'));
 const launch = (dir, extra = []) => chromium.launchPersistentContext(dir, {
   executablePath: findChromium(), headless: true, args: browserArgs.concat(extra),
@@ -167,6 +176,7 @@ try {
   } else {
     const boot = await runInPage(page, ['--scenario', '/tests/web/ride_to_completion.scn']);
     count('boot to a finished ride', boot);
+    checkLogLevels(boot);
     await checkMissingScenario(page);
 
     // The same profile after a reload, and after the browser itself was closed and started again.
@@ -189,6 +199,9 @@ try {
     check('storage refused: the page says so', /cannot be saved/.test(notice), `notice was "${notice}"`);
     check('storage refused: the game says so',
           r.lines.some((l) => l.includes('Progress is kept only while this page is open')), 'no error line');
+    const refusal = r.messages.filter((m) => m.text.includes('Progress is kept only while this page is open'));
+    check('log lines: an error goes to console.error', refusal.length > 0 && refusal.every((m) => m.type === 'error'),
+          JSON.stringify(refusal));
     await refused.close();
 
     if (process.env.FW_WEB_SHOTS) {
