@@ -9,7 +9,6 @@
 #include "engine/core/Parse.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
-#include "engine/platform/File.h"
 #include "engine/platform/Lifecycle.h"
 #include "engine/platform/Network.h"
 #include "engine/prefs/PrefsStore.h"
@@ -393,18 +392,6 @@ void Scenario::RegisterCoreCommands() {
     RegisterSceneCommands();
     RegisterInputCommands();
     RegisterStateCommands();
-}
-
-std::unique_ptr<Scenario> Scenario::Load(const std::string& path) {
-    FileBytes file = ReadFile(path);
-    if (!file.ok()) {
-        auto s = std::make_unique<Scenario>();
-        s->name_ = path;
-        s->parseErrors_ = 1;
-        Print(path + ": cannot be read: " + file.error);
-        return s;
-    }
-    return Parse(file.bytes, path);
 }
 
 std::unique_ptr<Scenario> Scenario::Parse(const std::string& text, const std::string& name) {

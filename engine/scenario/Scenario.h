@@ -128,9 +128,8 @@ public:
     /// scene/active/ inactive/pref, network, log expect). Safe to call more than once.
     static void RegisterCoreCommands();
 
-    /// Reads and checks a scenario file; parse errors are printed with file and line and make ok() false.
-    static std::unique_ptr<Scenario> Load(const std::string& path);
-    /// Parses scenario text (tests).
+    /// Parses and checks the text of the scenario file `name` (the caller reads it; a file that cannot be read
+    /// is the caller's error); parse errors are printed with file and line and make ok() false.
     static std::unique_ptr<Scenario> Parse(const std::string& text, const std::string& name);
 
     bool ok() const { return parseErrors_ == 0; }
