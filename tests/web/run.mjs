@@ -1,11 +1,13 @@
 // Runs scenarios inside the game's page in headless Chromium and prints what the game printed: every failed
-// expectation and the closing "N passed, N failed" of each run, then the sum. Exit status 1 on any failure.
+// expectation and the closing "N passed, N failed" of each run, then the sum. Exit status 2 when a run had a
+// wrong command line (a scenario the page does not hold), else 1 on any failure.
 //
 //   node tests/web/run.mjs http://127.0.0.1:PORT/ [SCENARIO...]
 //
 // A SCENARIO is a path inside the repository (tests/scenarios/boot.scn); the page has tests/ packed in.
 // Without scenarios it runs the page's own checks: boot to a finished ride, a save that survives a reload,
-// the message for a browser without WebGL 2 and the in-memory store when storage is refused.
+// the message for a browser without WebGL 2 and the in-memory store when storage is refused, a missing scenario
+// ending at once, and the log's lines reaching the console by level.
 // Set FW_WEB_SHOTS=DIR to keep screenshots of the menu and a ride with on-screen controls at 2340x1080.
 import {execFileSync} from 'node:child_process';
 import fs from 'node:fs';
