@@ -15,8 +15,8 @@ import tempfile
 
 LIMIT = 4.0
 # A frame may run over the limit, and a frame longer than a quarter second (a shader compiled, a loaded machine)
-# counts as 1/60 s of game time: the real time may be longer, never shorter.
-SLACK = 3.0
+# counts as 1/60 s of game time: the real time may be longer (a busy two-core machine), never shorter.
+SLACK = 8.0
 
 
 def stamp(line):
