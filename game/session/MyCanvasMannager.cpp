@@ -230,6 +230,9 @@ void MyCanvasMannager::SpawnArrow(fw::GameObject& bike) {
 }
 
 void MyCanvasMannager::ApplyRow(const LevelRow& row) {
+    // A new run starts on a whole second: hundredths left over by the last run would make its first second
+    // short.
+    MyStaticMannager::miliSec = 0.0f;
     MyStaticMannager::seconds = row.seconds;
     MyStaticMannager::minutes = row.minutes;
     PlayerPrefs::SetInt(keys::CheckPointRemaining, row.checkpoints);

@@ -37,14 +37,16 @@ TEST(TimerFormatTest, TwoDigitMinutesAndSeconds) {
     EXPECT_EQ(Timer::Format(4, 5), "04:05");
     EXPECT_EQ(Timer::Format(0, 59), "00:59");
     EXPECT_EQ(Timer::Format(12, 0), "12:00");
-    EXPECT_EQ(Timer::Format(0, 60), "00:60");
+    // Sixty seconds or more carry into the minutes.
+    EXPECT_EQ(Timer::Format(0, 60), "01:00");
+    EXPECT_EQ(Timer::Format(1, 75), "02:15");
 }
 
-TEST_F(TimerTest, SixtySecondsShowFiftyNineFirstAndLastTheFullMinute) {
+TEST_F(TimerTest, SixtySecondsShowTheMinuteFirstAndLastTheFullMinute) {
     MyStaticMannager::miliSec = 0;
     auto& c = Ride(0);
     w.Step(0.02f);
-    EXPECT_EQ(Shown(), "00:59");
+    EXPECT_EQ(Shown(), "01:00");
     int frames = 1 + FramesUntilTimeOver();
     EXPECT_NEAR(frames * 0.02, 60.0, 0.05);
     EXPECT_EQ(Shown(), "00:00");
@@ -78,7 +80,7 @@ TEST_F(TimerTest, TheRunLastsTheLevelsTimeWithinOneFrameAtEveryFrameRate) {
                 w.Step(dt);
                 ++frames;
                 if (frames == 1) {
-                    EXPECT_EQ(Shown(), l.level == 0 ? "00:59" : "05:14");
+                    EXPECT_EQ(Shown(), l.level == 0 ? "01:00" : "05:15");
                 }
                 sawLast = sawLast || Shown() == "00:00";
             }
@@ -89,18 +91,27 @@ TEST_F(TimerTest, TheRunLastsTheLevelsTimeWithinOneFrameAtEveryFrameRate) {
     }
 }
 
-TEST_F(TimerTest, LeftOverHundredthsMakeTheFirstSecondShort) {
-    MyStaticMannager::miliSec = 37;
-    Ride(0);  // 0:60
-    w.Step(0.02f);
-    EXPECT_EQ(Shown(), "00:60");
-    int frames = 1;
-    while (Shown() == "00:60") {
+// The last run's hundredths (here 37, left by a restart in the middle of a second) do not carry into the
+// new run: its first second is a whole one, and the level's own time shows from the first frame, before
+// the countdown has run at all.
+TEST_F(TimerTest, ANewRunStartsOnAWholeSecondWhateverTheLastRunLeft) {
+    for (float left : {37.0f, -3.0f, 100.0f}) {
+        SCOPED_TRACE(left);
+        w.Clear();
+        MyCanvasMannager::Instance = nullptr;
+        MyStaticMannager::ResetForNewRun();
+        MyStaticMannager::miliSec = left;
+        Ride(0);  // 0:60
         w.Step(0.02f);
-        ++frames;
+        EXPECT_EQ(Shown(), "01:00");
+        int frames = 1;
+        while (Shown() == "01:00") {
+            w.Step(0.02f);
+            ++frames;
+        }
+        EXPECT_EQ(frames, 50) << "the first second lasts a whole second (50 frames of 0.02 s)";
+        EXPECT_EQ(Shown(), "00:59");
     }
-    EXPECT_EQ(frames, 20);  // 0.37 s of 0.02 s frames: the 19th frame leaves 1, the 20th starts 00:59
-    EXPECT_EQ(Shown(), "00:59");
 }
 
 TEST_F(TimerTest, CrossingAMinute) {
