@@ -268,7 +268,7 @@ TEST_F(RecordsTest, TheGhostIsATranslucentLookWithoutCollisions) {
     Frames(2);
     fw::GameObject* ghost = w.Find("GhostRider");
     ASSERT_NE(ghost, nullptr);
-    auto* look = ghost->GetComponent<fw::MeshRenderer>();
+    auto* look = ghost->GetComponentInChildren<fw::MeshRenderer>();
     ASSERT_NE(look, nullptr);
     EXPECT_EQ(look->mesh->positions.size(), 2 * fw::Mesh::Box({1, 1, 1})->positions.size())
         << "both parts of the bicycle, in one mesh";
@@ -322,7 +322,8 @@ TEST_F(RecordsTest, AMissingOrDamagedRecordingIsSkippedWithOneErrorLine) {
         std::size_t errors = 0;
         for (const std::string& l : fw::Log::LinesSince(before))
             errors += l.find("GhostRider") != std::string::npos;
-        const bool rides = w.Find("GhostRider") != nullptr;
+        fw::GameObject* ghost = w.Find("GhostRider");
+        const bool rides = ghost && ghost->GetComponent<GhostRider>()->shown();
         if (std::string(c.name) == "intact") {
             EXPECT_TRUE(rides);
             EXPECT_EQ(errors, 0u);
