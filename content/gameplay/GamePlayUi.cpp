@@ -162,6 +162,22 @@ MyCanvasMannager& BuildGamePlayUi(fw::World& w) {
         UiRect{{0, 1}, {0, 1}, {0.5f, 0.5f}, {95, -48}, {150, 60}}, "Back",
         [settingsObject] { settingsObject->SetActive(false); }, kRed);
 
+    // "Controls" in the settings: the controls as a panel of their own over the whole settings box (the
+    // controls card fills in the words for the input in hand); its Back returns to the settings.
+    auto& help = fw::CreateImage(w, "ControlsHelpPannel", root, UiRect::Stretch(), Color{0, 0, 0, 0.35f});
+    help.gameObject().SetActive(false);
+    fw::GameObject* helpObject = &help.gameObject();
+    auto& helpBox = fw::CreateImage(w, "ControlsHelpPannelBox", help.transform(),
+                                    UiRect::At({0.5f, 0.5f}, kSettingsBoxCentre, kSettingsBoxSize), kPanelColour);
+    fw::CreateText(w, "ControlsHelpPannelTitle", helpBox.transform(),
+                   UiRect{{0.5f, 1}, {0.5f, 1}, {0.5f, 0.5f}, {0, -48}, {300, 60}}, "Controls", 42, kAccent);
+    fw::CreateText(w, "ControlsHelpText", helpBox.transform(),
+                   UiRect::At({0.5f, 0.5f}, {0, -30}, {kSettingsBoxSize.x - 60, kSettingsBoxSize.y - 170}), "",
+                   24, Color::white());
+    fw::Button& helpBack = fw::CreateButton(
+        w, "ControlsBackBtn", helpBox.transform(), UiRect{{0, 1}, {0, 1}, {0.5f, 0.5f}, {95, -48}, {150, 60}},
+        "Back", [helpObject] { helpObject->SetActive(false); }, kRed);
+
     // 660 wide: the large banner at the top right (300 units from the edge) stays clear of the box.
     c.GameOverPannel = &Panel(w, "GameOverPannel", root, "Game Over", {660, 480});
     fw::Transform& over = BoxOf(*c.GameOverPannel);
@@ -231,6 +247,7 @@ MyCanvasMannager& BuildGamePlayUi(fw::World& w) {
     focus.AddPanel({.panel = c.PausePannel, .first = {button("ResumeBtnFunction")}});
     // No back for Escape here: in a ride Escape pauses (again), so the panel's own Back leaves it.
     focus.AddPanel({.panel = settingsObject, .first = {button("SettingDownBtn_0")}});
+    focus.AddPanel({.panel = helpObject, .first = {&helpBack}});
     focus.AddPanel({.panel = c.GameOverPannel,
                     .first = {button("ExteraTimeBtnFunction"), button("RestartBtnFunction.gameover")}});
     focus.AddPanel({.panel = c.CompletePannel, .first = {button("NextBtnFunction")}});

@@ -99,6 +99,10 @@ void BuildRideExtras(fw::World& w, MyCanvasMannager& c) {
     card.ControlsGroup->blocksRaycasts = false;
     card.ControlsText = &fw::CreateText(w, "ControlsText", plate.transform(),
                                         UiRect::At({0.5f, 0.5f}, {0, 0}, {620, 156}), "", 19, Color::white());
+    // "Controls" in the pause's settings opens the controls panel of the interface.
+    card.ControlsHelpPannel = w.FindIncludingInactive("ControlsHelpPannel");
+    if (fw::GameObject* text = w.FindIncludingInactive("ControlsHelpText"))
+        card.ControlsHelpText = text->GetComponent<fw::Text>();
     card.cardTexts = kCardTexts;
     card.pauseTexts = kPauseTexts;
     card.cardTexts[ControlsCard::Keyboard] = KeyboardCard();
