@@ -43,12 +43,12 @@ fw::GameObject& KeyButton(fw::World& w, const std::string& name, fw::Transform& 
 // A rounded badge of the heads-up display: a dark plate with a caption and a value text.
 fw::GameObject& Badge(fw::World& w, const std::string& name, fw::Transform& parent, Vector2 anchor,
                       Vector2 pos, const std::string& caption, fw::Text*& value,
-                      const std::string& valueName) {
-    auto& plate = fw::CreateImage(w, name, parent, UiRect::At(anchor, pos, {190, 78}), kBadgeColour);
-    fw::CreateText(w, name + "Caption", plate.transform(), UiRect::At({0.5f, 1}, {0, -5}, {180, 22}), caption,
-                   17, Color{0.8f, 0.85f, 0.9f, 1});
-    value = &fw::CreateText(w, valueName, plate.transform(), UiRect::At({0.5f, 0}, {0, 5}, {180, 44}), "0",
-                            34, Color::white());
+                      const std::string& valueName, float width = 190) {
+    auto& plate = fw::CreateImage(w, name, parent, UiRect::At(anchor, pos, {width, 78}), kBadgeColour);
+    fw::CreateText(w, name + "Caption", plate.transform(), UiRect::At({0.5f, 1}, {0, -5}, {width - 10, 22}),
+                   caption, 17, Color{0.8f, 0.85f, 0.9f, 1});
+    value = &fw::CreateText(w, valueName, plate.transform(), UiRect::At({0.5f, 0}, {0, 5}, {width - 10, 44}),
+                            "0", 34, Color::white());
     return plate.gameObject();
 }
 
@@ -92,8 +92,12 @@ MyCanvasMannager& BuildGamePlayUi(fw::World& w) {
         &Badge(w, "MyDistanceImage", h, {0, 1}, {315, -52}, "DISTANCE  m", c.MyDistance, "MyDistance");
     for (fw::GameObject* g : {c.MyTimeImage, c.MyRemaingCheckPointImage, c.MyDistanceImage})
         g->SetActive(false);
+    // The coins and, under them, the speedometer, left of the pause, horn and view buttons and clear of the
+    // controls card of a first ride in the middle.
+    c.MySpeedImage =
+        &Badge(w, "MySpeedImage", h, {1, 1}, {-144, -140}, "SPEED  km/h", c.MySpeed, "MySpeed", 170);
     fw::Text* coins = nullptr;
-    Badge(w, "MyCoinsImage", h, {1, 1}, {-215, -52}, "COINS", coins, "MyTotalCoins");
+    Badge(w, "MyCoinsImage", h, {1, 1}, {-144, -52}, "COINS", coins, "MyTotalCoins", 170);
     c.MyTotalCoins = coins;
     c.MyTotalCoins->color = kAccent;
 

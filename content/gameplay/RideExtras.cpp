@@ -115,7 +115,7 @@ void BuildRideExtras(fw::World& w, MyCanvasMannager& c) {
     // The route map under the checkpoint and distance badges, in the top left corner.
     if (c.GamePlayPannel) {
         auto& map = fw::CreateUiObject(w, "RouteMap", c.GamePlayPannel->transform(),
-                                       UiRect::At({0, 1}, {115, -146}, {200, 200}));
+                                       UiRect::At({0, 1}, {115, -138}, {230, 230}));
         auto& routeMap = map.gameObject().AddComponent<RouteMap>();
         routeMap.nextColor = kAccent;
         struct Target {
