@@ -1,7 +1,9 @@
 #include "SessionFixture.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/input/Input.h"
+#include "game/bike/bicycle_code.h"
 #include "game/session/Timer.h"
+#include "game/state/GameSettings.h"
 #include "game/state/PrefKeys.h"
 
 namespace PlayerPrefs = fw::PlayerPrefs;
@@ -144,6 +146,30 @@ TEST_F(HudTest, TextsShowDistanceRoundedDownAndTheStoredCounts) {
     EXPECT_EQ(c.MyDistance->text, "12");
     EXPECT_EQ(c.MyTotalCoins->text, "1530");
     EXPECT_EQ(c.MyCheckPointRemaing->text, "4");
+}
+
+// The speedometer shows the chosen bicycle's speed in whole km/h, and goes when the settings hide it (and
+// comes back when they show it again), in the same frame.
+TEST_F(HudTest, TheSpeedometerShowsWholeKmhUnlessTheSettingsHideIt) {
+    PlayerPrefs::SetInt(keys::BikeNumber, 1);
+    auto& c = Build();
+    c.MySpeedImage = &Obj("MySpeedImage");
+    c.MySpeed = &TextObj("MySpeed");
+    auto& code = c.MyPlayerCycle[1]->AddComponent<bicycle_code>();
+    code.SetEnabled(false);  // only its speed is read
+    for (float kmh : {0.0f, 12.4f, 12.6f, 47.0f}) {
+        code.bikeSpeed = kmh;
+        w.Step(0.02f);
+        EXPECT_EQ(c.MySpeed->text, std::to_string(std::lround(kmh)));
+    }
+    EXPECT_TRUE(c.MySpeedImage->activeSelf());
+    settings::Set(settings::Setting::Speedometer, 0);
+    w.Step(0.02f);
+    EXPECT_FALSE(c.MySpeedImage->activeSelf());
+    EXPECT_EQ(PlayerPrefs::GetInt("SpeedometerOff"), 1);
+    settings::Set(settings::Setting::Speedometer, 1);
+    w.Step(0.02f);
+    EXPECT_TRUE(c.MySpeedImage->activeSelf());
 }
 
 TEST_F(HudTest, HornLoopsWhileHeldAndFinishesItsCycleAfterRelease) {
