@@ -17,8 +17,11 @@ namespace {
 const std::array<SettingInfo, kSettingCount> kInfo = {{
     {"MusicVolume", "Music volume", 0, 100, 10, 100},
     {"EffectsVolume", "Effects volume", 0, 100, 10, 100},
-    {"CameraDistance", "Camera distance", 50, 200, 10, 100},
-    {"CameraHeight", "Camera height", 50, 200, 10, 100},
+    // The follow camera's ranges keep the rider in the picture on every level of every map (closer than 70 %
+    // the rider drops out of the picture from 130 % height up; tests/unit/content/gameplay/
+    // FollowCameraLimitsTest.cpp, with one step to spare each way).
+    {"CameraDistance", "Camera distance", 80, 200, 10, 100},
+    {"CameraHeight", "Camera height", 50, 170, 10, 100},
     {"SteeringSensitivity", "Steering", 50, 150, 10, 100},
     {"FullScreen", "Full screen", 0, 1, 1, 0},
     {"ShowFrameRate", "Frame rate", 0, 1, 1, 0},

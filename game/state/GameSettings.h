@@ -13,8 +13,8 @@ namespace settings {
 enum class Setting {
     MusicVolume,     ///< 0..100 % of the music's own loudness
     EffectsVolume,   ///< 0..100 % of every other sound
-    CameraDistance,  ///< 50..200 % of the follow view's distance behind the bicycle
-    CameraHeight,    ///< 50..200 % of the follow view's height above it
+    CameraDistance,  ///< 80..200 % of the follow view's distance behind the bicycle
+    CameraHeight,    ///< 50..170 % of the follow view's height above it
     Steering,        ///< 50..150 %: how far a steering input turns the handlebar
     FullScreen,      ///< 0 window, 1 the whole screen
     FrameRate,       ///< 0 hidden, 1 the frame-rate figures shown
@@ -58,8 +58,8 @@ void KeepWindowKeys();
 /// The value as the panel shows it ("80 %", "On").
 std::string ValueText(Setting s, int value);
 
-/// Factors the ride reads (1 at the defaults). The follow camera's are held to what keeps the rider on
-/// the screen (CameraDistance 70..150 %, CameraHeight 60..150 %).
+/// Factors the ride reads (1 at the defaults). The follow camera's are held to what keeps the rider in
+/// the picture on every map (distance 80..200 %, height 50..170 %).
 float CameraDistanceFactor();
 float CameraHeightFactor();
 float SteeringFactor();
