@@ -59,7 +59,7 @@ void BuildBoot(fw::World& w) {
     auto& manager = w.CreateObject("MyAdmobAds_Manager");
     auto& ads = manager.AddComponent<MyAdmobAds_Manager>();
     ads.AdBreak = &BuildCurtain(w, "AdBreak", manager.transform(), "AD BREAK",
-                                "A short advertisement, then the ride goes on.");
+                                "A short advertisement, then the game goes on.");
     ads.AdBreakOpenAd = &BuildCurtain(w, "AdBreakOpenAd", manager.transform(), "FREEWHEEL",
                                       "A short advertisement, then the garage opens.");
     w.CreateObject("LoadScene").AddComponent<LoadScene>();

@@ -20,6 +20,7 @@
 #include "engine/render/Texture.h"
 #include "game/rider/MyArrow.h"
 #include "game/rider/bike_sound.h"
+#include "game/rider/RidingSound.h"
 #include "game/rider/camSwitcher.h"
 #include "game/rider/skidMarks.h"
 #include "game/rider/skidMarksDestroy.h"
@@ -129,6 +130,13 @@ BikeEffects AddBikeEffects(fw::World& world, fw::GameObject& bike, const BikeEff
     BikeEffects out;
     out.sound = &bike.AddComponent<bike_sound>();
     out.sound->skid = LoadSound(desc.skidSound);
+    out.riding = &bike.AddComponent<RidingSound>();
+    out.riding->rollClips = {LoadSound("roll_asphalt"), LoadSound("roll_dirt"), LoadSound("roll_grass"),
+                             LoadSound("roll_paving")};
+    out.riding->freewheelClip = LoadSound("freewheel");
+    out.riding->windClip = LoadSound("wind");
+    out.riding->brakeClip = LoadSound("brake_squeal");
+    out.riding->landClip = LoadSound("land");
     out.marks = &bike.AddComponent<skidMarks>();
     fw::GameObject& decal = desc.decalTemplate ? *desc.decalTemplate : MakeSkidDecalTemplate(world);
     out.marks->skidMarkDecal = &decal.transform();

@@ -1,6 +1,6 @@
 #pragma once
-// Scene pieces for the ride's cameras and effects: the follow camera, the bicycle's skid sound and skid
-// marks, the skid decal and direction arrow templates, and the game's sounds from assets/sounds/.
+// Scene pieces for the ride's cameras and effects: the follow camera, the bicycle's skid sound, riding
+// sounds and skid marks, the skid decal and direction arrow templates, and the game's sounds from assets/sounds/.
 
 #include <memory>
 #include <string_view>
@@ -16,6 +16,7 @@ class World;
 }  // namespace fw
 class camSwitcher;
 class bike_sound;
+class RidingSound;
 class skidMarks;
 
 namespace content {
@@ -62,10 +63,13 @@ struct BikeEffectsDesc {
 /// The components AddBikeEffects added.
 struct BikeEffects {
     bike_sound* sound = nullptr;
+    RidingSound* riding = nullptr;
     skidMarks* marks = nullptr;
 };
 
-/// Adds bike_sound and skidMarks to a bicycle's physics object (the one with bicycle_code, "rigid_bike").
+/// Adds bike_sound, RidingSound (with the clips "roll_asphalt", "roll_dirt", "roll_grass", "roll_paving",
+/// "freewheel", "wind", "brake_squeal", "land") and skidMarks to a bicycle's physics object (the one with
+/// bicycle_code, "rigid_bike").
 BikeEffects AddBikeEffects(fw::World& world, fw::GameObject& bike, const BikeEffectsDesc& desc = {});
 
 /// Look and place of the direction arrow.

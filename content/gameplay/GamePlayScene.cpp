@@ -1,5 +1,7 @@
 #include "content/gameplay/GamePlayScene.h"
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 
@@ -27,6 +29,7 @@
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
 #include "game/bike/bicycle_code.h"
+#include "game/rider/GroundSurface.h"
 #include "game/rider/camSwitcher.h"
 #include "game/session/CheckPoints.h"
 #include "game/session/FinsihPoint.h"
@@ -174,6 +177,42 @@ void AddFirstPerson(fw::World& w, fw::GameObject& bike, MyCanvasMannager& c) {
     c.FrontHands.push_back(&hands);
 }
 
+// What each map's ground is to ride on, for the tyres' sound (the maps paint the same surfaces): the
+// mountain village's grass with its trails worn to dirt and the paved square at its middle; the city's
+// streets of asphalt and its pavements, plazas and ramps of paving; the stunt park's concrete field (it
+// rolls as asphalt) with grass round it.
+void NameGround(fw::GameObject& village, fw::GameObject& city, fw::GameObject& stunt) {
+    using S = GroundSurface;
+    auto put = [](fw::GameObject& root, const char* child, S::Kind kind) -> GroundSurface* {
+        fw::Transform* t = root.transform().Find(child);
+        fw::GameObject& o = t ? t->gameObject() : root;
+        auto& s = o.AddComponent<GroundSurface>();
+        s.kind = kind;
+        return &s;
+    };
+    if (GroundSurface* terrain = put(village, "Terrain", S::Grass)) {
+        const maps::MapPlan* plan = &maps::VillagePlan();
+        terrain->at = [plan](Vector3 p) {
+            const fw::Vector2 q{p.x, p.z};
+            if (q.magnitude() < 17.0f) return S::Paving;
+            for (const maps::Way& way : plan->ways)
+                if (way.DistanceTo(q) < way.halfWidth) return S::Dirt;
+            return S::Grass;
+        };
+    }
+    put(village, "VillageSolids", S::Paving);
+    put(city, "Ground", S::Asphalt);
+    put(city, "CitySolids", S::Paving);
+    if (GroundSurface* field = put(stunt, "Terrain", S::Grass)) {
+        // The concrete field reaches 122 m from the middle each way, as the park's builder paints it.
+        const float half = 122.0f;
+        field->at = [half](Vector3 p) {
+            return std::max(std::fabs(p.x), std::fabs(p.z)) < half ? S::Asphalt : S::Grass;
+        };
+    }
+    put(stunt, "StuntSolids", S::Asphalt);
+}
+
 fw::GameObject& BuildMusicMannager(fw::World& w) {
     auto& o = w.CreateObject("MyMusicMannager");
     auto& music = o.AddComponent<MyMusicMannager>();
@@ -200,6 +239,7 @@ void BuildGamePlayScene(fw::World& w) {
     auto& village = maps::VillageEnvironment(w);
     auto& city = maps::CityEnvironment(w);
     auto& stunt = maps::StuntEnvironment(w);
+    NameGround(village, city, stunt);
     MapLevels mountainLevels = BuildLevels(w, maps::VillagePlan(), "Mountain");
     MapLevels cityLevels = BuildLevels(w, maps::CityPlan(), "City");
     MapLevels stuntLevels = BuildLevels(w, maps::StuntPlan(), "Stunt");

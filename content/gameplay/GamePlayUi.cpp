@@ -43,12 +43,12 @@ fw::GameObject& KeyButton(fw::World& w, const std::string& name, fw::Transform& 
 // A rounded badge of the heads-up display: a dark plate with a caption and a value text.
 fw::GameObject& Badge(fw::World& w, const std::string& name, fw::Transform& parent, Vector2 anchor,
                       Vector2 pos, const std::string& caption, fw::Text*& value,
-                      const std::string& valueName) {
-    auto& plate = fw::CreateImage(w, name, parent, UiRect::At(anchor, pos, {190, 78}), kBadgeColour);
-    fw::CreateText(w, name + "Caption", plate.transform(), UiRect::At({0.5f, 1}, {0, -5}, {180, 22}), caption,
-                   17, Color{0.8f, 0.85f, 0.9f, 1});
-    value = &fw::CreateText(w, valueName, plate.transform(), UiRect::At({0.5f, 0}, {0, 5}, {180, 44}), "0",
-                            34, Color::white());
+                      const std::string& valueName, float width = 190) {
+    auto& plate = fw::CreateImage(w, name, parent, UiRect::At(anchor, pos, {width, 78}), kBadgeColour);
+    fw::CreateText(w, name + "Caption", plate.transform(), UiRect::At({0.5f, 1}, {0, -5}, {width - 10, 22}),
+                   caption, 17, Color{0.8f, 0.85f, 0.9f, 1});
+    value = &fw::CreateText(w, valueName, plate.transform(), UiRect::At({0.5f, 0}, {0, 5}, {width - 10, 44}),
+                            "0", 34, Color::white());
     return plate.gameObject();
 }
 
@@ -92,8 +92,12 @@ MyCanvasMannager& BuildGamePlayUi(fw::World& w) {
         &Badge(w, "MyDistanceImage", h, {0, 1}, {315, -52}, "DISTANCE  m", c.MyDistance, "MyDistance");
     for (fw::GameObject* g : {c.MyTimeImage, c.MyRemaingCheckPointImage, c.MyDistanceImage})
         g->SetActive(false);
+    // The coins and, under them, the speedometer, left of the pause, horn and view buttons and clear of the
+    // controls card of a first ride in the middle.
+    c.MySpeedImage =
+        &Badge(w, "MySpeedImage", h, {1, 1}, {-144, -140}, "SPEED  km/h", c.MySpeed, "MySpeed", 170);
     fw::Text* coins = nullptr;
-    Badge(w, "MyCoinsImage", h, {1, 1}, {-215, -52}, "COINS", coins, "MyTotalCoins");
+    Badge(w, "MyCoinsImage", h, {1, 1}, {-144, -52}, "COINS", coins, "MyTotalCoins", 170);
     c.MyTotalCoins = coins;
     c.MyTotalCoins->color = kAccent;
 
@@ -161,6 +165,22 @@ MyCanvasMannager& BuildGamePlayUi(fw::World& w) {
         w, "SettingBackBtn", settingsBox.transform(),
         UiRect{{0, 1}, {0, 1}, {0.5f, 0.5f}, {95, -48}, {150, 60}}, "Back",
         [settingsObject] { settingsObject->SetActive(false); }, kRed);
+
+    // "Controls" in the settings: the controls as a panel of their own over the whole settings box (the
+    // controls card fills in the words for the input in hand); its Back returns to the settings.
+    auto& help = fw::CreateImage(w, "ControlsHelpPannel", root, UiRect::Stretch(), Color{0, 0, 0, 0.35f});
+    help.gameObject().SetActive(false);
+    fw::GameObject* helpObject = &help.gameObject();
+    auto& helpBox = fw::CreateImage(w, "ControlsHelpPannelBox", help.transform(),
+                                    UiRect::At({0.5f, 0.5f}, kSettingsBoxCentre, kSettingsBoxSize), kPanelColour);
+    fw::CreateText(w, "ControlsHelpPannelTitle", helpBox.transform(),
+                   UiRect{{0.5f, 1}, {0.5f, 1}, {0.5f, 0.5f}, {0, -48}, {300, 60}}, "Controls", 42, kAccent);
+    fw::CreateText(w, "ControlsHelpText", helpBox.transform(),
+                   UiRect::At({0.5f, 0.5f}, {0, -30}, {kSettingsBoxSize.x - 60, kSettingsBoxSize.y - 170}), "",
+                   24, Color::white());
+    fw::Button& helpBack = fw::CreateButton(
+        w, "ControlsBackBtn", helpBox.transform(), UiRect{{0, 1}, {0, 1}, {0.5f, 0.5f}, {95, -48}, {150, 60}},
+        "Back", [helpObject] { helpObject->SetActive(false); }, kRed);
 
     // 660 wide: the large banner at the top right (300 units from the edge) stays clear of the box.
     c.GameOverPannel = &Panel(w, "GameOverPannel", root, "Game Over", {660, 480});
@@ -231,6 +251,7 @@ MyCanvasMannager& BuildGamePlayUi(fw::World& w) {
     focus.AddPanel({.panel = c.PausePannel, .first = {button("ResumeBtnFunction")}});
     // No back for Escape here: in a ride Escape pauses (again), so the panel's own Back leaves it.
     focus.AddPanel({.panel = settingsObject, .first = {button("SettingDownBtn_0")}});
+    focus.AddPanel({.panel = helpObject, .first = {&helpBack}});
     focus.AddPanel({.panel = c.GameOverPannel,
                     .first = {button("ExteraTimeBtnFunction"), button("RestartBtnFunction.gameover")}});
     focus.AddPanel({.panel = c.CompletePannel, .first = {button("NextBtnFunction")}});

@@ -99,6 +99,10 @@ void BuildRideExtras(fw::World& w, MyCanvasMannager& c) {
     card.ControlsGroup->blocksRaycasts = false;
     card.ControlsText = &fw::CreateText(w, "ControlsText", plate.transform(),
                                         UiRect::At({0.5f, 0.5f}, {0, 0}, {620, 156}), "", 19, Color::white());
+    // "Controls" in the pause's settings opens the controls panel of the interface.
+    card.ControlsHelpPannel = w.FindIncludingInactive("ControlsHelpPannel");
+    if (fw::GameObject* text = w.FindIncludingInactive("ControlsHelpText"))
+        card.ControlsHelpText = text->GetComponent<fw::Text>();
     card.cardTexts = kCardTexts;
     card.pauseTexts = kPauseTexts;
     card.cardTexts[ControlsCard::Keyboard] = KeyboardCard();
@@ -111,7 +115,7 @@ void BuildRideExtras(fw::World& w, MyCanvasMannager& c) {
     // The route map under the checkpoint and distance badges, in the top left corner.
     if (c.GamePlayPannel) {
         auto& map = fw::CreateUiObject(w, "RouteMap", c.GamePlayPannel->transform(),
-                                       UiRect::At({0, 1}, {115, -146}, {200, 200}));
+                                       UiRect::At({0, 1}, {115, -138}, {230, 230}));
         auto& routeMap = map.gameObject().AddComponent<RouteMap>();
         routeMap.nextColor = kAccent;
         struct Target {

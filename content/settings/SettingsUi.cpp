@@ -68,11 +68,12 @@ SettingsUi BuildSettingsPages(fw::World& w, fw::GameObject& panel, fw::Transform
         float x, y;
     };
     const Row rows[] = {
-        {Setting::MusicVolume, -220, -190},   {Setting::EffectsVolume, -220, -255},
-        {Setting::Steering, -220, -320},      {Setting::Quality, -220, -385},
-        {Setting::CameraDistance, 220, -190}, {Setting::CameraHeight, 220, -255},
-        {Setting::RenderScale, 220, -320},    {Setting::FullScreen, 220, -385},
-        {Setting::FrameRate, 220, -450},
+        {Setting::MusicVolume, -220, -190},   {Setting::EffectsVolume, -220, -246},
+        {Setting::Steering, -220, -302},      {Setting::Quality, -220, -358},
+        {Setting::Speedometer, -220, -414},   {Setting::CameraDistance, 220, -190},
+        {Setting::CameraHeight, 220, -246},   {Setting::RenderScale, 220, -302},
+        {Setting::FullScreen, 220, -358},     {Setting::FrameRate, 220, -414},
+        {Setting::GhostRiders, 220, -470},
     };
     for (const Row& r : rows) {
         const int n = static_cast<int>(r.setting);
@@ -81,8 +82,9 @@ SettingsUi BuildSettingsPages(fw::World& w, fw::GameObject& panel, fw::Transform
         fw::Transform& page = general.transform();
         Label(w, "SettingLabel_" + id, page, Top({r.x - 105, r.y}, {200, 44}), info.label, 22);
         if (info.onOff()) {
+            // A switch with a name of its own (the ghost's "GhostRiderToggle") is found by that name.
             fw::Button& b = button(
-                "SettingUpBtn_" + id, page, Top({r.x + 115, r.y}, {190, 52}), "",
+                info.toggleName ? std::string(info.toggleName) : "SettingUpBtn_" + id, page, Top({r.x + 115, r.y}, {190, 52}), "",
                 [menu, n] { menu->SettingUpBtn(n); }, kSlate, 24);
             m.SettingValues[static_cast<std::size_t>(n)] =
                 &Label(w, "SettingValue_" + id, b.transform(), UiRect::Stretch(), "", 24, Color::white(),

@@ -174,7 +174,9 @@ void FocusNavigator::Update() {
     const std::vector<Button*> candidates = Candidates();
     bool valid = false;
     for (Button* b : candidates) valid = valid || b == focus_;
-    if (stale_ || !valid) focus_ = FirstOfNewestPanel(candidates);
+    // The focus was just put on the first button of a panel that came up (no key has moved it since).
+    const bool placed = stale_ || !valid;
+    if (placed) focus_ = FirstOfNewestPanel(candidates);
     stale_ = false;
 
     if (back) {
@@ -186,8 +188,10 @@ void FocusNavigator::Update() {
     }
     if (!focus_ || (!moved && !submit)) return;
     if (!showing_) {
-        // The first press only shows where the focus is.
         showing_ = true;
+        // The first arrow press only shows where the focus is. Return on a panel that just came up presses
+        // its first button at once (a paused ride's Resume); after the pointer it only shows the focus too.
+        if (submit && placed) focus_->Click();
         return;
     }
     if (moved) Move(dir, candidates);

@@ -7,7 +7,8 @@
 // pointer would reach (a dimmed panel over another, a lock overlay over a colour or the loading picture hide
 // what lies under them). A panel that comes up puts the focus on its first button; the arrows go to the
 // nearest button in that direction. The focus shows from the first key or controller press and hides when
-// a mouse or finger touches the screen; the first arrow press only shows it. While the game's time is held
+// a mouse or finger touches the screen; the first arrow press only shows it. Return (or A) on a panel that
+// has just come up presses its first button at once; after the pointer it too only shows the focus. While the game's time is held
 // (something such as a full-screen advertisement is in front of it), and while a key is being caught for a
 // binding, the keys are left to that. The arrows, Return and Escape are read as pressed, before the
 // keyboard bindings. The frame

@@ -28,3 +28,28 @@ enum class RewardCode : int32_t {
 };
 /// The number of reward codes (0..4).
 inline constexpr int kRewardCodes = 5;
+
+/// The curtain's line before an interstitial advertisement: where the game goes once it is over.
+inline const char* CurtainLine(InterstitialCode code) {
+    switch (code) {
+        case InterstitialCode::ExitPanel: return "A short advertisement, then you can leave the game.";
+        case InterstitialCode::BicycleStore: return "A short advertisement, then the garage opens.";
+        case InterstitialCode::Ride: return "A short advertisement, then the ride begins.";
+        case InterstitialCode::Pause: return "A short advertisement, then the ride is paused.";
+        case InterstitialCode::MainMenuFromPause: return "A short advertisement, then the main menu.";
+        case InterstitialCode::GameOver: return "A short advertisement, then the run's result.";
+        case InterstitialCode::Complete: return "A short advertisement, then the level's result.";
+    }
+    return "A short advertisement, then the game goes on.";
+}
+/// The curtain's line before a rewarded advertisement: what watching it to the end brings.
+inline const char* CurtainLine(RewardCode code) {
+    switch (code) {
+        case RewardCode::FreeCoins: return "Watch to the end for 500 coins.";
+        case RewardCode::SkipLevel: return "Watch to the end, then the next level.";
+        case RewardCode::ExtraTime: return "Watch to the end, then 40 more seconds of riding.";
+        case RewardCode::DoubleCoins: return "Watch to the end to double your coins.";
+        case RewardCode::CoinsThenRide: return "Watch to the end for 500 coins, then the ride begins.";
+    }
+    return "Watch to the end for your reward.";
+}

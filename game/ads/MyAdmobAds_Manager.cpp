@@ -16,6 +16,7 @@
 #include "engine/platform/Screen.h"
 #include "engine/prefs/PrefsStore.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
 #include "game/state/Coins.h"
 #include "game/state/LoadScene.h"
 #include "game/state/PrefKeys.h"
@@ -211,6 +212,13 @@ void MyAdmobAds_Manager::AdBreakEnable() {
     PutUpCurtain(AdBreak);
 }
 
+void MyAdmobAds_Manager::CurtainSays(const std::string& line) {
+    fw::GameObject* panel = AdBreakPanel.get();
+    if (!panel || !AdBreak) return;
+    if (fw::Transform* t = panel->transform().Find(AdBreak->name + "Text"))
+        if (auto* text = t->gameObject().GetComponent<fw::Text>()) text->text = line;
+}
+
 void MyAdmobAds_Manager::AdBreakOpenAdEnable() {
     PutUpCurtain(AdBreakOpenAd);
 }
@@ -270,6 +278,7 @@ void MyAdmobAds_Manager::ShowInterstitial() {
     if (_interstitialAd && _interstitialAd->CanShowAd()) {
         Info("Showing interstitial ad.");
         AdBreakEnable();
+        CurtainSays(CurtainLine(static_cast<InterstitialCode>(fw::PlayerPrefs::GetInt(keys::InterstialAdType))));
         InvokeRealtime("Intersitiol_admob", 1.2f);
     } else {
         GiveInterstialAds();
@@ -469,6 +478,7 @@ void MyAdmobAds_Manager::ShowRewardBasedVideo() {
     if (!IsInternetConnection()) return;
     if (_rewardedAd && _rewardedAd->CanShowAd()) {
         AdBreakEnable();
+        CurtainSays(CurtainLine(static_cast<RewardCode>(fw::PlayerPrefs::GetInt(keys::RewardedVideoType))));
         Info("Showing rewarded ad.");
         InvokeRealtime("Rewarded_admob", 1.2f);
     } else {

@@ -190,6 +190,8 @@ private:
 
     /// A curtain copied from `curtain` into the current scene; a curtain still up is taken down first.
     void PutUpCurtain(fw::GameObject* curtain);
+    /// The curtain on screen says where the game goes after the advertisement.
+    void CurtainSays(const std::string& line);
     /// Cancels the delayed show of an ad that is being destroyed, and its curtain.
     void CancelPendingShow(const char* show);
     void ListenToBanner(fw::BannerView& view, bool MyAdmobAds_Manager::*onceLoaded);

@@ -18,6 +18,8 @@ ControlsCard::ControlsCard() {
 }
 
 void ControlsCard::RemapReferences(const fw::CloneMap& map) {
+    map.Remap(ControlsHelpPannel);
+    map.Remap(ControlsHelpText);
     map.Remap(ControlsPannel);
     map.Remap(ControlsGroup);
     map.Remap(ControlsText);
@@ -30,11 +32,23 @@ void ControlsCard::Start() {
     if (PlayerPrefs::GetInt(keys::ControlsCardShown) == 0) {
         PlayerPrefs::SetInt(keys::ControlsCardShown, 1);
         Show();
+        HoldTime(true);
     }
 }
 
 void ControlsCard::OnDestroy() {
+    HoldTime(false);
     if (Instance == this) Instance = nullptr;
+}
+
+void ControlsCard::OnDisable() {
+    HoldTime(false);
+}
+
+void ControlsCard::HoldTime(bool on) {
+    if (on == holding_) return;
+    holding_ = on;
+    fw::Time::Hold(this, on);
 }
 
 ControlsCard::Kind ControlsCard::CurrentKind() {
@@ -51,14 +65,27 @@ ControlsCard::Kind ControlsCard::CurrentKind() {
 
 void ControlsCard::ShowAgain() {
     if (Instance)
-        Instance->Show();
+        Instance->ShowPanel();
     else
         PlayerPrefs::SetInt(keys::ControlsCardShown, 0);
 }
 
-void ControlsCard::Show() {
+std::string ControlsCard::CardText() const {
     const auto kind = static_cast<std::size_t>(CurrentKind());
-    if (ControlsText && kind < cardTexts.size()) ControlsText->text = cardTexts[kind];
+    return kind < cardTexts.size() ? cardTexts[kind] : std::string();
+}
+
+void ControlsCard::ShowPanel() {
+    if (!ControlsHelpPannel) {
+        Show();
+        return;
+    }
+    if (ControlsHelpText) ControlsHelpText->text = CardText();
+    ControlsHelpPannel->SetActive(true);
+}
+
+void ControlsCard::Show() {
+    if (ControlsText) ControlsText->text = CardText();
     if (ControlsPannel) ControlsPannel->SetActive(true);
     if (ControlsGroup) ControlsGroup->alpha = 1;
     showing_ = true;
@@ -68,6 +95,7 @@ void ControlsCard::Show() {
 }
 
 void ControlsCard::Hide() {
+    HoldTime(false);
     showing_ = fading_ = false;
     if (ControlsPannel) ControlsPannel->SetActive(false);
 }
@@ -96,7 +124,11 @@ void ControlsCard::Update() {
     const float dt = std::min(fw::Time::unscaledDeltaTime, 0.1f);
     if (!fading_) {
         elapsed_ += dt;
-        if ((armed_ && AnyInputThisFrame()) || elapsed_ >= showSeconds) fading_ = true;
+        if ((armed_ && AnyInputThisFrame()) || elapsed_ >= showSeconds) {
+            // The card is going: the ride takes the input that took it down.
+            fading_ = true;
+            HoldTime(false);
+        }
         armed_ = true;
         return;
     }

@@ -1,6 +1,7 @@
 #include "game/session/GhostRider.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/World.h"
 #include "engine/prefs/PrefsStore.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
@@ -23,6 +24,7 @@ void GhostRider::Start() {
         gameObject().SetActive(false);
         return;
     }
+    switchedOff_ = PlayerPrefs::GetInt(keys::GhostRiderOff) != 0;
     if (MyCanvasMannager* c = MyCanvasMannager::Instance)
         bicycle_ = session::At(c->MyPlayerCycle, c->BikeIndex());
     const GhostPose start = recording_->PoseAt(0);
@@ -31,7 +33,8 @@ void GhostRider::Start() {
 }
 
 bool GhostRider::Load() {
-    if (PlayerPrefs::GetInt(keys::GhostRiderOff) != 0) return false;
+    // Loaded even while ghosts are switched off, so switching them on in the pause's settings shows it at
+    // once.
     const std::string key = records::CurrentBestTimeKey();
     if (key.empty()) return false;
     const int best = PlayerPrefs::GetInt(key);
@@ -78,7 +81,10 @@ void GhostRider::BuildLook() {
         const fw::Color own = look ? look->color : fw::Color::white();
         mesh->Append(*r->mesh, toBike * r->transform().localToWorldMatrix(), own);
     }
-    auto& renderer = gameObject().AddComponent<fw::MeshRenderer>(
+    // On a child of its own, "GhostRiderLook", which the settings' switch shows and hides.
+    look_ = &gameObject().world().CreateObject("GhostRiderLook", &transform());
+    look_->SetActive(!switchedOff_);
+    auto& renderer = look_->AddComponent<fw::MeshRenderer>(
         mesh, fw::Material{.name = "GhostRider", .color = tint, .alphaBlend = true});
     renderer.castShadows = false;
     renderer.receiveShadows = false;
@@ -88,6 +94,9 @@ void GhostRider::LateUpdate() {
     if (!recording_) return;
     // The look is taken once the rider sits posed on the bicycle: after the first frame's animation.
     if (!lookBuilt_) BuildLook();
+    // The settings' switch is in force at once: an in-memory read each frame.
+    switchedOff_ = PlayerPrefs::GetInt(keys::GhostRiderOff) != 0;
+    if (look_ && look_->activeSelf() == switchedOff_) look_->SetActive(!switchedOff_);
     const double t = RunRecorder::Instance ? RunRecorder::Instance->ridingSeconds() : 0.0;
     const GhostPose pose = recording_->PoseAt(static_cast<float>(t));
     transform().SetPosition(pose.position);

@@ -1,5 +1,6 @@
 #include "game/session/MyCanvasMannager.h"
 
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
 #include <string>
@@ -18,9 +19,11 @@
 #include "engine/ui/PanelController.h"
 #include "engine/ui/Text.h"
 #include "game/ads/MyAdmobAds_Manager.h"
+#include "game/bike/bicycle_code.h"
 #include "game/session/FollowCamera.h"
 #include "game/session/SessionHelpers.h"
 #include "game/state/MyStaticMannager.h"
+#include "game/state/GameSettings.h"
 #include "game/state/PrefKeys.h"
 #include "game/state/SceneNames.h"
 
@@ -230,6 +233,9 @@ void MyCanvasMannager::SpawnArrow(fw::GameObject& bike) {
 }
 
 void MyCanvasMannager::ApplyRow(const LevelRow& row) {
+    // A new run starts on a whole second: hundredths left over by the last run would make its first second
+    // short.
+    MyStaticMannager::miliSec = 0.0f;
     MyStaticMannager::seconds = row.seconds;
     MyStaticMannager::minutes = row.minutes;
     PlayerPrefs::SetInt(keys::CheckPointRemaining, row.checkpoints);
@@ -314,6 +320,18 @@ void MyCanvasMannager::Update() {
     if (MyCheckPointRemaing)
         MyCheckPointRemaing->text = std::to_string(PlayerPrefs::GetInt(keys::CheckPointRemaining));
     if (MyTotalCoins) MyTotalCoins->text = std::to_string(PlayerPrefs::GetInt(keys::TotalCoins));
+    // The speedometer, in whole km/h, where the settings leave it shown.
+    if (MySpeedImage) {
+        const bool shown = settings::Get(settings::Setting::Speedometer) != 0;
+        if (MySpeedImage->activeSelf() != shown) MySpeedImage->SetActive(shown);
+    }
+    if (MySpeed) {
+        const fw::GameObject* bike = session::At(MyPlayerCycle, bike_);
+        const bicycle_code* code = bike ? bike->GetComponent<bicycle_code>() : nullptr;
+        const long long kmh = code ? std::lround(std::max(0.0f, code->bikeSpeed)) : 0;
+        std::string text = std::to_string(kmh);
+        if (MySpeed->text != text) MySpeed->text = std::move(text);
+    }
 }
 
 void MyCanvasMannager::CameraChangeBtnFunction() {

@@ -1,7 +1,8 @@
 #pragma once
 // The session controller of the gameplay scene. When the scene loads it sets up the ride the menu chose
 // (bicycle, rider, map, level, countdown, heads-up groups); when it starts it publishes itself; every frame
-// it reads the pause (P or Escape), H and L keys and refreshes the heads-up texts.
+// it reads the pause (P or Escape), H and L keys and refreshes the heads-up texts (the speedometer among
+// them).
 //
 // A run ends in a panel: pause (P), game over (crash or time over) or completion (the finish). Each freezes
 // the run, writes an interstitial code and asks the advertising manager for an advertisement; the manager
@@ -85,6 +86,9 @@ public:
     fw::Text* MyDistance = nullptr;
     fw::Text* MyTotalCoins = nullptr;
     fw::Text* MyCheckPointRemaing = nullptr;
+    /// The speedometer: its group (shown unless the settings hide it) and the speed in whole km/h.
+    fw::GameObject* MySpeedImage = nullptr;
+    fw::Text* MySpeed = nullptr;
     fw::AudioSource* MyHornAudioSource = nullptr;
     /// By bicycle: first-person camera and hands.
     std::vector<fw::GameObject*> FrontCamera;

@@ -103,6 +103,36 @@ void RouteMap::LateUpdate() {
         }
 }
 
+namespace {
+
+// A filled triangle of the 2D layer, made of small squares (the layer draws only upright rectangles).
+void Triangle(fw::Vector2 a, fw::Vector2 b, fw::Vector2 c, fw::Color colour) {
+    const float minX = std::min({a.x, b.x, c.x}), maxX = std::max({a.x, b.x, c.x});
+    const float minY = std::min({a.y, b.y, c.y}), maxY = std::max({a.y, b.y, c.y});
+    const float step = std::max(1.0f, std::max(maxX - minX, maxY - minY) / 18.0f);
+    auto side = [](fw::Vector2 p, fw::Vector2 q, fw::Vector2 r) {
+        return (q.x - p.x) * (r.y - p.y) - (q.y - p.y) * (r.x - p.x);
+    };
+    const bool ccw = side(a, b, c) > 0;
+    for (float y = minY + step * 0.5f; y < maxY; y += step)
+        for (float x = minX + step * 0.5f; x < maxX; x += step) {
+            const fw::Vector2 p{x, y};
+            const float s0 = side(a, b, p), s1 = side(b, c, p), s2 = side(c, a, p);
+            if (ccw ? (s0 >= 0 && s1 >= 0 && s2 >= 0) : (s0 <= 0 && s1 <= 0 && s2 <= 0))
+                fw::Draw2D::Rect({x - step * 0.6f, y - step * 0.6f, step * 1.2f, step * 1.2f}, colour);
+        }
+}
+
+// The frame of a rectangle: four strips of `width` along its edges.
+void Frame(const fw::Rect2D& r, float width, fw::Color colour) {
+    fw::Draw2D::Rect({r.x, r.y, r.width, width}, colour);
+    fw::Draw2D::Rect({r.x, r.yMax() - width, r.width, width}, colour);
+    fw::Draw2D::Rect({r.x, r.y, width, r.height}, colour);
+    fw::Draw2D::Rect({r.xMax() - width, r.y, width, r.height}, colour);
+}
+
+}  // namespace
+
 void RouteMap::DrawGraphic(const fw::RectFrame& frame, float groupAlpha) const {
     const fw::Rect2D r = frame.screenRect();
     if (r.width <= 0 || r.height <= 0) return;
@@ -111,8 +141,9 @@ void RouteMap::DrawGraphic(const fw::RectFrame& frame, float groupAlpha) const {
         return c;
     };
     fw::Draw2D::Rect(r, faded(plateColor * tint));
+    const float size = std::min(r.width, r.height);
     // The map's area fills the square part of the plate, keeping its proportions.
-    const float pad = 0.06f * std::min(r.width, r.height);
+    const float pad = 0.06f * size;
     const float aspect = view_.height > 0 ? view_.width / view_.height : 1.0f;
     float w = r.width - 2 * pad, h = r.height - 2 * pad;
     if (w / h > aspect)
@@ -124,12 +155,12 @@ void RouteMap::DrawGraphic(const fw::RectFrame& frame, float groupAlpha) const {
         return fw::Vector2{m.x + std::clamp(p.x, 0.0f, 1.0f) * m.width,
                            m.y + std::clamp(p.y, 0.0f, 1.0f) * m.height};
     };
-    const float line = std::max(1.0f, 0.012f * m.width);
-    // The map's trails and streets, faint, and its outline, where they pass through the part shown.
+    const float line = std::max(1.5f, 0.016f * m.width);
+    // The map's trails and streets, and its outline, where they pass through the part shown.
     fw::Draw2D::PushClip(m);
     if (ways_) {
         const fw::Color wc = faded(wayColor);
-        const float step = 2.0f * line;
+        const float thick = 0.8f * line;
         for (const auto& [wa, wb] : *ways_) {
             fw::Vector2 a = MapPoint({wa.x, 0, wa.y}), b = MapPoint({wb.x, 0, wb.y});
             // Only the stretch inside the square 0..1 (Liang-Barsky).
@@ -151,30 +182,30 @@ void RouteMap::DrawGraphic(const fw::RectFrame& frame, float groupAlpha) const {
             if (outside) continue;
             const fw::Vector2 sa{m.x + (a.x + d[0] * t0) * m.width, m.y + (a.y + d[1] * t0) * m.height};
             const fw::Vector2 sb{m.x + (a.x + d[0] * t1) * m.width, m.y + (a.y + d[1] * t1) * m.height};
+            // A solid line: squares a little closer than their own size.
             const float len = std::hypot(sb.x - sa.x, sb.y - sa.y);
-            const int n = static_cast<int>(len / step);
+            const int n = static_cast<int>(len / (0.8f * thick));
             for (int k = 0; k <= n; ++k) {
                 const float u = n > 0 ? static_cast<float>(k) / static_cast<float>(n) : 0.0f;
-                fw::Draw2D::Rect({sa.x + (sb.x - sa.x) * u - line * 0.5f,
-                                  sa.y + (sb.y - sa.y) * u - line * 0.5f, line, line},
+                fw::Draw2D::Rect({sa.x + (sb.x - sa.x) * u - thick * 0.5f,
+                                  sa.y + (sb.y - sa.y) * u - thick * 0.5f, thick, thick},
                                  wc);
             }
         }
     }
-    const fw::Color outline = faded(outlineColor);
+    // The outline of the map's ground: where the map ends.
     auto at = [&](float x, float z) {
         const fw::Vector2 q = MapPoint({x, 0, z});
         return fw::Vector2{m.x + q.x * m.width, m.y + q.y * m.height};
     };
     const fw::Vector2 lo = at(area_.x, area_.y), hi = at(area_.xMax(), area_.yMax());
-    fw::Draw2D::Rect({lo.x, lo.y, hi.x - lo.x, line}, outline);
-    fw::Draw2D::Rect({lo.x, hi.y - line, hi.x - lo.x, line}, outline);
-    fw::Draw2D::Rect({lo.x, lo.y, line, hi.y - lo.y}, outline);
-    fw::Draw2D::Rect({hi.x - line, lo.y, line, hi.y - lo.y}, outline);
+    Frame({lo.x, lo.y, hi.x - lo.x, hi.y - lo.y}, line, faded(outlineColor));
     fw::Draw2D::PopClip();
+    // The plate's frame.
+    Frame(r, std::max(1.0f, 0.012f * size), faded(frameColor));
     // The route as dots, dimmed where it has been ridden.
     const float gap = 3.0f * line;
-    const float dot = 1.5f * line;
+    const float dot = 1.4f * line;
     for (std::size_t i = 0; i + 1 < route_.size(); ++i) {
         const fw::Vector2 a = toScreen(MapPoint(route_[i]));
         const fw::Vector2 b = toScreen(MapPoint(route_[i + 1]));
@@ -190,23 +221,25 @@ void RouteMap::DrawGraphic(const fw::RectFrame& frame, float groupAlpha) const {
     for (std::size_t i = 1; i < route_.size(); ++i) {
         const fw::Vector2 p = toScreen(MapPoint(route_[i]));
         const bool next = static_cast<int>(i) == next_;
-        const float s = (next ? 5.0f : 3.0f) * line;
+        const float s = (next ? 4.5f : 3.0f) * line;
         const fw::Color c = faded(next                                        ? nextColor
                                   : static_cast<int>(i) < next_ || next_ == 0 ? passedColor
                                                                               : routeColor);
+        if (next) fw::Draw2D::Rect({p.x - s * 0.5f - line, p.y - s * 0.5f - line, s + 2 * line, s + 2 * line},
+                                   faded(plateColor));
         fw::Draw2D::Rect({p.x - s * 0.5f, p.y - s * 0.5f, s, s}, c);
     }
-    // The player: a dot with a short line of dots ahead of it along the heading.
+    // The player: an arrow along the heading, an eighth of the map long, on a white rim.
     const fw::Vector2 p = toScreen(marker_);
-    const float s = 5.0f * line;
-    const fw::Color pc = faded(playerColor);
-    fw::Draw2D::Rect({p.x - s * 0.5f, p.y - s * 0.5f, s, s}, faded(fw::Color::white()));
-    fw::Draw2D::Rect({p.x - s * 0.35f, p.y - s * 0.35f, s * 0.7f, s * 0.7f}, pc);
     const float rad = heading_ / 57.2957795f;
-    const fw::Vector2 dir{std::sin(rad), std::cos(rad)};
-    for (int k = 1; k <= 3; ++k) {
-        const float d = s * 0.5f + static_cast<float>(k) * 1.6f * line;
-        const float ds = (2.2f - 0.4f * static_cast<float>(k)) * line;
-        fw::Draw2D::Rect({p.x + dir.x * d - ds * 0.5f, p.y + dir.y * d - ds * 0.5f, ds, ds}, pc);
-    }
+    const fw::Vector2 dir{std::sin(rad), std::cos(rad)}, across{dir.y, -dir.x};
+    const float len = 0.13f * m.width, half = 0.45f * len;
+    auto arrow = [&](float grow, fw::Color colour) {
+        // The middle of the triangle (a third of the way from its base) sits on the player's place.
+        const fw::Vector2 tip = p + dir * (len * 2.0f / 3.0f + 1.5f * grow);
+        const fw::Vector2 base = p - dir * (len / 3.0f + 0.6f * grow);
+        Triangle(tip, base + across * (half + grow), base - across * (half + grow), colour);
+    };
+    arrow(0.9f * line, faded(playerRimColor));
+    arrow(0.0f, faded(playerColor));
 }

@@ -25,13 +25,17 @@ public:
     /// The trails and streets of each map (centre lines, world x and z), drawn faintly: the shape of the map.
     using Ways = std::vector<std::pair<fw::Vector2, fw::Vector2>>;
     Ways MountainWays, CityWays, StuntWays;
-    fw::Color wayColor{0.75f, 0.8f, 0.85f, 0.35f};
-    fw::Color plateColor{0.06f, 0.09f, 0.13f, 0.62f};
-    fw::Color outlineColor{0.85f, 0.9f, 0.95f, 0.75f};
+    /// The plate is nearly opaque and framed, so the map reads over bright sky and dark forest alike.
+    fw::Color wayColor{0.58f, 0.64f, 0.72f, 0.9f};
+    fw::Color plateColor{0.06f, 0.09f, 0.13f, 0.93f};
+    fw::Color frameColor{0.85f, 0.9f, 0.95f, 0.9f};
+    fw::Color outlineColor{0.95f, 0.8f, 0.45f, 0.95f};
     fw::Color routeColor{1, 1, 1, 0.85f};
     fw::Color passedColor{1, 1, 1, 0.3f};
     fw::Color nextColor = fw::Color::FromHex(0xF2A541);
     fw::Color playerColor = fw::Color::FromHex(0x3BB273);
+    /// The rim round the player's arrow.
+    fw::Color playerRimColor = fw::Color::white();
 
     void Start() override;
     void LateUpdate() override;

@@ -64,7 +64,8 @@ void RunRecorder::FinishReached() {
         recording_.bestHundredths = runHundredths_;
         // The recording goes first: a record always finds its own ghost, or none when saving it failed.
         if (PlayerPrefs::Store()->WriteFile(records::GhostFileName(key_), recording_.Encode()))
-            fw::Log::Info("New record on " + key_ + ": " + records::FormatTime(runHundredths_));
+            fw::Log::Info("New record on " + key_ + ": " + records::FormatTime(runHundredths_) +
+                          (best > 0 ? " (old best " + records::FormatTime(best) + ")" : std::string()));
         else
             fw::Log::Error("RunRecorder: the ghost of the new record on " + key_ + " could not be saved");
         PlayerPrefs::SetInt(key_, runHundredths_);
@@ -74,5 +75,5 @@ void RunRecorder::FinishReached() {
     }
     if (BestTimeText)
         BestTimeText->text =
-            records::CompletionText(runHundredths_, newRecord_ ? runHundredths_ : best, newRecord_);
+            records::CompletionText(runHundredths_, newRecord_ ? runHundredths_ : best, newRecord_, best);
 }

@@ -3,7 +3,7 @@
 // steps and takes the bicycle's pose every GhostRecording::kInterval seconds of it. At the finish it
 // compares the run with the level's record: a faster run (or the first one) becomes the record, its
 // recording is saved with it (the recording first, then the time), and the completion panel's text tells
-// the run's time, the best, and "New record!" when the run set it. Free ride keeps no clock and no record.
+// the run's time and the best, or "New record!" and the best it beat. Free ride keeps no clock and no record.
 
 #include <string>
 
@@ -21,7 +21,7 @@ public:
     /// The recorder of the ride under way; set when it starts, cleared with its scene.
     static inline RunRecorder* Instance = nullptr;
 
-    /// The completion panel's line: this run's time, the best, "New record!".
+    /// The completion panel's line: this run's time and the best, or "New record!" and the old best.
     fw::Text* BestTimeText = nullptr;
     /// The bicycle whose poses are taken (the session's chosen bicycle when left empty).
     fw::GameObject* Bicycle = nullptr;

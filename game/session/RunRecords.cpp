@@ -52,9 +52,11 @@ std::string FormatTime(int hundredths) {
     return text;
 }
 
-std::string CompletionText(int runHundredths, int bestHundredths, bool newRecord) {
-    std::string line = "Time " + FormatTime(runHundredths) + "    Best " + FormatTime(bestHundredths);
-    if (newRecord) line += "    New record!";
+std::string CompletionText(int runHundredths, int bestHundredths, bool newRecord, int oldBestHundredths) {
+    if (!newRecord) return "Time " + FormatTime(runHundredths) + "    Best " + FormatTime(bestHundredths);
+    // A new record: what it beat, when there was a best before.
+    std::string line = "Time " + FormatTime(runHundredths) + "    New record!";
+    if (oldBestHundredths > 0) line += "    Old best " + FormatTime(oldBestHundredths);
     return line;
 }
 

@@ -24,8 +24,9 @@ bool Beats(int hundredths, int best);
 int ToHundredths(double seconds);
 /// A time as the panels show it: "01:23.45" (minutes, seconds, hundredths); "--:--.--" for no record.
 std::string FormatTime(int hundredths);
-/// The completion panel's line: this run's time and the best, then "New record!" when the run set it
-/// ("Time 00:51.80    Best 00:51.80    New record!").
-std::string CompletionText(int runHundredths, int bestHundredths, bool newRecord);
+/// The completion panel's line: this run's time and the best ("Time 00:53.10    Best 00:51.80"); for a new
+/// record the time, "New record!" and the best it beat ("Time 00:51.80    New record!    Old best
+/// 00:53.10"; without the old best on a level's first finish, `oldBestHundredths` 0 or below).
+std::string CompletionText(int runHundredths, int bestHundredths, bool newRecord, int oldBestHundredths = 0);
 
 }  // namespace records

@@ -1,5 +1,6 @@
 #include "game/session/Timer.h"
 
+#include <cmath>
 #include <cstdio>
 
 #include "engine/core/Math.h"
@@ -9,10 +10,25 @@
 #include "game/state/MyStaticMannager.h"
 
 std::string Timer::Format(float minutes, float seconds) {
+    // Whole seconds past 59 belong to the minutes: a level of 0 minutes 60 seconds shows "01:00".
+    const double m = static_cast<double>(fw::Mathf::Round(minutes));
+    double s = static_cast<double>(fw::Mathf::Round(seconds));
+    const double carry = s >= 60.0 ? std::floor(s / 60.0) : 0.0;
+    s -= carry * 60.0;
     char buf[32];
-    std::snprintf(buf, sizeof buf, "%02.0f:%02.0f", static_cast<double>(fw::Mathf::Round(minutes)),
-                  static_cast<double>(fw::Mathf::Round(seconds)));
+    std::snprintf(buf, sizeof buf, "%02.0f:%02.0f", m + carry, s);
     return buf;
+}
+
+std::string Timer::Shown() {
+    using S = MyStaticMannager;
+    // The time left, rounded up: a second still under way counts as a whole one, so a run of one minute
+    // shows 01:00 from its first frame and 00:00 only when the time is over.
+    return Format(S::minutes, S::seconds + (S::miliSec > 0.0f ? 1.0f : 0.0f));
+}
+
+void Timer::Start() {
+    if (timertext && MyStaticMannager::Timmer) timertext->text = Shown();
 }
 
 void Timer::Update() {
@@ -30,7 +46,7 @@ void Timer::Update() {
         S::miliSec = S::miliSec + 100.0f;
     }
     S::miliSec = S::miliSec - 100.0f * fw::Time::deltaTime;
-    if (timertext) timertext->text = Format(S::minutes, S::seconds);
+    if (timertext) timertext->text = Shown();
 
     if (S::miliSec <= 0.0f && S::seconds <= 0.0f && S::minutes <= 0.0f) {
         S::Timmer = false;

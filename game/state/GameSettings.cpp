@@ -17,13 +17,18 @@ namespace {
 const std::array<SettingInfo, kSettingCount> kInfo = {{
     {"MusicVolume", "Music volume", 0, 100, 10, 100},
     {"EffectsVolume", "Effects volume", 0, 100, 10, 100},
-    {"CameraDistance", "Camera distance", 50, 200, 10, 100},
-    {"CameraHeight", "Camera height", 50, 200, 10, 100},
+    // The follow camera's ranges keep the rider in the picture on every level of every map (closer than 70 %
+    // the rider drops out of the picture from 130 % height up; tests/unit/content/gameplay/
+    // FollowCameraLimitsTest.cpp, with one step to spare each way).
+    {"CameraDistance", "Camera distance", 80, 200, 10, 100},
+    {"CameraHeight", "Camera height", 50, 170, 10, 100},
     {"SteeringSensitivity", "Steering", 50, 150, 10, 100},
     {"FullScreen", "Full screen", 0, 1, 1, 0},
     {"ShowFrameRate", "Frame rate", 0, 1, 1, 0},
     {"QualityLevel", "Quality", 1, 3, 1, static_cast<int>(quality::kDefault)},
     {"RenderScale", "Render scale", 50, 100, 5, 100},
+    {"SpeedometerOff", "Speedometer", 0, 1, 1, 1, true, "SpeedometerToggle"},
+    {"GhostRiderOff", "Ghost rider", 0, 1, 1, 1, true, "GhostRiderToggle"},
 }};
 
 // The render scale of the stored quality level, in per cent.
@@ -46,6 +51,7 @@ int Get(Setting s) {
     if (s == Setting::Quality) return static_cast<int>(quality::Stored());
     if (s == Setting::RenderScale && !fw::PlayerPrefs::HasKey(i.key)) return LevelScale();
     if (!fw::PlayerPrefs::HasKey(i.key)) return i.def;
+    if (i.storedAsOff) return fw::PlayerPrefs::GetInt(i.key) != 0 ? 0 : 1;
     return std::clamp(fw::PlayerPrefs::GetInt(i.key), i.min, i.max);
 }
 
@@ -53,6 +59,8 @@ void Set(Setting s, int value) {
     const SettingInfo& i = Info(s);
     if (s == Setting::Quality)
         quality::Store(static_cast<quality::Level>(std::clamp(value, i.min, i.max)));
+    else if (i.storedAsOff)
+        fw::PlayerPrefs::SetInt(i.key, value > 0 ? 0 : 1);
     else
         fw::PlayerPrefs::SetInt(i.key, std::clamp(value, i.min, i.max));
     Apply(s);

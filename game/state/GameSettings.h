@@ -1,6 +1,6 @@
 #pragma once
 // The player's settings beyond the music switch: music and effects volume, full screen, the frame-rate
-// figures, the follow camera's distance and height, and steering sensitivity. Each is a whole number kept in
+// figures, the follow camera's distance and height, steering sensitivity, the speedometer and the ghost. Each is a whole number kept in
 // the preference store under its own key; a store that never saw a setting gives its default. Setting a
 // value holds it to its range, stores it and applies it at once; the ride reads the camera and steering
 // figures at the moment of use.
@@ -13,13 +13,15 @@ namespace settings {
 enum class Setting {
     MusicVolume,     ///< 0..100 % of the music's own loudness
     EffectsVolume,   ///< 0..100 % of every other sound
-    CameraDistance,  ///< 50..200 % of the follow view's distance behind the bicycle
-    CameraHeight,    ///< 50..200 % of the follow view's height above it
+    CameraDistance,  ///< 80..200 % of the follow view's distance behind the bicycle
+    CameraHeight,    ///< 50..170 % of the follow view's height above it
     Steering,        ///< 50..150 %: how far a steering input turns the handlebar
     FullScreen,      ///< 0 window, 1 the whole screen
     FrameRate,       ///< 0 hidden, 1 the frame-rate figures shown
     Quality,         ///< the picture quality: 1 low, 2 medium, 3 high (kept under "QualityLevel")
     RenderScale,     ///< 50..100 % of the window's size the 3D scene is drawn at (the level's own when unset)
+    Speedometer,     ///< 0 hidden, 1 the ride's speed shown in km/h (kept as "SpeedometerOff", 1 hides it)
+    GhostRiders,     ///< 0 off, 1 the ghost of the best run rides (kept as "GhostRiderOff", 1 switches off)
     Count
 };
 inline constexpr int kSettingCount = static_cast<int>(Setting::Count);
@@ -29,6 +31,11 @@ struct SettingInfo {
     std::string_view key;
     const char* label;
     int min, max, step, def;
+    /// An on/off setting kept the other way round: the stored key says "off" (a store that never saw it
+    /// reads 0, so the setting is on; any other stored value is off).
+    bool storedAsOff = false;
+    /// The name of the panel's on/off button of this setting, when it has one of its own.
+    const char* toggleName = nullptr;
     /// True for a setting that is only on or off.
     bool onOff() const { return min == 0 && max == 1; }
 };
@@ -51,7 +58,8 @@ void KeepWindowKeys();
 /// The value as the panel shows it ("80 %", "On").
 std::string ValueText(Setting s, int value);
 
-/// Factors the ride reads (1 at the defaults).
+/// Factors the ride reads (1 at the defaults). The follow camera's are held to what keeps the rider in
+/// the picture on every map (distance 80..200 %, height 50..170 %).
 float CameraDistanceFactor();
 float CameraHeightFactor();
 float SteeringFactor();

@@ -347,8 +347,19 @@ Samples RideMusic() {
                      true, 0x21DEu);
 }
 
+// A loop without a seam: `raw` is made `overlap` frames longer than the loop, and the overhang is
+// cross-faded into the start.
+Samples Seamless(const Samples& raw, int loop, int overlap) {
+    Samples s(raw.begin(), raw.begin() + loop);
+    for (int i = 0; i < overlap; ++i) {
+        const float w = static_cast<float>(i) / overlap * kTau * 0.25f;
+        s[static_cast<std::size_t>(i)] = s[static_cast<std::size_t>(i)] * std::sin(w) +
+                                         raw[static_cast<std::size_t>(loop + i)] * std::cos(w);
+    }
+    return s;
+}
+
 Samples Wind() {
-    // Made longer than the loop, then the overhang is cross-faded into the start so the loop has no seam.
     const int loop = Frames(2.0f), overlap = Frames(0.5f);
     Samples raw(static_cast<std::size_t>(loop + overlap));
     Noise noise(0x3117Du);
@@ -361,13 +372,129 @@ Samples Wind() {
         whistle.Run(n, 700.0f + 250.0f * tone.Next(), 9.0f);
         raw[i] = body.low * (0.45f + 0.55f * g) + 0.25f * whistle.band * g;
     }
-    Samples s(raw.begin(), raw.begin() + loop);
-    for (int i = 0; i < overlap; ++i) {
-        const float w = static_cast<float>(i) / overlap * kTau * 0.25f;
-        s[static_cast<std::size_t>(i)] = s[static_cast<std::size_t>(i)] * std::sin(w) +
-                                         raw[static_cast<std::size_t>(loop + i)] * std::cos(w);
-    }
+    Samples s = Seamless(raw, loop, overlap);
     Normalize(s, 0.6f);
+    return s;
+}
+
+// ---- the tyres rolling: one loop per surface, recorded at about 20 km/h (the game changes its pitch and
+// loudness with the speed) ----
+
+// A loop of `seconds` from a sample generator, made seamless.
+Samples RollLoop(float seconds, const std::function<float(int)>& sample, float peak) {
+    const int loop = Frames(seconds), overlap = Frames(0.3f);
+    Samples raw(static_cast<std::size_t>(loop + overlap));
+    for (std::size_t i = 0; i < raw.size(); ++i) raw[i] = sample(static_cast<int>(i));
+    Samples s = Seamless(raw, loop, overlap);
+    Normalize(s, peak);
+    return s;
+}
+
+// Asphalt: a smooth, bright hiss of the tread on fine grit over a soft rumble.
+Samples RollAsphalt() {
+    Noise noise(0xA5F1u);
+    Svf hiss, rumble;
+    Drift level(0xA5F2u, 2.0f);
+    return RollLoop(
+        2.0f,
+        [&](int) {
+            const float n = noise.White();
+            hiss.Run(n, 2600.0f, 0.9f);
+            rumble.Run(n, 160.0f, 0.7f);
+            return (0.8f * hiss.band + 0.9f * rumble.low) * (0.9f + 0.1f * level.Next());
+        },
+        0.5f);
+}
+
+// Dirt: a darker crunch with grit popping under the tyre.
+Samples RollDirt() {
+    Noise noise(0xD127u), grit(0xD128u);
+    Svf body, crackle;
+    float pop = 0;
+    return RollLoop(
+        2.0f,
+        [&](int) {
+            const float n = noise.White();
+            body.Run(n, 700.0f, 0.8f);
+            // About 60 small stones a second.
+            if (grit.White() > 1.0f - 2.0f * 60.0f / kRate) pop = 0.6f + 0.4f * std::fabs(grit.White());
+            pop *= 0.9965f;
+            crackle.Run(n * pop, 1700.0f, 1.5f);
+            return 0.9f * body.low + 1.3f * crackle.band;
+        },
+        0.55f);
+}
+
+// Grass: a soft, low swish that swells and fades as the blades brush the tyre.
+Samples RollGrass() {
+    Noise noise(0x6A55u);
+    Svf swish, brush;
+    Drift sway(0x6A56u, 3.0f);
+    return RollLoop(
+        2.0f,
+        [&](int) {
+            const float n = noise.White();
+            const float g = 0.6f + 0.4f * sway.Next();
+            swish.Run(n, 380.0f + 120.0f * g, 0.7f);
+            brush.Run(n, 1100.0f, 1.2f);
+            return g * (swish.low + 0.18f * brush.band);
+        },
+        0.45f);
+}
+
+// Paving: the hiss of the stones and a knock at every joint (about 9 a second at 20 km/h).
+Samples RollPaving() {
+    Noise noise(0x9A7Eu);
+    Svf hiss;
+    const int joint = Frames(2.0f / 18.0f);
+    return RollLoop(
+        2.0f,
+        [&](int i) {
+            hiss.Run(noise.White(), 1300.0f, 0.9f);
+            const float t = Seconds(i % joint);
+            const float knock = std::sin(kTau * 120.0f * t) * std::exp(-t / 0.018f) +
+                                0.4f * std::sin(kTau * 310.0f * t) * std::exp(-t / 0.008f);
+            return 0.55f * hiss.band + 0.9f * knock;
+        },
+        0.55f);
+}
+
+// A brake's squeal: a pad singing on the rim, a tone that trembles a little, with some rub under it.
+Samples BrakeSqueal() {
+    Noise noise(0xB2A4u);
+    Svf rub;
+    Drift wobble(0xB2A5u, 4.0f);
+    float phase = 0;
+    return RollLoop(
+        1.0f,
+        [&](int i) {
+            const float hz = 2350.0f + 40.0f * wobble.Next() + 12.0f * std::sin(kTau * 7.0f * Seconds(i));
+            phase += kTau * hz / kRate;
+            if (phase > kTau) phase -= kTau;
+            rub.Run(noise.White(), 3200.0f, 2.0f);
+            return std::sin(phase) + 0.25f * std::sin(2 * phase) + 0.3f * rub.band;
+        },
+        0.5f);
+}
+
+// The landing of a hop: the tyres' thump, the frame's knock and the chain slapping the stay.
+Samples Land() {
+    Samples s(static_cast<std::size_t>(Frames(0.4f)));
+    Noise noise(0x1A4Du);
+    Svf body, chain;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        const float t = Seconds(static_cast<int>(i));
+        const float thump = std::sin(kTau * (48.0f * t + 40.0f * 0.04f * (1.0f - std::exp(-t / 0.04f)))) *
+                            std::exp(-t / 0.09f);
+        body.Run(noise.White(), 500.0f, 0.8f);
+        const float knock = body.low * std::exp(-t / 0.03f);
+        const float tc = std::max(0.0f, t - 0.045f);
+        chain.Run(noise.White(), 4200.0f, 2.5f);
+        const float slap = t > 0.045f ? chain.band * std::exp(-tc / 0.012f) : 0.0f;
+        s[i] = thump + 1.2f * knock + 0.5f * slap;
+    }
+    Normalize(s, 0.8f);
+    FadeEnds(s, 0.001f, 0.08f);
     return s;
 }
 
@@ -394,7 +521,8 @@ int main(int argc, char** argv) {
     static constexpr Sound kSounds[] = {
         {"skid", Skid},   {"horn", Horn},           {"checkpoint", Checkpoint}, {"finish", Finish},
         {"click", Click}, {"freewheel", Freewheel}, {"music_menu", MenuMusic},  {"music_ride", RideMusic},
-        {"wind", Wind},
+        {"wind", Wind},   {"roll_asphalt", RollAsphalt}, {"roll_dirt", RollDirt},  {"roll_grass", RollGrass},
+        {"roll_paving", RollPaving}, {"brake_squeal", BrakeSqueal}, {"land", Land},
     };
     int failed = 0;
     for (const Sound& snd : kSounds) {

@@ -5,6 +5,11 @@
 #include <SDL.h>
 #include "engine/render/Gl.h"
 
+#if defined(__linux__) && !defined(__ANDROID__)
+#include <dlfcn.h>
+#define FW_ASK_X_SERVER 1
+#endif
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -32,6 +37,51 @@ namespace {
 constexpr float kStickDeadZone = 0.18f;
 // A trigger or a stick pushed past this presses the key it is bound to.
 constexpr float kPressThreshold = 0.5f;
+
+// Whether a window manager runs on the X server the window is on: it answers SDL's full-screen request by
+// resizing the window. Without one (a bare X server, a kiosk) nobody does, and the window stays as it was
+// while SDL reports the screen's size. Asked of the X server through the X library (loaded as SDL loads
+// it): an EWMH window manager names its check window on the root window.
+bool XWindowManagerRuns() {
+#ifndef FW_ASK_X_SERVER
+    return true;
+#else
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver || std::string(driver) != "x11") return true;  // not X: the platform does it
+    void* x11 = dlopen("libX11.so.6", RTLD_LAZY | RTLD_LOCAL);
+    if (!x11) return true;
+    using Open = void* (*)(const char*);
+    using Close = int (*)(void*);
+    using Root = unsigned long (*)(void*);
+    using Intern = unsigned long (*)(void*, const char*, int);
+    using Property = int (*)(void*, unsigned long, unsigned long, long, long, int, unsigned long,
+                             unsigned long*, int*, unsigned long*, unsigned long*, unsigned char**);
+    using Free = int (*)(void*);
+    auto open = reinterpret_cast<Open>(dlsym(x11, "XOpenDisplay"));
+    auto close = reinterpret_cast<Close>(dlsym(x11, "XCloseDisplay"));
+    auto root = reinterpret_cast<Root>(dlsym(x11, "XDefaultRootWindow"));
+    auto intern = reinterpret_cast<Intern>(dlsym(x11, "XInternAtom"));
+    auto property = reinterpret_cast<Property>(dlsym(x11, "XGetWindowProperty"));
+    auto release = reinterpret_cast<Free>(dlsym(x11, "XFree"));
+    bool runs = true;
+    if (open && close && root && intern && property && release)
+        if (void* display = open(nullptr)) {
+            runs = false;
+            const unsigned long check = intern(display, "_NET_SUPPORTING_WM_CHECK", 1);
+            unsigned long type = 0, count = 0, after = 0;
+            int format = 0;
+            unsigned char* data = nullptr;
+            if (check != 0 && property(display, root(display), check, 0, 1, 0, 0 /* any type */, &type, &format,
+                                       &count, &after, &data) == 0 /* Success */) {
+                runs = count > 0;
+                if (data) release(data);
+            }
+            close(display);
+        }
+    dlclose(x11);
+    return runs;
+#endif
+}
 
 KeyCode MapKey(SDL_Keycode k) {
     // SDL's key codes of printable keys are their ASCII values (letters lower case), as ours are.
@@ -189,7 +239,12 @@ public:
                   " on " + reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
         UpdateSize();
         if (auto device = AudioSystem::OpenSdlDevice()) AudioSystem::SetDevice(std::move(device));
+        windowManager_ = XWindowManagerRuns();
         SetFullScreenListener([this](bool on) {
+            if (!windowManager_) {
+                CoverScreen(on);
+                return;
+            }
             if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
                 Log::Error(std::string("The window could not change to or from full screen: ") +
                            SDL_GetError());
@@ -443,6 +498,31 @@ private:
         Draw2D::Text(line, {bg.x + 8, bg.y + 4}, size, Color::white());
     }
 
+    // Full screen without a window manager: the window itself, without its border, moved and sized over the
+    // screen it is on; back to its own place and size after.
+    void CoverScreen(bool on) {
+        if (on == covering_) return;
+        if (on) {
+            SDL_GetWindowPosition(window_, &windowedRect_.x, &windowedRect_.y);
+            SDL_GetWindowSize(window_, &windowedRect_.w, &windowedRect_.h);
+            SDL_Rect screen;
+            if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window_)), &screen) != 0) {
+                Log::Error(std::string("The window could not change to full screen: ") + SDL_GetError());
+                return;
+            }
+            SDL_SetWindowBordered(window_, SDL_FALSE);
+            SDL_SetWindowPosition(window_, screen.x, screen.y);
+            SDL_SetWindowSize(window_, screen.w, screen.h);
+            SDL_RaiseWindow(window_);
+        } else {
+            SDL_SetWindowBordered(window_, SDL_TRUE);
+            SDL_SetWindowSize(window_, windowedRect_.w, windowedRect_.h);
+            SDL_SetWindowPosition(window_, windowedRect_.x, windowedRect_.y);
+        }
+        covering_ = on;
+        UpdateSize();
+    }
+
     void UpdateSize() {
         SDL_GL_GetDrawableSize(window_, &width_, &height_);
         SDL_GetWindowSize(window_, &windowW_, &windowH_);
@@ -578,6 +658,10 @@ private:
     }
 
     SDL_Window* window_ = nullptr;
+    // Whether a window manager does full screen for the window; without one it covers the screen itself.
+    bool windowManager_ = true;
+    bool covering_ = false;
+    SDL_Rect windowedRect_{};
     SDL_GLContext context_ = nullptr;
     std::unique_ptr<Renderer> renderer_;
     int width_ = 0, height_ = 0, windowW_ = 0, windowH_ = 0;

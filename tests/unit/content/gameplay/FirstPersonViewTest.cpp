@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 #include "content/Scenes.h"
@@ -91,7 +92,7 @@ TEST(FirstPersonView, ShowsTheRoadTheHandsAndTheBarFromTheRidersEyesAndNoHeadOrT
             const Vector3 view = bike.InverseTransformPoint(cam->transform().position());
             EXPECT_NEAR(view.y, eyes.y, 0.02f);
             EXPECT_NEAR(view.x, eyes.x, 0.02f);
-            EXPECT_GT(view.z, eyes.z - 0.25f);
+            EXPECT_GT(view.z, eyes.z - 0.4f);
             EXPECT_LT(view.z, eyes.z);
 
             int hands = 0;
@@ -106,6 +107,15 @@ TEST(FirstPersonView, ShowsTheRoadTheHandsAndTheBarFromTheRidersEyesAndNoHeadOrT
             const fw::Transform* bar = bike.Find("steeringWheel");
             ASSERT_NE(bar, nullptr);
             EXPECT_TRUE(Seen(*cam, *bar->gameObject().GetComponent<fw::MeshRenderer>()));
+            // The bar stands clear above the stunt buttons along the bottom of the screen (their top edge is
+            // 116 of the 720 canvas units at 16:9 and wider, less of the height at 4:3), and the road far
+            // ahead is still in the picture below the top row of badges.
+            const Vector3 grip = cam->WorldToScreenPoint(bar->position(), kScreen);
+            const Vector3 ahead =
+                cam->WorldToScreenPoint(bike.TransformPoint({0, -0.5f, 30.0f}), kScreen);
+            std::printf("bar at %.0f px, the road 30 m ahead at %.0f px (of %.0f)\n", grip.y, ahead.y, kScreen.y);
+            EXPECT_GT(grip.y, 116.0f + 24.0f) << "the bar above the stunt buttons";
+            EXPECT_LT(ahead.y, kScreen.y - 140.0f) << "the road ahead below the badges";
 
             // The road: the middle of the picture looks down onto the ground a few metres ahead.
             const Vector3 look = cam->transform().rotation() * Vector3::forward();

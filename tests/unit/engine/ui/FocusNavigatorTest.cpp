@@ -130,6 +130,18 @@ TEST_F(FocusNavigatorTest, OnlyButtonsThePointerCouldPressTakeTheFocus) {
 }
 
 // A mouse or a finger hides the focus; the next key shows it again where it was, without moving it.
+// Return on a panel that has just come up presses its first button at once (a paused ride's Resume with the
+// keyboard alone), for the panel under it and for one that comes up over it.
+TEST_F(FocusNavigatorTest, ReturnOnAPanelThatJustCameUpPressesItsFirstButton) {
+    Tap(KeyCode::Return);
+    EXPECT_EQ(clicked, (std::vector<std::string>{"B01"}));
+    EXPECT_EQ(Focused(), "B01");
+    over->SetActive(true);
+    Frame();
+    Tap(KeyCode::Return);
+    EXPECT_EQ(clicked, (std::vector<std::string>{"B01", "OverOk"}));
+}
+
 TEST_F(FocusNavigatorTest, ThePointerHidesTheFocus) {
     Tap(KeyCode::DownArrow);
     Tap(KeyCode::RightArrow);

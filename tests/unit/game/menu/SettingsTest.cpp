@@ -54,7 +54,10 @@ protected:
     }
     static int Id(Setting s) { return static_cast<int>(s); }
     void Down(Setting s) { Press("SettingDownBtn_" + std::to_string(Id(s))); }
-    void Up(Setting s) { Press("SettingUpBtn_" + std::to_string(Id(s))); }
+    void Up(Setting s) {
+        const char* own = settings::Info(s).toggleName;
+        Press(own ? std::string(own) : "SettingUpBtn_" + std::to_string(Id(s)));
+    }
     std::string Value(Setting s) const { return TextOf("SettingValue_" + std::to_string(Id(s))); }
     // A key typed on the keyboard, seen in the next frame.
     void Type(fw::KeyCode k) {
@@ -101,6 +104,11 @@ TEST_F(SettingsTest, EverySettingIsStoredShownAndInForceAtOnce) {
          0.5f},
         {Setting::RenderScale, "RenderScale", 2, 60, "60 %",
          [] { return fw::RenderSystem::quality.renderScale; }, 0.6f},
+        // Kept the other way round: switching them off stores 1 under their "...Off" key.
+        {Setting::Speedometer, "SpeedometerOff", 1, 1, "Off",
+         [] { return static_cast<float>(settings::Get(Setting::Speedometer)); }, 0.0f},
+        {Setting::GhostRiders, "GhostRiderOff", 3, 1, "Off",
+         [] { return static_cast<float>(settings::Get(Setting::GhostRiders)); }, 0.0f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);

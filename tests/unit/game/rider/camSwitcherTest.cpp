@@ -125,7 +125,9 @@ TEST_F(CamSwitcherTest, TheCameraSettingsScaleDistanceAndHeight) {
     const Case cases[] = {
         {100, 100, -3.0f, 1.2f, 12.0f},
         {150, 50, -4.5f, 0.6f, 6.0f},
-        {50, 200, -1.5f, 2.4f, 24.0f},
+        {200, 170, -6.0f, 2.04f, 20.4f},
+        // Stored outside the ranges (an older store): held to 80 % and 170 %.
+        {50, 200, -2.4f, 2.04f, 20.4f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.distancePercent << " % " << c.heightPercent << " %");

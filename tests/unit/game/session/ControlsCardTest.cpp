@@ -66,6 +66,47 @@ TEST_F(ControlsCardTest, TheFirstRideShowsTheCardOnceAndItGoesAfterSixSeconds) {
     EXPECT_FALSE(Shown());
 }
 
+// The card of a first ride costs no riding time: the game's time stands still while it is up (the countdown,
+// the physics, the recorder's clock), and runs again from the frame the card starts to go.
+TEST_F(ControlsCardTest, TheGamesTimeIsHeldWhileTheFirstRideCardIsUp) {
+    struct Case {
+        const char* name;
+        bool press;  // an input takes the card down; else its six seconds run out
+    };
+    for (const Case& c : {Case{"six seconds", false}, Case{"first input", true}}) {
+        SCOPED_TRACE(c.name);
+        w.Clear();
+        MyCanvasMannager::Instance = nullptr;
+        ControlsCard::Instance = nullptr;
+        PlayerPrefs::SetInt(keys::ControlsCardShown, 0);
+        MyStaticMannager::ResetForNewRun();
+        PlayerPrefs::SetInt(keys::LevelMode, 1);
+        ControlsCard& card = Ride();
+        ASSERT_TRUE(card.showing());
+        const double before = fw::Time::time;
+        const float seconds = MyStaticMannager::seconds;
+        Frames(c.press ? 100 : 295);
+        EXPECT_TRUE(fw::Time::held());
+        EXPECT_EQ(fw::Time::time, before) << "no game time passes under the card";
+        EXPECT_EQ(MyStaticMannager::seconds, seconds);
+        if (c.press) {
+            fw::Input::FeedKey(fw::KeyCode::UpArrow, true, fw::Input::kKeyboard);
+            Frames(1);
+            fw::Input::FeedKey(fw::KeyCode::UpArrow, false, fw::Input::kKeyboard);
+        }
+        Frames(10);
+        EXPECT_FALSE(fw::Time::held()) << "the card is going: the ride runs";
+        EXPECT_GT(fw::Time::time, before);
+    }
+    // A card brought back by "Controls" holds nothing (the ride is paused behind its panel anyway), and a
+    // card that goes with its scene lets go.
+    PlayerPrefs::SetInt(keys::ControlsCardShown, 0);
+    Ride();
+    ASSERT_TRUE(fw::Time::held());
+    w.Clear();
+    EXPECT_FALSE(fw::Time::held());
+}
+
 TEST_F(ControlsCardTest, ALongFirstFrameDoesNotUseUpTheCardsTime) {
     ControlsCard& card = Ride();
     // The map took four seconds to load in the first frame after the card came up.

@@ -119,11 +119,12 @@ TEST_F(EndOfRunTest, TimeOverEndsInTheGameOverPanelAfterItsInterstitialAndExtraT
     EXPECT_FALSE(LargeBannerShown());
     EXPECT_TRUE(GamePlayBannerShown());
     EXPECT_FALSE(BikeBody().isKinematic) << "the bicycle was never frozen";
-    // The clock restarted at 0:40 with the hundredths at or below 0, so it shows 00:39 first.
+    // The clock restarted at 0:40 with the hundredths at or below 0: its first second is under way, and
+    // the time left shows rounded up, 00:40.
     EXPECT_LE(MyStaticMannager::miliSec, 0.0f);
     EXPECT_EQ(MyStaticMannager::seconds, 40.0f);
     Frames(1);
-    EXPECT_EQ(timer.timertext->text, "00:39");
+    EXPECT_EQ(timer.timertext->text, "00:40");
 }
 
 TEST_F(EndOfRunTest, GameOverRunsByNameThreeSecondsAfterACrashWithoutTheRiderComponent) {

@@ -146,7 +146,7 @@ TEST_F(RecordsTest, ARecordIsWrittenOnlyWhenBeatenUnderTheKeyOfItsMapAndLevel) {
         PlayerPrefs::SetStore(store.get());
         Choose(c.mode, c.map, c.level);
         // The first finish is the record: 150 steps of 0.02 s.
-        EXPECT_EQ(Finish(150), "Time 00:03.00    Best 00:03.00    New record!");
+        EXPECT_EQ(Finish(150), "Time 00:03.00    New record!");
         EXPECT_EQ(PlayerPrefs::GetInt(c.key), 300);
         EXPECT_TRUE(store->ReadFile(std::string(c.key) + ".ghost").has_value()) << "saved with its ghost";
         // Slower, then just as fast: the record stays.
@@ -154,7 +154,7 @@ TEST_F(RecordsTest, ARecordIsWrittenOnlyWhenBeatenUnderTheKeyOfItsMapAndLevel) {
         EXPECT_EQ(Finish(150), "Time 00:03.00    Best 00:03.00");
         EXPECT_EQ(PlayerPrefs::GetInt(c.key), 300);
         // Faster: a new record.
-        EXPECT_EQ(Finish(120), "Time 00:02.40    Best 00:02.40    New record!");
+        EXPECT_EQ(Finish(120), "Time 00:02.40    New record!    Old best 00:03.00");
         EXPECT_EQ(PlayerPrefs::GetInt(c.key), 240);
         // No other record key was touched.
         for (const char* prefix : {"BestTimeMountain", "BestTimeCity", "BestTimeStunt"})
@@ -268,7 +268,7 @@ TEST_F(RecordsTest, TheGhostIsATranslucentLookWithoutCollisions) {
     Frames(2);
     fw::GameObject* ghost = w.Find("GhostRider");
     ASSERT_NE(ghost, nullptr);
-    auto* look = ghost->GetComponent<fw::MeshRenderer>();
+    auto* look = ghost->GetComponentInChildren<fw::MeshRenderer>();
     ASSERT_NE(look, nullptr);
     EXPECT_EQ(look->mesh->positions.size(), 2 * fw::Mesh::Box({1, 1, 1})->positions.size())
         << "both parts of the bicycle, in one mesh";
@@ -322,7 +322,8 @@ TEST_F(RecordsTest, AMissingOrDamagedRecordingIsSkippedWithOneErrorLine) {
         std::size_t errors = 0;
         for (const std::string& l : fw::Log::LinesSince(before))
             errors += l.find("GhostRider") != std::string::npos;
-        const bool rides = w.Find("GhostRider") != nullptr;
+        fw::GameObject* ghost = w.Find("GhostRider");
+        const bool rides = ghost && ghost->GetComponent<GhostRider>()->shown();
         if (std::string(c.name) == "intact") {
             EXPECT_TRUE(rides);
             EXPECT_EQ(errors, 0u);

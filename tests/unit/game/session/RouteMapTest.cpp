@@ -2,6 +2,8 @@
 // follows the bicycle's place and heading, the next checkpoint moving on as checkpoints are passed, and no
 // map in free ride unless it is asked for.
 #include "engine/prefs/PrefsStore.h"
+#include "engine/render/Draw2D.h"
+#include "engine/ui/RectTransform.h"
 #include "game/session/RouteMap.h"
 #include "game/state/PrefKeys.h"
 #include "unit/game/session/SessionFixture.h"
@@ -116,6 +118,66 @@ TEST_F(RouteMapTest, ABigMapIsShownAroundTheRoute) {
     map.Start();
     EXPECT_NEAR(map.MapPoint({90, 0, -30}).x, 0.0f, 1e-4f);
     EXPECT_NEAR(map.MapPoint({90, 0, -30}).y, 0.0f, 1e-4f);
+}
+
+// What the map draws, for a 200 x 200 pixel plate at (100, 100): it reads over any scenery (an opaque
+// plate with a frame, the map's outline where it passes through the part shown) and the player's arrow is
+// big enough to see its heading (a tenth of the plate or more, its tip ahead along the heading).
+TEST_F(RouteMapTest, TheMapReadsOverAnyGroundWithAFrameAndABigArrow) {
+    RouteMap& map = Ride();
+    map.MountainArea = {90, -30, 200, 200};  // the ground's edge passes through the view
+    map.Start();
+    const fw::Rect2D plate{100, 100, 200, 200};
+    for (float yaw : {0.0f, 90.0f, 225.0f}) {
+        SCOPED_TRACE(yaw);
+        Bike().transform().SetPosition({120, 0, 10});
+        Bike().transform().SetRotation(Quaternion::Euler({0, yaw, 0}));
+        w.Step(0.02f);
+        fw::Draw2D::Clear();
+        fw::RectFrame frame{{plate.x, plate.y}, {1, 1}, {0, 0, plate.width, plate.height}};
+        map.DrawGraphic(frame, 1.0f);
+        const auto& quads = fw::Draw2D::Items().quads;
+        ASSERT_FALSE(quads.empty());
+        EXPECT_EQ(quads.front().rect, plate) << "the plate first";
+        EXPECT_GE(quads.front().color.a, 0.9f) << "solid";
+        // A frame: quads along each edge of the plate, in the outline's colour.
+        int edges = 0;
+        for (const fw::Quad2D& q : quads) {
+            if (q.color != map.frameColor) continue;
+            edges += (q.rect.x <= plate.x + 0.5f && q.rect.height >= plate.height - 1) +
+                     (q.rect.xMax() >= plate.xMax() - 0.5f && q.rect.height >= plate.height - 1) +
+                     (q.rect.y <= plate.y + 0.5f && q.rect.width >= plate.width - 1) +
+                     (q.rect.yMax() >= plate.yMax() - 0.5f && q.rect.width >= plate.width - 1);
+        }
+        EXPECT_EQ(edges, 4);
+        // The arrow: the player's colour, spread over at least a tenth of the plate, reaching furthest
+        // along the heading.
+        const float rad = yaw / 57.2957795f;
+        const fw::Vector2 dir{std::sin(rad), std::cos(rad)};
+        float lo = 1e9f, hi = -1e9f, across = 0;
+        fw::Vector2 centre{0, 0};
+        int n = 0;
+        for (const fw::Quad2D& q : quads)
+            if (q.color == map.playerColor) {
+                centre = centre + fw::Vector2{q.rect.x + q.rect.width * 0.5f, q.rect.y + q.rect.height * 0.5f};
+                ++n;
+            }
+        ASSERT_GT(n, 0);
+        centre = centre * (1.0f / static_cast<float>(n));
+        for (const fw::Quad2D& q : quads)
+            if (q.color == map.playerColor) {
+                const fw::Vector2 c{q.rect.x + q.rect.width * 0.5f - centre.x,
+                                    q.rect.y + q.rect.height * 0.5f - centre.y};
+                const float along = c.x * dir.x + c.y * dir.y;
+                lo = std::min(lo, along);
+                hi = std::max(hi, along);
+                across = std::max(across, std::fabs(c.x * dir.y - c.y * dir.x));
+            }
+        EXPECT_GE(hi - lo, 0.1f * plate.width) << "long enough to see";
+        EXPECT_GT(hi, -lo * 1.2f) << "pointing along the heading: the tip is further from the middle";
+        EXPECT_GE(2 * across, 0.06f * plate.width) << "wide enough to see";
+    }
+    fw::Draw2D::Clear();
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 #include "SessionFixture.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/input/Input.h"
+#include "game/bike/bicycle_code.h"
 #include "game/session/Timer.h"
+#include "game/state/GameSettings.h"
 #include "game/state/PrefKeys.h"
 
 namespace PlayerPrefs = fw::PlayerPrefs;
@@ -37,14 +39,16 @@ TEST(TimerFormatTest, TwoDigitMinutesAndSeconds) {
     EXPECT_EQ(Timer::Format(4, 5), "04:05");
     EXPECT_EQ(Timer::Format(0, 59), "00:59");
     EXPECT_EQ(Timer::Format(12, 0), "12:00");
-    EXPECT_EQ(Timer::Format(0, 60), "00:60");
+    // Sixty seconds or more carry into the minutes.
+    EXPECT_EQ(Timer::Format(0, 60), "01:00");
+    EXPECT_EQ(Timer::Format(1, 75), "02:15");
 }
 
-TEST_F(TimerTest, SixtySecondsShowFiftyNineFirstAndLastTheFullMinute) {
+TEST_F(TimerTest, SixtySecondsShowTheMinuteFirstAndLastTheFullMinute) {
     MyStaticMannager::miliSec = 0;
     auto& c = Ride(0);
     w.Step(0.02f);
-    EXPECT_EQ(Shown(), "00:59");
+    EXPECT_EQ(Shown(), "01:00");
     int frames = 1 + FramesUntilTimeOver();
     EXPECT_NEAR(frames * 0.02, 60.0, 0.05);
     EXPECT_EQ(Shown(), "00:00");
@@ -78,7 +82,7 @@ TEST_F(TimerTest, TheRunLastsTheLevelsTimeWithinOneFrameAtEveryFrameRate) {
                 w.Step(dt);
                 ++frames;
                 if (frames == 1) {
-                    EXPECT_EQ(Shown(), l.level == 0 ? "00:59" : "05:14");
+                    EXPECT_EQ(Shown(), l.level == 0 ? "01:00" : "05:15");
                 }
                 sawLast = sawLast || Shown() == "00:00";
             }
@@ -89,18 +93,27 @@ TEST_F(TimerTest, TheRunLastsTheLevelsTimeWithinOneFrameAtEveryFrameRate) {
     }
 }
 
-TEST_F(TimerTest, LeftOverHundredthsMakeTheFirstSecondShort) {
-    MyStaticMannager::miliSec = 37;
-    Ride(0);  // 0:60
-    w.Step(0.02f);
-    EXPECT_EQ(Shown(), "00:60");
-    int frames = 1;
-    while (Shown() == "00:60") {
+// The last run's hundredths (here 37, left by a restart in the middle of a second) do not carry into the
+// new run: its first second is a whole one, and the level's own time shows from the first frame, before
+// the countdown has run at all.
+TEST_F(TimerTest, ANewRunStartsOnAWholeSecondWhateverTheLastRunLeft) {
+    for (float left : {37.0f, -3.0f, 100.0f}) {
+        SCOPED_TRACE(left);
+        w.Clear();
+        MyCanvasMannager::Instance = nullptr;
+        MyStaticMannager::ResetForNewRun();
+        MyStaticMannager::miliSec = left;
+        Ride(0);  // 0:60
         w.Step(0.02f);
-        ++frames;
+        EXPECT_EQ(Shown(), "01:00");
+        int frames = 1;
+        while (Shown() == "01:00") {
+            w.Step(0.02f);
+            ++frames;
+        }
+        EXPECT_EQ(frames, 50) << "the first second lasts a whole second (50 frames of 0.02 s)";
+        EXPECT_EQ(Shown(), "00:59");
     }
-    EXPECT_EQ(frames, 20);  // 0.37 s of 0.02 s frames: the 19th frame leaves 1, the 20th starts 00:59
-    EXPECT_EQ(Shown(), "00:59");
 }
 
 TEST_F(TimerTest, CrossingAMinute) {
@@ -133,6 +146,30 @@ TEST_F(HudTest, TextsShowDistanceRoundedDownAndTheStoredCounts) {
     EXPECT_EQ(c.MyDistance->text, "12");
     EXPECT_EQ(c.MyTotalCoins->text, "1530");
     EXPECT_EQ(c.MyCheckPointRemaing->text, "4");
+}
+
+// The speedometer shows the chosen bicycle's speed in whole km/h, and goes when the settings hide it (and
+// comes back when they show it again), in the same frame.
+TEST_F(HudTest, TheSpeedometerShowsWholeKmhUnlessTheSettingsHideIt) {
+    PlayerPrefs::SetInt(keys::BikeNumber, 1);
+    auto& c = Build();
+    c.MySpeedImage = &Obj("MySpeedImage");
+    c.MySpeed = &TextObj("MySpeed");
+    auto& code = c.MyPlayerCycle[1]->AddComponent<bicycle_code>();
+    code.SetEnabled(false);  // only its speed is read
+    for (float kmh : {0.0f, 12.4f, 12.6f, 47.0f}) {
+        code.bikeSpeed = kmh;
+        w.Step(0.02f);
+        EXPECT_EQ(c.MySpeed->text, std::to_string(std::lround(kmh)));
+    }
+    EXPECT_TRUE(c.MySpeedImage->activeSelf());
+    settings::Set(settings::Setting::Speedometer, 0);
+    w.Step(0.02f);
+    EXPECT_FALSE(c.MySpeedImage->activeSelf());
+    EXPECT_EQ(PlayerPrefs::GetInt("SpeedometerOff"), 1);
+    settings::Set(settings::Setting::Speedometer, 1);
+    w.Step(0.02f);
+    EXPECT_TRUE(c.MySpeedImage->activeSelf());
 }
 
 TEST_F(HudTest, HornLoopsWhileHeldAndFinishesItsCycleAfterRelease) {
