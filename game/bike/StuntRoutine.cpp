@@ -36,8 +36,8 @@ void StuntSchedule::Step() {
             running_[i].resumeAt = at;
         }
     }
-    running_.erase(std::remove_if(running_.begin(), running_.end(),
-                                  [](const Running& r) { return r.routine.done(); }),
-                   running_.end());
+    running_.erase(
+        std::remove_if(running_.begin(), running_.end(), [](const Running& r) { return r.routine.done(); }),
+        running_.end());
     inStep_ = false;
 }

@@ -1,11 +1,11 @@
 #pragma once
-// Stunt routines on physics time. A stunt acts, waits some seconds, acts again; its pushes act for one physics
-// step each, and the bicycle's weight on its wheels and its angular drag change every step, so what a stunt
-// does depends on how many physics steps lie between its pushes. A routine resumed by frames pushed at the
-// first frame after each wait: between 0.1 and 0.12 s apart by the frame rate, and a back flip turned 277 to
-// 337 degrees before landing. These routines run at once up to their first wait, like any routine, and then
-// resume at the start of the physics step in which their push acts, so each push comes exactly the wait's
-// number of steps after the last one at every frame rate and wherever a frame ends between two steps.
+// Stunt routines on physics time. A stunt acts, waits some seconds, acts again; its pushes act for one
+// physics step each, and the bicycle's weight on its wheels and its angular drag change every step, so what a
+// stunt does depends on how many physics steps lie between its pushes. A routine resumed by frames pushed at
+// the first frame after each wait: between 0.1 and 0.12 s apart by the frame rate, and a back flip turned 277
+// to 337 degrees before landing. These routines run at once up to their first wait, like any routine, and
+// then resume at the start of the physics step in which their push acts, so each push comes exactly the
+// wait's number of steps after the last one at every frame rate and wherever a frame ends between two steps.
 //
 //   StuntRoutine Hop() { Push(); co_await StuntWait{0.1f}; Kick(); }
 //   stunts.Start(Hop());      // from a frame (a key) or from a physics step

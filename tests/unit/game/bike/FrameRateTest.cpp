@@ -403,8 +403,9 @@ TEST_F(RideTimeTest, ReversePedallingNeverDrivesTheBicycleForwards) {
     bike->isReverseOn = false;
 }
 
-// Every stunt's pushes and waits run on physics time: what a stunt does to the bicycle, measured every physics
-// step from the press on, is the same at every frame rate and wherever the press falls between two steps.
+// Every stunt's pushes and waits run on physics time: what a stunt does to the bicycle, measured every
+// physics step from the press on, is the same at every frame rate and wherever the press falls between two
+// steps.
 TEST_F(RideTimeTest, EveryStuntDoesTheSameAtEveryFrameRateAndPhase) {
     auto& probe = w.CreateObject("probe").AddComponent<StepProbe>();
     struct Sample {
@@ -415,6 +416,7 @@ TEST_F(RideTimeTest, EveryStuntDoesTheSameAtEveryFrameRateAndPhase) {
     struct Outcome {
         const char* what;
         std::function<float(const std::vector<Sample>&)> measure;
+        float expected = 0.0f;  // where the outcome is known exactly (0: only the same at every rate)
     };
     const float dt = fw::Time::fixedDeltaTime;
     auto longestAirtime = [dt](const std::vector<Sample>& s) {
@@ -437,7 +439,8 @@ TEST_F(RideTimeTest, EveryStuntDoesTheSameAtEveryFrameRateAndPhase) {
     };
     auto headingTurned = [](const std::vector<Sample>& s) {
         float turned = 0;
-        for (std::size_t i = 1; i < s.size(); ++i) turned += fw::Mathf::DeltaAngle(s[i - 1].heading, s[i].heading);
+        for (std::size_t i = 1; i < s.size(); ++i)
+            turned += fw::Mathf::DeltaAngle(s[i - 1].heading, s[i].heading);
         return turned;
     };
     // Nose-up turn about the bicycle's own lateral axis up to a time, degrees.
@@ -456,20 +459,47 @@ TEST_F(RideTimeTest, EveryStuntDoesTheSameAtEveryFrameRateAndPhase) {
         float seconds;
         std::vector<Outcome> outcomes;
     } stunts[] = {
-        {"bunny hop", KeyCode::Space, false, false, 1.2f,
+        {"bunny hop",
+         KeyCode::Space,
+         false,
+         false,
+         1.2f,
          {{"airtime (s)", longestAirtime}, {"highest nose-up (degrees)", highestNoseUp}}},
-        {"hop and shift", KeyCode::B, false, false, 1.6f,
+        {"hop and shift",
+         KeyCode::B,
+         false,
+         false,
+         1.6f,
          {{"sideways (m)",
-           [](const std::vector<Sample>& s) { return Vector3::Dot(s.back().position - s[0].position, s[0].right); }},
+           [](const std::vector<Sample>& s) {
+               return Vector3::Dot(s.back().position - s[0].position, s[0].right);
+           }},
           {"heading turned (degrees)", headingTurned}}},
-        {"180 degree turn", KeyCode::M, false, false, 2.0f,
-         {{"heading turned (degrees)", headingTurned}, {"crash protection (s)", protection}}},
-        {"back flip", KeyCode::N, false, true, 2.0f,
+        {"180 degree turn",
+         KeyCode::M,
+         false,
+         false,
+         2.0f,
+         {{"heading turned (degrees)", headingTurned}, {"crash protection (s)", protection, 1.2f + dt}}},
+        {"back flip",
+         KeyCode::N,
+         false,
+         true,
+         2.0f,
          {{"pitch by 0.5 s (degrees)", pitchedBy(0.5f)},
           {"pitch by 1.05 s (degrees)", pitchedBy(1.05f)},
-          {"crash protection (s)", protection}}},
-        {"crash protection", KeyCode::Slash, false, false, 1.0f, {{"crash protection (s)", protection}}},
-        {"manual (top-row 2 held)", KeyCode::Alpha2, true, false, 1.5f,
+          {"crash protection (s)", protection, 1.7f + dt}}},
+        {"crash protection",
+         KeyCode::Slash,
+         false,
+         false,
+         1.0f,
+         {{"crash protection (s)", protection, 0.5f + dt}}},
+        {"manual (top-row 2 held)",
+         KeyCode::Alpha2,
+         true,
+         false,
+         1.5f,
          {{"speed after 1.5 s (km/h)", [](const std::vector<Sample>& s) { return s.back().kmh; }}}},
     };
     for (const Stunt& st : stunts) {
@@ -523,11 +553,48 @@ TEST_F(RideTimeTest, EveryStuntDoesTheSameAtEveryFrameRateAndPhase) {
             const float mid = (*lo + *hi) / 2.0f;
             std::printf("%s, %s: %.3f .. %.3f (%s .. %s)\n", st.what, st.outcomes[i].what, *lo, *hi,
                         where[lo - r.begin()].c_str(), where[hi - r.begin()].c_str());
+            if (st.outcomes[i].expected != 0.0f) {
+                EXPECT_NEAR(mid, st.outcomes[i].expected, 0.5f * dt) << st.outcomes[i].what;
+            }
             EXPECT_LE(*hi - mid, 0.05f * std::fabs(mid))
                 << st.outcomes[i].what << ": " << *lo << " at " << where[lo - r.begin()] << " .. " << *hi
                 << " at " << where[hi - r.begin()];
         }
     }
+}
+
+// A fall while a stunt keeps crash detection off counts only when that stunt lets go of it: 0.5 s after the
+// crash protection key, 1.2 s after the half turn's, at every frame rate.
+TEST_F(RideTimeTest, AFallDuringAStuntCountsOnlyWhenTheStuntEnds) {
+    auto& probe = w.CreateObject("probe").AddComponent<StepProbe>();
+    const float dt = fw::Time::fixedDeltaTime;
+    struct Case {
+        const char* what;
+        KeyCode key;
+        float tipAt, ends;  // seconds after the press
+    } cases[] = {{"crash protection", KeyCode::Slash, 0.4f, 0.5f}, {"half turn", KeyCode::M, 1.1f, 1.2f}};
+    for (int fps : kAllFrameRates)
+        for (const Case& c : cases) {
+            SCOPED_TRACE(::testing::Message() << c.what << ", " << fps << " fps");
+            At(fps);
+            Tap(c.key);
+            int steps = 0, crashedAt = -1;
+            probe.onStep = [&] {
+                if (crashedAt < 0 && bike->crashed) crashedAt = steps;
+                ++steps;
+            };
+            RunUntil(1.0f, [&] { return static_cast<float>(steps) * dt >= c.tipAt; });
+            ASSERT_FALSE(bike->crashed);
+            bike->transform().SetRotation(Quaternion::Euler(0, bike->transform().localEulerAngles().y, 85));
+            RunUntil(3.0f, [&] { return crashedAt >= 0; });
+            probe.onStep = nullptr;
+            // The step that lets go of the flag, or the one after it (the pedals may step after the bicycle).
+            // A bicycle tipped over rights itself in a few tenths (its weight hangs low): it is tipped just
+            // before.
+            EXPECT_GE(static_cast<float>(crashedAt) * dt, c.ends - 1e-4f);
+            EXPECT_LE(static_cast<float>(crashedAt) * dt, c.ends + 2.0f * dt + 1e-4f);
+            Run(0.5f);
+        }
 }
 
 }  // namespace

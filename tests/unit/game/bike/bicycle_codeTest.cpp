@@ -435,13 +435,14 @@ TEST_F(BicycleStepTest, OutOfRangeHubValuesReadAsTheNearestEndWithOneErrorLine) 
         float controlHub::*field;
         float C::*read;
         float value, expected;
-    } cases[] = {{"Horizontal 1.5", &controlHub::Horizontal, &C::Horizontal, 1.5f, 1.0f},
-                 {"Horizontal -40", &controlHub::Horizontal, &C::Horizontal, -40.0f, -1.0f},
-                 {"Vertical 3", &controlHub::Vertical, &C::Vertical, 3.0f, 1.0f},
-                 {"Vertical -2", &controlHub::Vertical, &C::Vertical, -2.0f, -1.0f},
-                 {"VerticalMassShift 1e30", &controlHub::VerticalMassShift, &C::VerticalMassShift, 1e30f, 1.0f},
-                 {"HorizontalMassShift -1e30", &controlHub::HorizontalMassShift, &C::HorizontalMassShift,
-                  -1e30f, -1.0f}};
+    } cases[] = {
+        {"Horizontal 1.5", &controlHub::Horizontal, &C::Horizontal, 1.5f, 1.0f},
+        {"Horizontal -40", &controlHub::Horizontal, &C::Horizontal, -40.0f, -1.0f},
+        {"Vertical 3", &controlHub::Vertical, &C::Vertical, 3.0f, 1.0f},
+        {"Vertical -2", &controlHub::Vertical, &C::Vertical, -2.0f, -1.0f},
+        {"VerticalMassShift 1e30", &controlHub::VerticalMassShift, &C::VerticalMassShift, 1e30f, 1.0f},
+        {"HorizontalMassShift -1e30", &controlHub::HorizontalMassShift, &C::HorizontalMassShift, -1e30f,
+         -1.0f}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         hub->Vertical = hub->Horizontal = hub->VerticalMassShift = hub->HorizontalMassShift = 0.0f;
