@@ -1,11 +1,12 @@
 #pragma once
 // Stunt routines on physics time. A stunt acts, waits some seconds, acts again; its pushes act for one
 // physics step each, and the bicycle's weight on its wheels and its angular drag change every step, so what a
-// stunt does depends on how many physics steps lie between its pushes. A routine resumed by frames pushed at
-// the first frame after each wait: between 0.1 and 0.12 s apart by the frame rate, and a back flip turned 277
-// to 337 degrees before landing. These routines run at once up to their first wait, like any routine, and
-// then resume at the start of the physics step in which their push acts, so each push comes exactly the
-// wait's number of steps after the last one at every frame rate and wherever a frame ends between two steps.
+// stunt does depends on how many physics steps lie between its pushes. A routine resumed by frames pushed in
+// the first frame after each wait, 0.1 to 0.12 s after the last by the frame rate: the back flip's crash
+// protection lasted 1.70 to 1.92 s and the hop and shift went 1.15 to 1.30 m sideways. These routines run at
+// once up to their first wait, like any routine, and then resume at the start of the physics step in which
+// their push acts, so each push comes exactly the wait's number of steps after the last one at every frame
+// rate and wherever a frame ends between two steps.
 //
 //   StuntRoutine Hop() { Push(); co_await StuntWait{0.1f}; Kick(); }
 //   stunts.Start(Hop());      // from a frame (a key) or from a physics step
@@ -86,8 +87,6 @@ public:
     void Step();
     /// Stops every routine.
     void Clear() { running_.clear(); }
-    /// Routines under way.
-    std::size_t count() const { return running_.size(); }
 
 private:
     // The step that resumes a routine waiting `seconds` from now: a push made now acts in the next physics

@@ -583,14 +583,14 @@ TEST_F(RideTimeTest, AFallDuringAStuntCountsOnlyWhenTheStuntEnds) {
                 if (crashedAt < 0 && bike->crashed) crashedAt = steps;
                 ++steps;
             };
-            RunUntil(1.0f, [&] { return static_cast<float>(steps) * dt >= c.tipAt; });
+            // A bicycle tipped over rights itself in a few tenths (its weight hangs low): it is tipped just
+            // before the stunt ends.
+            RunUntil(2.0f, [&] { return static_cast<float>(steps) * dt >= c.tipAt; });
             ASSERT_FALSE(bike->crashed);
             bike->transform().SetRotation(Quaternion::Euler(0, bike->transform().localEulerAngles().y, 85));
             RunUntil(3.0f, [&] { return crashedAt >= 0; });
             probe.onStep = nullptr;
             // The step that lets go of the flag, or the one after it (the pedals may step after the bicycle).
-            // A bicycle tipped over rights itself in a few tenths (its weight hangs low): it is tipped just
-            // before.
             EXPECT_GE(static_cast<float>(crashedAt) * dt, c.ends - 1e-4f);
             EXPECT_LE(static_cast<float>(crashedAt) * dt, c.ends + 2.0f * dt + 1e-4f);
             Run(0.5f);
