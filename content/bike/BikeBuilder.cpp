@@ -175,6 +175,7 @@ fw::WheelCollider& AddWheel(fw::World& world, fw::Transform& bike, const char* n
     desc.forceAppPointDistance = w.forceAppPointDistance;
     desc.mass = w.mass;
     desc.rollingResistance = w.rollingResistance;
+    desc.wheelDampingRate = w.wheelDampingRate;
     desc.forwardFriction = curve(w.forwardFriction);
     desc.sidewaysFriction = curve(w.sidewaysFriction);
     return obj.AddComponent<fw::WheelCollider>(desc);

@@ -109,6 +109,7 @@ void ReadWheel(Reader& r, WheelSetup& w) {
     r.Number("mass", w.mass, 0.01f, 1000.0f);
     r.Number("forceAppPointDistance", w.forceAppPointDistance, 0.0f, 2.0f);
     r.Number("rollingResistance", w.rollingResistance, 0.0f, 1.0f);
+    r.Number("wheelDampingRate", w.wheelDampingRate, 0.0f, 100.0f);
     r.Object("forwardFriction", [&](Reader& f) { ReadFriction(f, w.forwardFriction); });
     r.Object("sidewaysFriction", [&](Reader& f) { ReadFriction(f, w.sidewaysFriction); });
 }

@@ -33,6 +33,7 @@ struct WheelSetup {
     TyreFriction forwardFriction{};
     TyreFriction sidewaysFriction{0.2f, 1.0f, 0.5f, 0.75f, 1.0f};
     float rollingResistance = 0.005f;  ///< share of the load that resists rolling
+    float wheelDampingRate = 0.25f;    ///< damping of the wheel's free spin (hub bearing), N m s/rad
 };
 
 /// A key of the steering limit curve: speed (km/h) to largest steering angle (degrees).

@@ -173,11 +173,16 @@ void bicycle_code::PedalForwards(const StepInput& in) {
     }
 }
 
-// 8. Pedalling in reverse mode: the torque turns forward above LegsPower * V / 100 km/h.
+// 8. Pedalling in reverse mode: the torque turns forward above LegsPower * V / 100 km/h of backwards
+// speed, which caps it. The term is the speed backwards along the heading, not the size of the velocity:
+// with the size, a forward roll turned into a forward push that grew with the speed (42 km/h from a
+// 1 km/h roll). A forward roll is pedalled against as from rest.
 void bicycle_code::PedalReverse(const StepInput& in) {
     fw::WheelCollider& rear = *coll_rearWheel;
     if (!crashed && in.c.Vertical > 0.0f && isReverseOn) {
-        rear.motorTorque = bikeSpeed * 50.0f + LegsPower * in.c.Vertical * -0.5f;
+        const Vector3 forward = body_->rotation() * Vector3::forward();
+        const float backwards = std::fmax(0.0f, -Vector3::Dot(body_->velocity(), forward) * 3.6f);
+        rear.motorTorque = backwards * 50.0f + LegsPower * in.c.Vertical * -0.5f;
         SetWheelColour(meshRearWheel, 0, 1, 0);
         CoM->SetLocalPosition({CoM->localPosition().x, normalCoM, tmpMassShift});
         ApplyMarker();

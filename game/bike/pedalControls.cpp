@@ -1,6 +1,7 @@
 #include "game/bike/pedalControls.h"
 
 #include <cmath>
+#include <utility>
 
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
@@ -12,7 +13,6 @@
 using fw::Input;
 using fw::KeyCode;
 using fw::Vector3;
-using fw::WaitForSeconds;
 
 pedalControls::pedalControls() = default;
 
@@ -28,15 +28,25 @@ void pedalControls::Start() {
 
 void pedalControls::Update() {
     // Each key is checked on its own: several stunts may start in the same frame.
-    if (Input::GetKeyDown(KeyCode::Space)) StartCoroutine(StuntBunnyHope());
-    if (Input::GetKeyDown(KeyCode::N)) StartCoroutine(StuntBackFlip360());
-    if (Input::GetKeyDown(KeyCode::M)) StartCoroutine(StuntTurnLeft180());
-    if (Input::GetKeyDown(KeyCode::B)) StartCoroutine(StuntBunnyShiftRight());
-    if (Input::GetKeyDown(KeyCode::Slash)) StartCoroutine(StuntHoldForOneSecond());
+    if (Input::GetKeyDown(KeyCode::Space)) StartStunt(StuntBunnyHope());
+    if (Input::GetKeyDown(KeyCode::N)) StartStunt(StuntBackFlip360());
+    if (Input::GetKeyDown(KeyCode::M)) StartStunt(StuntTurnLeft180());
+    if (Input::GetKeyDown(KeyCode::B)) StartStunt(StuntBunnyShiftRight());
+    if (Input::GetKeyDown(KeyCode::Slash)) StartStunt(StuntHoldForOneSecond());
     if (Input::GetKeyDown(KeyCode::Alpha2)) StuntManual();
 }
 
+void pedalControls::StartStunt(StuntRoutine routine) {
+    stunts_.Start(std::move(routine));
+}
+
+void pedalControls::OnDisable() {
+    stunts_.Clear();
+}
+
 void pedalControls::FixedUpdate() {
+    // The stunts first: their pushes of this step act in this step's physics.
+    stunts_.Step();
     const controlHub::Commands in = outsideControls ? outsideControls->Read() : controlHub::Commands{};
     const float V = in.Vertical, H = in.Horizontal;
     const float bikeSpeed = linkToBike ? linkToBike->bikeSpeed : 0.0f;
@@ -87,29 +97,29 @@ Vector3 pedalControls::CrankRight() const {
 }
 
 // The routines push whatever state the bicycle is in: on the ground, in the air or wrecked.
-fw::Routine pedalControls::StuntBunnyHope() {
+StuntRoutine pedalControls::StuntBunnyHope() {
     PlayA("bannyhope");
     if (auto* rb = StuntBody()) rb->AddForce(Vector3::up() * 40000.0f);
-    co_await WaitForSeconds{0.1f};
+    co_await StuntWait{0.1f};
     if (auto* rb = StuntBody()) rb->AddTorque(CrankRight() * -14000.0f);
-    co_await WaitForSeconds{0.2f};
+    co_await StuntWait{0.2f};
     if (auto* rb = StuntBody()) rb->AddTorque(CrankRight() * 20000.0f);
 }
 
-fw::Routine pedalControls::StuntBunnyShiftRight() {
+StuntRoutine pedalControls::StuntBunnyShiftRight() {
     PlayA("bannyhope");
     if (auto* rb = StuntBody()) rb->AddForce(Vector3::up() * 45000.0f);
-    co_await WaitForSeconds{0.1f};
+    co_await StuntWait{0.1f};
     if (auto* rb = StuntBody()) rb->AddRelativeTorque(Vector3::right() * -4000.0f);
-    co_await WaitForSeconds{0.1f};
+    co_await StuntWait{0.1f};
     if (auto* rb = StuntBody()) rb->AddRelativeTorque(Vector3::up() * 1000.0f);
-    co_await WaitForSeconds{0.1f};
+    co_await StuntWait{0.1f};
     if (auto* rb = StuntBody()) rb->AddRelativeForce(Vector3::right() * 24000.0f);
-    co_await WaitForSeconds{0.2f};
+    co_await StuntWait{0.2f};
     if (auto* rb = StuntBody()) rb->AddRelativeTorque(Vector3::up() * -3000.0f);
 }
 
-fw::Routine pedalControls::StuntBackFlip360() {
+StuntRoutine pedalControls::StuntBackFlip360() {
     PlayA("backflip360");
     stuntIsOn = true;
     inStunt = true;
@@ -119,15 +129,15 @@ fw::Routine pedalControls::StuntBackFlip360() {
     // Eleven equal nose-up kicks, a tenth of a second apart.
     for (int i = 0; i < 10; ++i) {
         if (auto* rb = StuntBody()) rb->AddTorque(CrankRight() * -2500000.0f);
-        co_await WaitForSeconds{0.1f};
+        co_await StuntWait{0.1f};
     }
     if (auto* rb = StuntBody()) rb->AddTorque(CrankRight() * -2500000.0f);
-    co_await WaitForSeconds{0.7f};
+    co_await StuntWait{0.7f};
     stuntIsOn = false;
     inStunt = false;
 }
 
-fw::Routine pedalControls::StuntTurnLeft180() {
+StuntRoutine pedalControls::StuntTurnLeft180() {
     PlayA("rightflip180");
     stuntIsOn = true;
     inStunt = true;
@@ -137,17 +147,17 @@ fw::Routine pedalControls::StuntTurnLeft180() {
     // Six equal clockwise kicks about the bicycle's up axis.
     for (int i = 0; i < 5; ++i) {
         if (auto* rb = StuntBody()) rb->AddRelativeTorque(Vector3::up() * 10000.0f);
-        co_await WaitForSeconds{0.1f};
+        co_await StuntWait{0.1f};
     }
     if (auto* rb = StuntBody()) rb->AddRelativeTorque(Vector3::up() * 10000.0f);
-    co_await WaitForSeconds{0.7f};
+    co_await StuntWait{0.7f};
     stuntIsOn = false;
     inStunt = false;
 }
 
-fw::Routine pedalControls::StuntHoldForOneSecond() {
+StuntRoutine pedalControls::StuntHoldForOneSecond() {
     stuntIsOn = true;
-    co_await WaitForSeconds{0.5f};
+    co_await StuntWait{0.5f};
     if (!inStunt) stuntIsOn = false;
 }
 

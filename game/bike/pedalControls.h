@@ -4,7 +4,7 @@
 // While a stunt wants it, stuntIsOn keeps the bicycle from counting a flip as a crash.
 
 #include "engine/core/Object.h"
-#include "engine/core/Routine.h"
+#include "game/bike/StuntRoutine.h"
 
 namespace fw {
 class Rigidbody;
@@ -43,16 +43,21 @@ public:
     void Start() override;
     void Update() override;
     void FixedUpdate() override;
+    /// The stunts under way stop with the component, as routines do.
+    void OnDisable() override;
 
     /// Coasting: the crank turns on stored energy, slowing until the energy is spent.
     void EnergyWaste();
 
-    /// The stunts; each returns its routine (the key handler starts it at once).
-    fw::Routine StuntBunnyHope();
-    fw::Routine StuntBackFlip360();
-    fw::Routine StuntTurnLeft180();
-    fw::Routine StuntBunnyShiftRight();
-    fw::Routine StuntHoldForOneSecond();
+    /// The stunts; each returns its routine (the key handler starts it at once). Their waits count physics
+    /// time (game/bike/StuntRoutine.h).
+    StuntRoutine StuntBunnyHope();
+    StuntRoutine StuntBackFlip360();
+    StuntRoutine StuntTurnLeft180();
+    StuntRoutine StuntBunnyShiftRight();
+    StuntRoutine StuntHoldForOneSecond();
+    /// Starts a stunt routine: it runs at once up to its first wait, then on physics steps.
+    void StartStunt(StuntRoutine routine);
     /// Plays the manual animation; the full pedalling comes from the same key through the hub.
     void StuntManual();
 
@@ -62,4 +67,6 @@ private:
     void PlayA(const char* name);
     fw::Rigidbody* StuntBody() const;
     fw::Vector3 CrankRight() const;
+
+    StuntSchedule stunts_;
 };

@@ -1,6 +1,7 @@
 #include "game/input/controlHub.h"
 
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 #include "engine/core/Log.h"
@@ -8,21 +9,33 @@
 #include "engine/core/World.h"
 
 controlHub::Commands controlHub::Read() {
-    std::string bad;
-    auto finite = [&bad](float value, const char* name) {
-        if (std::isfinite(value)) return value;
-        bad += bad.empty() ? name : std::string(", ") + name;
-        return 0.0f;
+    std::string bad, outside;
+    auto held = [&](float value, const char* name) {
+        if (!std::isfinite(value)) {
+            bad += bad.empty() ? name : std::string(", ") + name;
+            return 0.0f;
+        }
+        if (value < -1.0f || value > 1.0f) {
+            char text[32];
+            std::snprintf(text, sizeof text, "%g", static_cast<double>(value));
+            outside += (outside.empty() ? "" : ", ") + std::string(name) + " = " + text;
+            return value < 0.0f ? -1.0f : 1.0f;
+        }
+        return value;
     };
     Commands c;
-    c.Vertical = finite(Vertical, "Vertical");
-    c.Horizontal = finite(Horizontal, "Horizontal");
-    c.VerticalMassShift = finite(VerticalMassShift, "VerticalMassShift");
-    c.HorizontalMassShift = finite(HorizontalMassShift, "HorizontalMassShift");
+    c.Vertical = held(Vertical, "Vertical");
+    c.Horizontal = held(Horizontal, "Horizontal");
+    c.VerticalMassShift = held(VerticalMassShift, "VerticalMassShift");
+    c.HorizontalMassShift = held(HorizontalMassShift, "HorizontalMassShift");
     if (!bad.empty() && !badReported_)
         fw::Log::Error("controlHub: the hub holds a value that is not a finite number (" + bad +
                        "); the bicycle, the pedals and the rider read it as 0");
     badReported_ = !bad.empty();
+    if (!outside.empty() && !outsideReported_)
+        fw::Log::Error("controlHub: the hub holds a value outside -1..1 (" + outside +
+                       "); the bicycle, the pedals and the rider read it as the nearer end");
+    outsideReported_ = !outside.empty();
 
     const bool step = fw::Time::inFixedTimeStep;
     c.rearBrakeOn = rearBrakeOn || (step && keptRearBrake_);

@@ -5,6 +5,8 @@
 // Readers take the commands through Read(), one rule for all of them:
 //   - a value that is not a finite number (a broken input source) reads 0, and one error line says so each
 //     time it happens;
+//   - a value outside -1..1 (a source that overshoots) reads as the nearer end, -1 or 1, with one error line
+//     each time it happens: every reader can rely on the ranges below;
 //   - inside a physics step a flag reads set when it is set now or was set at the end of any frame since the
 //     last physics step. A source may hold a request for a single frame (the keyboard's C, a restart key
 //     tapped), and a frame does not always run a physics step: without this a fast screen would lose most
@@ -65,4 +67,6 @@ private:
     bool keptRearBrake_ = false, keptRestart_ = false, keptFullRestart_ = false, keptReverse_ = false;
     // A non-finite value has been reported and has not been finite since.
     bool badReported_ = false;
+    // A value outside -1..1 has been reported and every value has not been within range since.
+    bool outsideReported_ = false;
 };

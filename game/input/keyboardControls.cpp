@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "game/input/controlHub.h"
@@ -12,6 +13,9 @@ using fw::Input;
 using fw::KeyCode;
 
 namespace {
+
+// How fast F/V and E/Q shift the rider's weight, units a second (full in a sixth of a second).
+constexpr float kMassShiftPerSecond = 6.0f;
 
 // The command of larger size; the keyboard's own when both are the same.
 float Stronger(float own, float other) {
@@ -45,26 +49,17 @@ void keyboardControls::Update() {
     const float horizontal = Input::GetAxis("Horizontal");
     if (fullPedal) vertical = 1.0f;
 
+    // The weight shift ramps by time, as fast as 0.1 a frame at 60 frames a second: a press of a given
+    // length shifts the weight as far at every frame rate. The clock is the frame's, as for the axes.
+    const float step = kMassShiftPerSecond * fw::Time::unscaledDeltaTime;
     const bool f = Input::GetKey(KeyCode::F), v = Input::GetKey(KeyCode::V);
-    if (f) {
-        ownVerticalShift_ += 0.1f;
-        if (ownVerticalShift_ > 1.0f) ownVerticalShift_ = 1.0f;
-    }
-    if (v) {
-        ownVerticalShift_ -= 0.1f;
-        if (ownVerticalShift_ < -1.0f) ownVerticalShift_ = -1.0f;
-    }
+    if (f) ownVerticalShift_ = std::fmin(ownVerticalShift_ + step, 1.0f);
+    if (v) ownVerticalShift_ = std::fmax(ownVerticalShift_ - step, -1.0f);
     if (!f && !v) ownVerticalShift_ = 0.0f;
 
     const bool e = Input::GetKey(KeyCode::E), q = Input::GetKey(KeyCode::Q);
-    if (e) {
-        ownHorizontalShift_ += 0.1f;
-        if (ownHorizontalShift_ > 1.0f) ownHorizontalShift_ = 1.0f;
-    }
-    if (q) {
-        ownHorizontalShift_ -= 0.1f;
-        if (ownHorizontalShift_ < -1.0f) ownHorizontalShift_ = -1.0f;
-    }
+    if (e) ownHorizontalShift_ = std::fmin(ownHorizontalShift_ + step, 1.0f);
+    if (q) ownHorizontalShift_ = std::fmax(ownHorizontalShift_ - step, -1.0f);
     if (!e && !q) ownHorizontalShift_ = 0.0f;
 
     // The on-screen sticks' part, when they are in use.

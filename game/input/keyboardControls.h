@@ -27,7 +27,7 @@ public:
 
 private:
     void RemapReferences(const fw::CloneMap& map) override;
-    // The keyboard's own weight shift, which ramps by 0.1 a frame from where the keyboard left it.
+    // The keyboard's own weight shift, which ramps by 6 a second from where the keyboard left it.
     float ownVerticalShift_ = 0.0f, ownHorizontalShift_ = 0.0f;
     // The keyboard asked for reverse last frame (its request lasts one frame).
     bool ownReverse_ = false;

@@ -90,7 +90,8 @@ void TestRider::LateUpdate() {
     if (speed < wanted - 1.0f) {
         hub->Vertical = 0.85f;
     } else if (speed > wanted + 4.0f) {
-        hub->Vertical = -0.5f;
+        // About 120 N m of front brake on the standard bicycle (390 N m at full brake): a light touch.
+        hub->Vertical = -0.3f;
     } else if (speed > wanted + 1.0f) {
         hub->Vertical = 0.0f;
     } else {

@@ -12,7 +12,8 @@ using content::ParseBikeSetup;
 
 TEST(BikeSetupTest, MissingFieldsKeepTheirDefaultsAndGivenOnesAreRead) {
     auto r = ParseBikeSetup(R"({"mass": 150, "LegsPower": 9.5, "rearSuspension": true,
-        "inertiaTensor": [50, 20, 30], "frontWheel": {"radius": 0.3, "sidewaysFriction": {"stiffness": 0.7}},
+        "inertiaTensor": [50, 20, 30], "frontWheel": {"radius": 0.3, "wheelDampingRate": 0.02,
+        "sidewaysFriction": {"stiffness": 0.7}},
         "steeringCurve": [[0, 25], [80, 2, -0.1, 0]]})");
     ASSERT_TRUE(r.ok()) << r.error;
     const BikeSetup defaults;
@@ -22,6 +23,8 @@ TEST(BikeSetupTest, MissingFieldsKeepTheirDefaultsAndGivenOnesAreRead) {
     ASSERT_TRUE(r.setup.inertiaTensor);
     EXPECT_EQ(*r.setup.inertiaTensor, (fw::Vector3{50, 20, 30}));
     EXPECT_EQ(r.setup.frontWheel.radius, 0.3f);
+    EXPECT_EQ(r.setup.frontWheel.wheelDampingRate, 0.02f);
+    EXPECT_EQ(r.setup.rearWheel.wheelDampingRate, defaults.rearWheel.wheelDampingRate);
     EXPECT_EQ(r.setup.frontWheel.sidewaysFriction.stiffness, 0.7f);
     EXPECT_EQ(r.setup.frontWheel.sidewaysFriction.extremumSlip,
               defaults.frontWheel.sidewaysFriction.extremumSlip);
@@ -53,6 +56,7 @@ TEST(BikeSetupTest, BadFilesSayWhatIsWrong) {
         {R"({"steeringCurve": [[0, 20, 1]]})", "steeringCurve"},
         {R"({"name": 7})", "\"name\" is not a text"},
         {R"({"frontWheel": {"targetPosition": 1.5}})", "targetPosition"},
+        {R"({"rearWheel": {"wheelDampingRate": -1}})", "\"rearWheel.wheelDampingRate\" is out of range"},
     };
     for (const Case& c : cases) {
         auto r = ParseBikeSetup(c.json);

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "BikeFixture.h"
@@ -263,8 +265,9 @@ TEST_F(FrameRateTest, RestartLiftsTheBodyWhereItIs) {
     }
 }
 
-// A reader of the hub never passes on a value that is not a finite number, and the hub's fault is said once.
-TEST_F(FrameRateTest, NonFiniteHubValuesNeverReachTheBicycleOrTheRidersPivot) {
+// A reader of the hub never passes on a value that is not a finite number or lies outside -1..1, and the
+// hub's fault is said once.
+TEST_F(FrameRateTest, BadHubValuesNeverReachTheBicycleOrTheRidersPivot) {
     keys->SetEnabled(false);
     struct Case {
         const char* what;
@@ -274,14 +277,26 @@ TEST_F(FrameRateTest, NonFiniteHubValuesNeverReachTheBicycleOrTheRidersPivot) {
                  {"Horizontal NaN", &controlHub::Horizontal, NAN},
                  {"Horizontal infinite", &controlHub::Horizontal, -INFINITY},
                  {"VerticalMassShift NaN", &controlHub::VerticalMassShift, NAN},
-                 {"HorizontalMassShift infinite", &controlHub::HorizontalMassShift, INFINITY}};
+                 {"HorizontalMassShift infinite", &controlHub::HorizontalMassShift, INFINITY},
+                 {"VerticalMassShift 1e30", &controlHub::VerticalMassShift, 1e30f},
+                 {"HorizontalMassShift -1e30", &controlHub::HorizontalMassShift, -1e30f},
+                 {"Vertical 1e30", &controlHub::Vertical, 1e30f},
+                 {"Horizontal 1.5", &controlHub::Horizontal, 1.5f}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         hub->Vertical = 0.8f;
         Run(1.0f);
         const std::size_t before = fw::Log::LineCount();
+        const Vector3 from = rb->position();
+        const float v0 = rb->velocity().magnitude();
         hub->*c.field = c.value;
-        Run(1.0f);
+        float steer = 0.0f;
+        for (int i = 0; i < static_cast<int>(1.0f / frame); ++i) {
+            Frame();
+            steer = std::fmax(steer, std::fabs(bike->coll_frontWheel->steerAngle));
+        }
+        EXPECT_LE(steer, 20.0f);
+        EXPECT_LT((rb->position() - from).magnitude(), v0 + 3.0f);  // a second's ride, not thrown away
         EXPECT_TRUE(StateFinite());
         EXPECT_TRUE(bike->CoM->localPosition().finite());
         EXPECT_TRUE(pedals->veloMan->localPosition().finite());
@@ -293,6 +308,293 @@ TEST_F(FrameRateTest, NonFiniteHubValuesNeverReachTheBicycleOrTheRidersPivot) {
         Run(0.5f);
         EXPECT_EQ(fw::Log::LinesSince(before).size(), 1u);
     }
+}
+
+}  // namespace
+}  // namespace biketest
+
+namespace biketest {
+namespace {
+
+constexpr int kAllFrameRates[] = {30, 50, 60, 75, 120, 144, 240};
+
+class RideTimeTest : public FrameRateTest {
+protected:
+    // Speed along the bicycle's heading, km/h (negative rolling backwards).
+    float ForwardKmh() const { return Vector3::Dot(rb->velocity(), bike->transform().forward()) * 3.6f; }
+    // A straight slope of the given angle climbing along +z from its foot at (x, 0, footZ), 6 m wide.
+    void Slope(float degrees, float x, float footZ, float length) {
+        const float c = std::cos(degrees * fw::kDeg2Rad), s = std::sin(degrees * fw::kDeg2Rad);
+        fw::GameObject& hill = w.CreateObject("slope");
+        // The box's top face starts at the foot; its centre is half a length along and 1 m below the top.
+        hill.transform().SetPositionAndRotation({x, length / 2 * s - c, footZ + length / 2 * c + s},
+                                                Quaternion::Euler(-degrees, 0, 0));
+        hill.AddComponent<fw::BoxCollider>(fw::BoxColliderDesc{.size = {6, 2, length}});
+        Frame();
+    }
+    // On that slope, d metres up from the foot, facing down it; held by both brakes while it settles.
+    void PlaceFacingDownhill(float degrees, float x, float footZ, float d) {
+        const float c = std::cos(degrees * fw::kDeg2Rad), s = std::sin(degrees * fw::kDeg2Rad);
+        Key(KeyCode::X, true);
+        Key(KeyCode::DownArrow, true);
+        Place(Vector3{x, d * s, footZ + d * c} + Vector3{0, c, -s} * 0.7f, 180.0f, 1.5f);
+        Key(KeyCode::X, false);
+        Key(KeyCode::DownArrow, false);
+        Frame();
+    }
+};
+
+// Reverse mode pedals backwards: from a forward roll, in a hop or down a hill, Up never drives the bicycle
+// forwards, and on the flat it ends rolling backwards at the capped speed, LegsPower * V / 100 km/h.
+TEST_F(RideTimeTest, ReversePedallingNeverDrivesTheBicycleForwards) {
+    const float deg = 6.0f, x = 80.0f, footZ = 150.0f, length = 60.0f;
+    Slope(deg, x, footZ, length);
+    for (int fps : {30, 60, 144, 240}) {
+        SCOPED_TRACE(::testing::Message() << fps << " fps");
+        {
+            SCOPED_TRACE("a 1 km/h forward roll on the flat");
+            At(fps);
+            bike->isReverseOn = true;
+            Launch(1.0f);
+            Key(KeyCode::UpArrow, true);
+            float fastest = ForwardKmh();
+            for (int i = 0; i < static_cast<int>(8.0f / frame); ++i) {
+                Frame();
+                fastest = std::fmax(fastest, ForwardKmh());
+            }
+            const float cap = bike->LegsPower * hub->Vertical / 100.0f;
+            Key(KeyCode::UpArrow, false);
+            EXPECT_LT(fastest, 1.1f);
+            EXPECT_NEAR(ForwardKmh(), -cap, 0.25f);
+            EXPECT_FALSE(bike->crashed);
+        }
+        {
+            SCOPED_TRACE("a hop");
+            At(fps);
+            bike->isReverseOn = true;
+            Key(KeyCode::UpArrow, true);
+            Run(1.0f);
+            Tap(KeyCode::Space);
+            float fastest = ForwardKmh();
+            for (int i = 0; i < static_cast<int>(5.0f / frame); ++i) {
+                Frame();
+                fastest = std::fmax(fastest, ForwardKmh());
+            }
+            Key(KeyCode::UpArrow, false);
+            EXPECT_LT(fastest, 1.5f);
+            EXPECT_LT(ForwardKmh(), 0.0f);
+        }
+        {
+            SCOPED_TRACE("6 degrees downhill");
+            float after[2] = {};
+            for (int up = 0; up < 2; ++up) {
+                At(fps);
+                PlaceFacingDownhill(deg, x, footZ, 45.0f);
+                bike->isReverseOn = true;
+                Key(KeyCode::UpArrow, up == 1);
+                Run(8.0f);
+                Key(KeyCode::UpArrow, false);
+                after[up] = ForwardKmh();
+            }
+            // Pedalling backwards holds the bicycle back: slower than letting it roll.
+            EXPECT_LT(after[1], after[0] - 3.0f) << "rolling " << after[0] << ", pedalling " << after[1];
+        }
+    }
+    bike->isReverseOn = false;
+}
+
+// Every stunt's pushes and waits run on physics time: what a stunt does to the bicycle, measured every
+// physics step from the press on, is the same at every frame rate and wherever the press falls between two
+// steps.
+TEST_F(RideTimeTest, EveryStuntDoesTheSameAtEveryFrameRateAndPhase) {
+    auto& probe = w.CreateObject("probe").AddComponent<StepProbe>();
+    struct Sample {
+        Vector3 position, angular, right, up;
+        float heading, noseUp, kmh;
+        bool airborne, protectedFromCrash;
+    };
+    struct Outcome {
+        const char* what;
+        std::function<float(const std::vector<Sample>&)> measure;
+        float expected = 0.0f;  // where the outcome is known exactly (0: only the same at every rate)
+    };
+    const float dt = fw::Time::fixedDeltaTime;
+    auto longestAirtime = [dt](const std::vector<Sample>& s) {
+        float longest = 0, current = 0;
+        for (const Sample& x : s) {
+            current = x.airborne ? current + dt : 0.0f;
+            longest = std::fmax(longest, current);
+        }
+        return longest;
+    };
+    auto highestNoseUp = [](const std::vector<Sample>& s) {
+        float most = -90;
+        for (const Sample& x : s) most = std::fmax(most, x.noseUp);
+        return most;
+    };
+    auto protection = [dt](const std::vector<Sample>& s) {
+        float t = 0;
+        for (const Sample& x : s) t += x.protectedFromCrash ? dt : 0.0f;
+        return t;
+    };
+    auto headingTurned = [](const std::vector<Sample>& s) {
+        float turned = 0;
+        for (std::size_t i = 1; i < s.size(); ++i)
+            turned += fw::Mathf::DeltaAngle(s[i - 1].heading, s[i].heading);
+        return turned;
+    };
+    // Nose-up turn about the bicycle's own lateral axis up to a time, degrees.
+    auto pitchedBy = [dt](float seconds) {
+        return [dt, seconds](const std::vector<Sample>& s) {
+            float pitched = 0;
+            for (std::size_t i = 0; i < s.size() && static_cast<float>(i) * dt < seconds; ++i)
+                pitched -= Vector3::Dot(s[i].angular, s[i].right) * dt * fw::kRad2Deg;
+            return pitched;
+        };
+    };
+    struct Stunt {
+        const char* what;
+        KeyCode key;
+        bool held, floating;
+        float seconds;
+        std::vector<Outcome> outcomes;
+    } stunts[] = {
+        {"bunny hop",
+         KeyCode::Space,
+         false,
+         false,
+         1.2f,
+         {{"airtime (s)", longestAirtime}, {"highest nose-up (degrees)", highestNoseUp}}},
+        {"hop and shift",
+         KeyCode::B,
+         false,
+         false,
+         1.6f,
+         {{"sideways (m)",
+           [](const std::vector<Sample>& s) {
+               return Vector3::Dot(s.back().position - s[0].position, s[0].right);
+           }},
+          {"heading turned (degrees)", headingTurned}}},
+        {"180 degree turn",
+         KeyCode::M,
+         false,
+         false,
+         2.0f,
+         {{"heading turned (degrees)", headingTurned}, {"crash protection (s)", protection, 1.2f + dt}}},
+        {"back flip",
+         KeyCode::N,
+         false,
+         true,
+         2.0f,
+         {{"pitch by 0.5 s (degrees)", pitchedBy(0.5f)},
+          {"pitch by 1.05 s (degrees)", pitchedBy(1.05f)},
+          {"crash protection (s)", protection, 1.7f + dt}}},
+        {"crash protection",
+         KeyCode::Slash,
+         false,
+         false,
+         1.0f,
+         {{"crash protection (s)", protection, 0.5f + dt}}},
+        {"manual (top-row 2 held)",
+         KeyCode::Alpha2,
+         true,
+         false,
+         1.5f,
+         {{"speed after 1.5 s (km/h)", [](const std::vector<Sample>& s) { return s.back().kmh; }}}},
+    };
+    for (const Stunt& st : stunts) {
+        SCOPED_TRACE(st.what);
+        std::vector<std::vector<float>> results(st.outcomes.size());
+        std::vector<std::string> where;
+        for (int fps : kAllFrameRates)
+            for (int phase = 0; phase < 4; ++phase) {
+                At(fps);
+                if (st.floating) {
+                    rb->useGravity = false;
+                    bike->transform().SetPositionAndRotation({0, 60, 150}, Quaternion::identity());
+                    rb->SetVelocity({});
+                    rb->SetAngularVelocity({});
+                    Frame();
+                    rb->SetVelocity({});
+                    rb->SetAngularVelocity({});
+                }
+                // A short frame moves the press to another point between two physics steps.
+                fw::Input::BeginFrame(0.005f * static_cast<float>(phase));
+                w.Step(0.005f * static_cast<float>(phase));
+                std::vector<Sample> samples;
+                const std::size_t steps = static_cast<std::size_t>(std::lround(st.seconds / dt));
+                Key(st.key, true);
+                Frame();
+                if (!st.held) Key(st.key, false);
+                probe.onStep = [&] {
+                    const fw::Transform& t = bike->transform();
+                    const Vector3 f = rb->rotation() * t.InverseTransformDirection(t.forward());
+                    samples.push_back({rb->position(), rb->angularVelocity(),
+                                       rb->rotation() * t.InverseTransformDirection(t.right()),
+                                       rb->rotation() * t.InverseTransformDirection(t.up()),
+                                       std::atan2(f.x, f.z) * fw::kRad2Deg,
+                                       std::asin(fw::Mathf::Clamp(f.y, -1.0f, 1.0f)) * fw::kRad2Deg,
+                                       rb->velocity().magnitude() * 3.6f, Airborne(), pedals->stuntIsOn});
+                };
+                while (samples.size() < steps) Frame();
+                probe.onStep = nullptr;
+                Key(st.key, false);
+                samples.resize(steps);
+                for (std::size_t i = 0; i < st.outcomes.size(); ++i)
+                    results[i].push_back(st.outcomes[i].measure(samples));
+                where.push_back(std::to_string(fps) + " fps, phase " + std::to_string(phase));
+                rb->useGravity = true;
+                Run(1.0f);  // every routine of the stunt has ended
+                hub->restartBike = false;
+            }
+        for (std::size_t i = 0; i < st.outcomes.size(); ++i) {
+            const std::vector<float>& r = results[i];
+            const auto [lo, hi] = std::minmax_element(r.begin(), r.end());
+            const float mid = (*lo + *hi) / 2.0f;
+            std::printf("%s, %s: %.3f .. %.3f (%s .. %s)\n", st.what, st.outcomes[i].what, *lo, *hi,
+                        where[lo - r.begin()].c_str(), where[hi - r.begin()].c_str());
+            if (st.outcomes[i].expected != 0.0f) {
+                EXPECT_NEAR(mid, st.outcomes[i].expected, 0.5f * dt) << st.outcomes[i].what;
+            }
+            EXPECT_LE(*hi - mid, 0.05f * std::fabs(mid))
+                << st.outcomes[i].what << ": " << *lo << " at " << where[lo - r.begin()] << " .. " << *hi
+                << " at " << where[hi - r.begin()];
+        }
+    }
+}
+
+// A fall while a stunt keeps crash detection off counts only when that stunt lets go of it: 0.5 s after the
+// crash protection key, 1.2 s after the half turn's, at every frame rate.
+TEST_F(RideTimeTest, AFallDuringAStuntCountsOnlyWhenTheStuntEnds) {
+    auto& probe = w.CreateObject("probe").AddComponent<StepProbe>();
+    const float dt = fw::Time::fixedDeltaTime;
+    struct Case {
+        const char* what;
+        KeyCode key;
+        float tipAt, ends;  // seconds after the press
+    } cases[] = {{"crash protection", KeyCode::Slash, 0.4f, 0.5f}, {"half turn", KeyCode::M, 1.1f, 1.2f}};
+    for (int fps : kAllFrameRates)
+        for (const Case& c : cases) {
+            SCOPED_TRACE(::testing::Message() << c.what << ", " << fps << " fps");
+            At(fps);
+            Tap(c.key);
+            int steps = 0, crashedAt = -1;
+            probe.onStep = [&] {
+                if (crashedAt < 0 && bike->crashed) crashedAt = steps;
+                ++steps;
+            };
+            // A bicycle tipped over rights itself in a few tenths (its weight hangs low): it is tipped just
+            // before the stunt ends.
+            RunUntil(2.0f, [&] { return static_cast<float>(steps) * dt >= c.tipAt; });
+            ASSERT_FALSE(bike->crashed);
+            bike->transform().SetRotation(Quaternion::Euler(0, bike->transform().localEulerAngles().y, 85));
+            RunUntil(3.0f, [&] { return crashedAt >= 0; });
+            probe.onStep = nullptr;
+            // The step that lets go of the flag, or the one after it (the pedals may step after the bicycle).
+            EXPECT_GE(static_cast<float>(crashedAt) * dt, c.ends - 1e-4f);
+            EXPECT_LE(static_cast<float>(crashedAt) * dt, c.ends + 2.0f * dt + 1e-4f);
+            Run(0.5f);
+        }
 }
 
 }  // namespace

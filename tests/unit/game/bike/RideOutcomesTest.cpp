@@ -181,7 +181,9 @@ TEST_F(RideOutcomesTest, BrakingMovesTheWeightForwardAndUpOrWithBothBrakesDown) 
         Key(KeyCode::DownArrow, false);
         Key(KeyCode::X, false);
         EXPECT_GT(braking.z, riding.z + 0.05f);
-        EXPECT_GT((braking.y - riding.y) * c.sign, 0.04f);
+        // A step of the front brake raises the weight by frontBrakePower / 200000 (0.00195 m for the
+        // hardtail's 390 N m), the rear brake lowers it by 0.0025 m.
+        EXPECT_GT((braking.y - riding.y) * c.sign, 0.02f);
         EXPECT_FALSE(bike->crashed);
     }
 }

@@ -116,10 +116,19 @@ TEST_F(BicycleStepTest, ReverseModeDrivesBackwardsAndTurnsForwardAboveItsCap) {
     hub->Vertical = 1.0f;
     Step();
     EXPECT_NE(rear().suspensionSpring.spring, 200000.0f);
-    // Above LegsPower * V / 100 km/h the torque points forwards.
-    SetSpeed(bike->LegsPower / 100.0f / 3.6f + 1.0f);
+    // Rolling backwards faster than LegsPower * V / 100 km/h the torque points forwards: that caps the
+    // backwards speed.
+    hub->Vertical = 0.5f;
+    const float cap = bike->LegsPower * 0.5f / 100.0f;  // km/h
+    SetSpeed(-(cap + 3.6f) / 3.6f);
     Step();
-    EXPECT_GT(rear().motorTorque, 0.0f);
+    EXPECT_NEAR(rear().motorTorque, 3.6f * 50.0f, 1.0f);
+    // A forward roll, however fast, never turns into a forward push: it is pedalled against as from rest.
+    for (float kmh : {0.5f, 5.0f, 30.0f}) {
+        SetSpeed(kmh / 3.6f);
+        Step();
+        EXPECT_FLOAT_EQ(rear().motorTorque, bike->LegsPower * 0.5f * -0.5f) << kmh << " km/h";
+    }
 }
 
 TEST_F(BicycleStepTest, OnlyFullPedallingIsHardPedalling) {
@@ -414,6 +423,53 @@ TEST_F(BicycleStepTest, NonFiniteHubValuesReadAsZeroWithOneErrorLine) {
     hub->Horizontal = NAN;
     Step(3);
     EXPECT_EQ(fw::Log::LinesSince(before).size(), 2u);
+}
+
+// Every analogue command is held to -1..1 where it is read: a source that overshoots steers no further than
+// the steering limit, pedals no harder than full pedalling and shifts the weight no further than full shift;
+// one error line says so.
+TEST_F(BicycleStepTest, OutOfRangeHubValuesReadAsTheNearestEndWithOneErrorLine) {
+    using C = controlHub::Commands;
+    struct Case {
+        const char* what;
+        float controlHub::*field;
+        float C::*read;
+        float value, expected;
+    } cases[] = {
+        {"Horizontal 1.5", &controlHub::Horizontal, &C::Horizontal, 1.5f, 1.0f},
+        {"Horizontal -40", &controlHub::Horizontal, &C::Horizontal, -40.0f, -1.0f},
+        {"Vertical 3", &controlHub::Vertical, &C::Vertical, 3.0f, 1.0f},
+        {"Vertical -2", &controlHub::Vertical, &C::Vertical, -2.0f, -1.0f},
+        {"VerticalMassShift 1e30", &controlHub::VerticalMassShift, &C::VerticalMassShift, 1e30f, 1.0f},
+        {"HorizontalMassShift -1e30", &controlHub::HorizontalMassShift, &C::HorizontalMassShift, -1e30f,
+         -1.0f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        hub->Vertical = hub->Horizontal = hub->VerticalMassShift = hub->HorizontalMassShift = 0.0f;
+        Step();
+        const std::size_t before = fw::Log::LineCount();
+        hub->*c.field = c.value;
+        SetSpeed(3.0f);
+        Step(5);
+        EXPECT_EQ(hub->Read().*c.read, c.expected);
+        EXPECT_LE(std::fabs(front().steerAngle), bike->tempMaxWheelAngle + 1e-4f);
+        EXPECT_LE(std::fabs(bike->tmpMassShift), 0.08f + 1e-6f);
+        EXPECT_LE(std::fabs(bike->CoM->localPosition().x), 0.025f + 1e-6f);
+        EXPECT_LE(rear().motorTorque, bike->LegsPower * 1.2f + 1e-3f);
+        EXPECT_LE(front().brakeTorque, bike->frontBrakePower + 1e-3f);
+        const std::vector<std::string> lines = fw::Log::LinesSince(before);
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_NE(lines[0].find(std::string(c.what).substr(0, std::string(c.what).find(' '))),
+                  std::string::npos)
+            << lines[0];
+    }
+    hub->Vertical = hub->Horizontal = hub->VerticalMassShift = hub->HorizontalMassShift = 0.0f;
+    // The ends themselves are in range: no error line.
+    const std::size_t before = fw::Log::LineCount();
+    hub->Horizontal = -1.0f;
+    hub->VerticalMassShift = 1.0f;
+    Step(3);
+    EXPECT_EQ(fw::Log::LinesSince(before).size(), 0u);
 }
 
 }  // namespace

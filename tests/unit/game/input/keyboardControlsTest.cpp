@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "engine/core/Log.h"
@@ -31,11 +32,12 @@ protected:
     void TearDown() override { Input::Reset(); }
 
     void Frame() {
-        Input::BeginFrame(kFrame);
-        world.Step(kFrame);
+        Input::BeginFrame(frame);
+        world.Step(frame);
     }
     void Hold(KeyCode k, bool down) { Input::FeedKey(k, down, Input::kScript); }
 
+    float frame = kFrame;
     fw::World world;
     controlHub* hub = nullptr;
     keyboardControls* keys = nullptr;
@@ -107,32 +109,42 @@ TEST_F(KeyboardControlsTest, SteeringSensitivityScalesTheSteeringCommand) {
     fw::PlayerPrefs::SetInt("SteeringSensitivity", 100);
 }
 
-// F/V shift the weight fore and aft, E/Q sideways, by 0.1 a frame within -1..1, and drop to 0 on release.
-TEST_F(KeyboardControlsTest, MassShiftKeysStepByATenthAFrame) {
+// F/V shift the weight fore and aft, E/Q sideways, by 6 a second (0.1 a frame at 60 frames a second) within
+// -1..1, and drop to 0 on release: a press of a given length shifts the weight as far at every frame rate.
+TEST_F(KeyboardControlsTest, MassShiftKeysRampBySixASecondAtEveryFrameRate) {
     struct Case {
         KeyCode plus, minus;
         float controlHub::*field;
     } cases[] = {{KeyCode::F, KeyCode::V, &controlHub::VerticalMassShift},
                  {KeyCode::E, KeyCode::Q, &controlHub::HorizontalMassShift}};
-    for (const Case& c : cases) {
-        Hold(c.plus, true);
-        for (int i = 0; i < 6; ++i) Frame();
-        EXPECT_NEAR(hub->*c.field, 0.6f, 1e-6f);
-        Hold(c.minus, true);  // both held: +0.1 and -0.1 in the same frame
-        Frame();
-        EXPECT_NEAR(hub->*c.field, 0.6f, 1e-6f);
-        Hold(c.minus, false);
-        for (int i = 0; i < 10; ++i) Frame();
-        EXPECT_EQ(hub->*c.field, 1.0f);
-        Hold(c.plus, false);
-        Frame();
-        EXPECT_EQ(hub->*c.field, 0.0f);
-        Hold(c.minus, true);
-        for (int i = 0; i < 15; ++i) Frame();
-        EXPECT_EQ(hub->*c.field, -1.0f);
-        Hold(c.minus, false);
-        Frame();
-        EXPECT_EQ(hub->*c.field, 0.0f);
+    for (int fps : {30, 50, 60, 75, 120, 144, 240}) {
+        frame = 1.0f / static_cast<float>(fps);
+        // Whole frames of a press, as near to a tenth of a second as this rate allows.
+        const int tenth = static_cast<int>(std::lround(0.1f / frame));
+        const float shift = 6.0f * static_cast<float>(tenth) * frame;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(::testing::Message() << fps << " fps, " << fw::KeyName(c.plus));
+            Hold(c.plus, true);
+            for (int i = 0; i < tenth; ++i) Frame();
+            EXPECT_NEAR(hub->*c.field, shift, 1e-4f);
+            Hold(c.minus, true);  // both held: they cancel
+            Frame();
+            EXPECT_NEAR(hub->*c.field, shift, 1e-4f);
+            Hold(c.minus, false);
+            for (int i = 0; i < 2 * tenth; ++i) Frame();
+            EXPECT_EQ(hub->*c.field, 1.0f);
+            Hold(c.plus, false);
+            Frame();
+            EXPECT_EQ(hub->*c.field, 0.0f);
+            Hold(c.minus, true);
+            for (int i = 0; i < tenth; ++i) Frame();
+            EXPECT_NEAR(hub->*c.field, -shift, 1e-4f);
+            for (int i = 0; i < 2 * tenth; ++i) Frame();
+            EXPECT_EQ(hub->*c.field, -1.0f);
+            Hold(c.minus, false);
+            Frame();
+            EXPECT_EQ(hub->*c.field, 0.0f);
+        }
     }
 }
 
