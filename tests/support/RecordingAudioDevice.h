@@ -17,9 +17,9 @@ public:
     explicit RecordingAudioDevice(float frameSeconds, int rate = 22050)
         : mixer_(rate, 1), rate_(rate), frameSeconds_(frameSeconds) {}
 
-    void Submit(const std::vector<fw::MixVoice>& voices, float masterVolume) override {
-        this->voices = voices;
-        mixer_.Submit(voices, masterVolume);
+    void Submit(const std::vector<fw::MixVoice>& submitted, float masterVolume) override {
+        voices = submitted;
+        mixer_.Submit(submitted, masterVolume);
         const auto n = static_cast<std::size_t>(std::lround(frameSeconds_ * static_cast<float>(rate_)));
         const std::size_t at = samples.size();
         samples.resize(at + n);
