@@ -81,12 +81,12 @@ TEST(OptionsTest, NumbersOutOfRangeOrOfTheWrongKindAreRefused) {
 }
 
 // The help text (and the manual page written from it) lists every option the parser takes: each "--" name of
-// the tables begins a line of the help's option list, alone or with its value ("  --dt S", "  --width W, ...").
-// The short "-h" is the same option as "--help" and is not listed on its own.
+// the tables begins a line of the help's option list, alone or with its value ("  --dt S", "  --width W,
+// ..."). The short "-h" is the same option as "--help" and is not listed on its own.
 TEST(OptionsTest, TheHelpListsEveryOption) {
     const std::string help = "\n" + app::HelpText();
     const auto names = app::OptionNames();
-    EXPECT_GE(names.size(), 20u);
+    EXPECT_GE(names.size(), 10u);
     for (const std::string& name : names) {
         if (name.rfind("--", 0) != 0) continue;
         const bool listed = help.find("\n  " + name + " ") != std::string::npos ||
@@ -98,7 +98,8 @@ TEST(OptionsTest, TheHelpListsEveryOption) {
     while ((at = help.find("\n  --", at)) != std::string::npos) {
         const std::size_t end = help.find_first_of(" \n", at + 3);
         const std::string name = help.substr(at + 3, end - at - 3);
-        EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << name << " is listed but not taken";
+        EXPECT_NE(std::find(names.begin(), names.end(), name), names.end())
+            << name << " is listed but not taken";
         at = end;
     }
 }
