@@ -14,22 +14,8 @@ set -euo pipefail
 shopt -s inherit_errexit
 cache=${FW_DEPS_CACHE:-$HOME/.cache/freewheel-deps}
 out=${1:-$cache/sources}
-sudo_cmd=()
-[[ $(id -u) -ne 0 ]] && sudo_cmd=(sudo)
-
-need_packages() {
-  local missing=()
-  for p in "$@"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-  done
-  if ((${#missing[@]})); then
-    # Messages go to stderr: this script prints its result on stdout.
-    echo "Installing: ${missing[*]}" >&2
-    export DEBIAN_FRONTEND=noninteractive
-    "${sudo_cmd[@]}" apt-get update -qq >&2
-    "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >&2
-  fi
-}
+# shellcheck source=scripts/packages.sh
+source "$(dirname "${BASH_SOURCE[0]}")/packages.sh"
 
 # apt-get source needs a deb-src line; Debian 12's default sources have none.
 ensure_deb_src() {

@@ -17,22 +17,8 @@ cd "$(dirname "$0")/.."
 root=$PWD
 cache=${FW_WEB_CACHE:-$HOME/.cache/freewheel-web}
 jobs=${FW_JOBS:-$(nproc)}
-sudo_cmd=()
-[[ $(id -u) -ne 0 ]] && sudo_cmd=(sudo)
-
-need_packages() {
-  local missing=()
-  for p in "$@"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-  done
-  if ((${#missing[@]})); then
-    # Messages go to stderr: the functions that call this print their result on stdout.
-    echo "Installing: ${missing[*]}" >&2
-    export DEBIAN_FRONTEND=noninteractive
-    "${sudo_cmd[@]}" apt-get update -qq >&2
-    "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >&2
-  fi
-}
+# shellcheck source=scripts/packages.sh
+source scripts/packages.sh
 
 # The browser's tools, and the libraries' sources (scripts/sources.sh): CMake builds the libraries with
 # emscripten as part of the game's build (cmake/SourceDeps.cmake), through ccache. Prints the sources folder.
