@@ -52,7 +52,8 @@ math(EXPR fw_length "${fw_to} - ${fw_from}")
 string(SUBSTRING "${fw_font_licence}" ${fw_from} ${fw_length} fw_font_paragraph)
 string(REPLACE "\nFiles: *\n" "\nFiles: assets/fonts/*\n" fw_font_paragraph "${fw_font_paragraph}")
 string(STRIP "${fw_font_paragraph}" fw_font_paragraph)
-file(WRITE ${FW_BUILD}/packaging/copyright "${fw_copyright}\n${fw_font_paragraph}\n")
+string(STRIP "${fw_copyright}" fw_copyright)
+file(WRITE ${FW_BUILD}/packaging/copyright "${fw_copyright}\n\n${fw_font_paragraph}\n")
 install(FILES ${FW_BUILD}/packaging/copyright ${FW_BUILD}/packaging/changelog.gz
         DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/freewheel)
 # What lintian says of the package that is meant so (docs/platform.md).
