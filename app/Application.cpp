@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 
 #ifdef __EMSCRIPTEN__
@@ -113,6 +114,16 @@ int Start(const Options& o) {
     fw::SetHeadless(o.headless);
     if (fw::EnsureDir(fw::DataDir())) fw::OpenSessionLog(fw::DefaultLogPath());
     const std::string assets = fw::AssetsDir();
+    // Without its data the game would start with a page of errors about every file it misses: say it once.
+    // (On a phone the data is inside the app's package, which the file layer reads; there is no folder.)
+    if (!assets.empty() && !std::filesystem::is_directory(std::filesystem::path(assets) / "levels")) {
+        std::fprintf(
+            stderr,
+            "freewheel: no game data found: no folder with levels/ at ../share/freewheel or assets beside "
+            "the program, nor at %s; install the game or keep its assets folder beside it\n",
+            assets.c_str());
+        return 1;
+    }
     fw::Log::Info("Assets folder: " + (assets.empty() ? std::string("the app's package") : assets));
     fw::SetNetworkForcedOffline(o.offline);
     fw::OnScreenControls::SetForceVisible(o.touchControls);

@@ -193,6 +193,14 @@ Log:   freewheel.log in the same folder (the last five sessions), and standard e
 )";
 }
 
+std::vector<std::string> OptionNames() {
+    std::vector<std::string> names;
+    for (const auto& o : kFlags) names.emplace_back(o.name);
+    for (const auto& o : kTexts) names.emplace_back(o.name);
+    for (const auto& o : kValues) names.emplace_back(o.name);
+    return names;
+}
+
 std::string VersionText() {
     return std::string("freewheel ") + FW_VERSION + "\n";
 }

@@ -39,6 +39,9 @@ struct ParseResult {
 ParseResult ParseOptions(const std::vector<std::string>& args);
 /// The text --help prints.
 std::string HelpText();
+/// Every option name the parser takes ("--headless", "-h", ...), from its tables: the help text and the
+/// manual page (written from the help text) must list each one.
+std::vector<std::string> OptionNames();
 /// The text --version prints: "freewheel VERSION" and a newline.
 std::string VersionText();
 

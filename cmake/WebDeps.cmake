@@ -1,32 +1,7 @@
-# The browser build's libraries: SDL2, Bullet, FreeType and SQLite built with emscripten from Debian's source packages by
-# scripts/web.sh into FW_WEB_PREFIX, and the header-only libraries copied there. They take the names the
-# desktop build gets from find_package, so the rest of the build is the same for both.
-set(FW_WEB_PREFIX "" CACHE PATH "Folder of the browser build's libraries (scripts/web.sh fills it)")
-if(NOT EXISTS "${FW_WEB_PREFIX}/lib/libSDL2.a")
-  message(FATAL_ERROR "FW_WEB_PREFIX='${FW_WEB_PREFIX}' holds no browser libraries; build with scripts/web.sh")
-endif()
-# Our SDL2 and headers come before emscripten's own SDL headers.
-include_directories(BEFORE SYSTEM ${FW_WEB_PREFIX}/include/SDL2 ${FW_WEB_PREFIX}/include)
+# The browser build's own settings. Its libraries are built from their sources like those of every build that
+# takes nothing from the system (cmake/SourceDeps.cmake); scripts/web.sh lays the sources out.
 add_compile_options(-fexceptions)
 add_link_options(-fexceptions)
-
-function(fw_web_lib name)
-  add_library(${name} INTERFACE IMPORTED GLOBAL)
-  set_target_properties(${name} PROPERTIES ${ARGN})
-endfunction()
-fw_web_lib(SDL2::SDL2 INTERFACE_LINK_LIBRARIES ${FW_WEB_PREFIX}/lib/libSDL2.a)
-fw_web_lib(Freetype::Freetype INTERFACE_LINK_LIBRARIES ${FW_WEB_PREFIX}/lib/libfreetype.a
-           INTERFACE_INCLUDE_DIRECTORIES ${FW_WEB_PREFIX}/include/freetype2)
-fw_web_lib(SQLite::SQLite3 INTERFACE_LINK_LIBRARIES ${FW_WEB_PREFIX}/lib/libsqlite3.a)
-fw_web_lib(fmt::fmt INTERFACE_COMPILE_DEFINITIONS FMT_HEADER_ONLY)
-fw_web_lib(spdlog::spdlog INTERFACE_LINK_LIBRARIES fmt::fmt)
-# WebGL 2 is OpenGL ES 3.0 with emscripten's own headers: no loader library.
-fw_web_lib(PkgConfig::EPOXY INTERFACE_LINK_OPTIONS -sMAX_WEBGL_VERSION=2)
-add_library(Threads::Threads INTERFACE IMPORTED GLOBAL)
-set(BULLET_INCLUDE_DIRS ${FW_WEB_PREFIX}/include/bullet)
-set(BULLET_LIBRARIES ${FW_WEB_PREFIX}/lib/libBulletDynamics.a ${FW_WEB_PREFIX}/lib/libBulletCollision.a
-    ${FW_WEB_PREFIX}/lib/libLinearMath.a)
-set(FW_STB_INCLUDE_DIR ${FW_WEB_PREFIX}/include/stb)
 set(FW_BUILD_TESTS OFF CACHE BOOL "" FORCE)
 set(FW_BUILD_BENCH OFF CACHE BOOL "" FORCE)
 

@@ -8,6 +8,7 @@ packages=(
   libspdlog-dev libfmt-dev libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core xvfb xauth sqlite3 ccache python3
   desktop-file-utils appstream dpkg-dev clang libc++-dev libc++abi-dev googletest libclang-rt-dev
+  tcl groovy lintian
 )
 missing=()
 for p in "${packages[@]}"; do

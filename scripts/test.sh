@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything (release preset unless FW_PRESET says otherwise) and runs every
-# test: unit tests, scenarios and the on-screen smoke test under a virtual X server; the unit tests also run
-# built with clang and libc++ (scripts/test-libcxx.sh), the fuzz targets run for a few seconds each
+# test: unit tests, scenarios and the on-screen smoke test under a virtual X server; the portable build (clang,
+# libc++, every library from its sources, as for a phone) builds and runs its unit tests, a ride and the
+# Android project's check (scripts/test-portable.sh), the fuzz targets run for a few seconds each
 # (scripts/fuzz.sh) and the browser build's scenarios run in headless Chromium (scripts/web.sh test).
 # FW_JOBS sets the number of parallel jobs (default: all cores).
 set -euo pipefail
@@ -13,7 +14,7 @@ preset=${FW_PRESET:-release}
 jobs=${FW_JOBS:-$(nproc)}
 cmake --preset "$preset"
 cmake --build --preset "$preset" -j "$jobs"
-scripts/test-libcxx.sh
+scripts/test-portable.sh  # clang, libc++, every library from its sources, as for a phone
 scripts/fuzz.sh  # every fuzz target for a few seconds under the sanitizers (its own clang build)
 scripts/web.sh test  # the browser build, its scenarios run inside the page in headless Chromium
 # The smoke test draws real frames; give it a virtual screen when there is none.

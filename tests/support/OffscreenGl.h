@@ -2,7 +2,11 @@
 // An off-screen GL ES 3.0 context on the X display (Xvfb in CI): an EGL pbuffer, current while the object
 // lives. The GL tests and the GL benchmarks draw real frames into it.
 
+#ifdef FW_GLES3_HEADERS
+#include <EGL/egl.h>
+#else
 #include <epoxy/egl.h>
+#endif
 
 #include <chrono>
 #include <cstdlib>

@@ -14,7 +14,7 @@ cp -a "$work/stage" "$work/copy"
 rm -rf "$work/stage"
 cp "$scenario" "$work/ride.scn"
 mkdir -p "$work/home"
-game=$work/copy/bin/freewheel
+game=$work/copy/games/freewheel
 
 fail() {
   echo "FAIL: $*" >&2

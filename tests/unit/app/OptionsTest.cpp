@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "app/Options.h"
 
 using app::ParseOptions;
@@ -76,4 +78,28 @@ TEST(OptionsTest, NumbersOutOfRangeOrOfTheWrongKindAreRefused) {
     }
     EXPECT_EQ(ParseOptions({"--dt", "0.0001", "--frames", "1e3"}).error, "");
     EXPECT_EQ(*ParseOptions({"--frames", "1e3"}).options.frames, 1000);
+}
+
+// The help text (and the manual page written from it) lists every option the parser takes: each "--" name of
+// the tables begins a line of the help's option list, alone or with its value ("  --dt S", "  --width W,
+// ..."). The short "-h" is the same option as "--help" and is not listed on its own.
+TEST(OptionsTest, TheHelpListsEveryOption) {
+    const std::string help = "\n" + app::HelpText();
+    const auto names = app::OptionNames();
+    EXPECT_GE(names.size(), 10u);
+    for (const std::string& name : names) {
+        if (name.rfind("--", 0) != 0) continue;
+        const bool listed = help.find("\n  " + name + " ") != std::string::npos ||
+                            help.find(", " + name + " ") != std::string::npos;
+        EXPECT_TRUE(listed) << name << " is not in the help text";
+    }
+    // The option list the manual page is written from has no entry the parser does not take.
+    std::size_t at = 0;
+    while ((at = help.find("\n  --", at)) != std::string::npos) {
+        const std::size_t end = help.find_first_of(" \n", at + 3);
+        const std::string name = help.substr(at + 3, end - at - 3);
+        EXPECT_NE(std::find(names.begin(), names.end(), name), names.end())
+            << name << " is listed but not taken";
+        at = end;
+    }
 }

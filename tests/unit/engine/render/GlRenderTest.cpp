@@ -1,12 +1,12 @@
 // Draws real frames with the GL renderer into an off-screen surface of the X display (Xvfb in CI).
 
-#include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
+#include "engine/render/Gl.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSystem.h"
