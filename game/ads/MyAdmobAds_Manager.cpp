@@ -521,7 +521,7 @@ void MyAdmobAds_Manager::GiveReward() {
             break;
         case static_cast<int>(RewardCode::DoubleCoins): {
             // The whole balance again; a negative balance (an edited store) is left as it is, not doubled.
-            coins::Add(std::max(coins::Balance(), 0));
+            coins::Double();
             RunRewardContinuation(RewardCode::DoubleCoins);
             break;
         }

@@ -37,7 +37,12 @@ bool GhostRider::Load() {
     const int best = PlayerPrefs::GetInt(key);
     if (best <= 0) return false;
     const std::string file = records::GhostFileName(key);
-    const std::optional<std::string> bytes = PlayerPrefs::Store()->ReadFile(file);
+    // After a kill while a record was being saved, two recordings may be there: the one of this record.
+    const std::optional<std::string> bytes = PlayerPrefs::Store()->ReadFile(file, [best](std::string_view b) {
+        std::string ignored;
+        const auto r = GhostRecording::Decode(b, ignored);
+        return r && r->bestHundredths == best;
+    });
     if (!bytes) {
         fw::Log::Error("GhostRider: the recording of the record " + key +
                        " is missing; riding without a ghost");

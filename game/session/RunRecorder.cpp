@@ -62,12 +62,11 @@ void RunRecorder::FinishReached() {
     newRecord_ = records::Beats(runHundredths_, best);
     if (newRecord_) {
         recording_.bestHundredths = runHundredths_;
-        // The recording goes first: a record always finds its own ghost, or none when saving it failed.
-        if (PlayerPrefs::Store()->WriteFile(records::GhostFileName(key_), recording_.Encode()))
-            fw::Log::Info("New record on " + key_ + ": " + records::FormatTime(runHundredths_));
-        else
-            fw::Log::Error("RunRecorder: the ghost of the new record on " + key_ + " could not be saved");
-        PlayerPrefs::SetInt(key_, runHundredths_);
+        // The record and its ghost are one change: the ghost is saved first, the old one kept until the
+        // record is committed, and both are held and saved later when the disk is full.
+        PlayerPrefs::Store()->SetIntWithFile(key_, runHundredths_, records::GhostFileName(key_),
+                                             recording_.Encode());
+        fw::Log::Info("New record on " + key_ + ": " + records::FormatTime(runHundredths_));
     } else {
         fw::Log::Info("Finished " + key_ + " in " + records::FormatTime(runHundredths_) +
                       "; the record stays " + records::FormatTime(best));
