@@ -603,9 +603,12 @@ std::unique_ptr<PrefsStore> PrefsStore::Open(const std::string& path, PrefsOpenD
         }
         std::error_code ec;
         fs::create_directories(dir, ec);
-        if (ec || !fs::is_directory(dir, ec))
+        if (ec || !fs::is_directory(dir, ec)) {
+            // A disk full before the first save: tried again once there is room.
+            const std::string room = RoomProblem(path, ec.value());
             return fallBack("its folder " + dir.string() + " cannot be created: " + ec.message(),
-                            "its folder cannot be created", false);
+                            room.empty() ? "its folder cannot be made" : room, true);
+        }
     }
 
     KeepLeftBehindLogs(path);
@@ -636,6 +639,8 @@ std::unique_ptr<PrefsStore> PrefsStore::Open(const std::string& path, PrefsOpenD
 }
 
 bool PrefsStore::Reopen() {
+    std::error_code ec;
+    if (const fs::path dir = fs::path(path_).parent_path(); !dir.empty()) fs::create_directories(dir, ec);
     KeepLeftBehindLogs(path_);
     Attempt a = TryOpen(path_, false);
     if (a.outcome != Outcome::kReady) {
