@@ -13,6 +13,13 @@ namespace fw::Log {
 void Info(std::string_view line);
 /// Writes an error line.
 void Error(std::string_view line);
+/// Writes an error line unless one was already written for `topic` in this run (a stored key, a file's
+/// path): a fault met at every scene load or every read is said once. Returns true when it wrote the line.
+bool ErrorOnce(std::string_view topic, std::string_view line);
+/// The same, the line being its own topic (a file's error that names the file and what is wrong with it).
+bool ErrorOnce(std::string_view line);
+/// Forgets which topics were said, as a new run would (tests).
+void ForgetSaid();
 /// Also writes every later line to this file (appending). Returns false, with an error line, if it can't.
 bool OpenFile(const std::string& path);
 /// Silences stderr (lines are still kept in memory and in the file). Used by tests and benchmarks.
