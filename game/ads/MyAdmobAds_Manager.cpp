@@ -20,6 +20,7 @@
 #include "game/state/LoadScene.h"
 #include "game/state/PrefKeys.h"
 #include "game/state/SceneNames.h"
+#include "game/state/StoredValues.h"
 
 namespace PlayerPrefs = fw::PlayerPrefs;
 using fw::Log::Error;
@@ -314,7 +315,7 @@ void MyAdmobAds_Manager::GiveInterstialAds() {
 }
 
 void MyAdmobAds_Manager::RunInterstitialContinuation() {
-    const int code = PlayerPrefs::GetInt(keys::InterstialAdType);
+    const int code = stored::Read(keys::InterstialAdType);
     if (code < 0 || code >= kInterstitialCodes) return;
     const Continuation& next = interstitialContinuations_[static_cast<std::size_t>(code)];
     if (!next.run) {
@@ -507,7 +508,7 @@ void MyAdmobAds_Manager::RegisterEventHandlersRewarded(const std::shared_ptr<fw:
 }
 
 void MyAdmobAds_Manager::GiveReward() {
-    const int code = PlayerPrefs::GetInt(keys::RewardedVideoType);
+    const int code = stored::Read(keys::RewardedVideoType);
     switch (code) {
         case static_cast<int>(RewardCode::FreeCoins):
             coins::Add(kFreeCoins);

@@ -10,6 +10,7 @@
 #include "game/session/RunRecords.h"
 #include "game/session/SessionHelpers.h"
 #include "game/state/PrefKeys.h"
+#include "game/state/StoredValues.h"
 
 namespace PlayerPrefs = fw::PlayerPrefs;
 
@@ -31,10 +32,10 @@ void GhostRider::Start() {
 }
 
 bool GhostRider::Load() {
-    if (PlayerPrefs::GetInt(keys::GhostRiderOff) != 0) return false;
+    if (stored::Read(keys::GhostRiderOff) != 0) return false;
     const std::string key = records::CurrentBestTimeKey();
     if (key.empty()) return false;
-    const int best = PlayerPrefs::GetInt(key);
+    const int best = stored::Read(key);
     if (best <= 0) return false;
     const std::string file = records::GhostFileName(key);
     // After a kill while a record was being saved, two recordings may be there: the one of this record.
@@ -44,8 +45,8 @@ bool GhostRider::Load() {
         return r && r->bestHundredths == best;
     });
     if (!bytes) {
-        fw::Log::Error("GhostRider: the recording of the record " + key +
-                       " is missing; riding without a ghost");
+        fw::Log::ErrorOnce("GhostRider: the recording of the record " + key +
+                           " is missing; riding without a ghost");
         return false;
     }
     std::string why;
@@ -56,8 +57,8 @@ bool GhostRider::Load() {
         recording_.reset();
     }
     if (!recording_) {
-        fw::Log::Error("GhostRider: the recording of the record " + key + " is damaged (" + why +
-                       "); riding without a ghost");
+        fw::Log::ErrorOnce("GhostRider: the recording of the record " + key + " is damaged (" + why +
+                           "); riding without a ghost");
         return false;
     }
     return true;

@@ -11,6 +11,7 @@
 #include "game/session/RunRecords.h"
 #include "game/session/SessionHelpers.h"
 #include "game/state/MyStaticMannager.h"
+#include "game/state/StoredValues.h"
 
 namespace PlayerPrefs = fw::PlayerPrefs;
 
@@ -58,7 +59,7 @@ void RunRecorder::FinishReached() {
     if (finished_ || key_.empty()) return;
     finished_ = true;
     runHundredths_ = records::ToHundredths(ridingSeconds());
-    const int best = PlayerPrefs::GetInt(key_);
+    const int best = stored::Read(key_);
     newRecord_ = records::Beats(runHundredths_, best);
     if (newRecord_) {
         recording_.bestHundredths = runHundredths_;

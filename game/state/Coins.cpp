@@ -8,6 +8,7 @@
 
 #include "engine/core/Assert.h"
 #include "game/state/PrefKeys.h"
+#include "game/state/StoredValues.h"
 
 namespace coins {
 namespace {
@@ -22,7 +23,7 @@ bool Change(const std::function<std::optional<int32_t>(int32_t)>& change,
 }  // namespace
 
 int32_t Balance() {
-    return fw::PlayerPrefs::GetInt(keys::TotalCoins);
+    return stored::Read(keys::TotalCoins);
 }
 
 int32_t Sum(int32_t balance, int64_t amount) {
@@ -36,7 +37,8 @@ int32_t Sum(int32_t balance, int64_t amount) {
 void Add(int64_t amount, std::initializer_list<fw::PrefWrite> alsoWrite) {
     FW_ASSERT(amount >= 0);
     const int64_t pay = std::max<int64_t>(amount, 0);
-    Change([pay](int32_t balance) { return Sum(balance, pay); }, alsoWrite);
+    // A balance below 0 (an edited store) is a fault, read as 0: coins earned count from there.
+    Change([pay](int32_t balance) { return Sum(std::max(balance, 0), pay); }, alsoWrite);
 }
 
 bool CanPay(int64_t price) {

@@ -10,6 +10,7 @@
 #include "engine/render/RenderSystem.h"
 #include "game/state/KeyBindings.h"
 #include "game/state/QualityLevel.h"
+#include "game/state/StoredValues.h"
 
 namespace settings {
 namespace {
@@ -46,7 +47,7 @@ int Get(Setting s) {
     if (s == Setting::Quality) return static_cast<int>(quality::Stored());
     if (s == Setting::RenderScale && !fw::PlayerPrefs::HasKey(i.key)) return LevelScale();
     if (!fw::PlayerPrefs::HasKey(i.key)) return i.def;
-    return std::clamp(fw::PlayerPrefs::GetInt(i.key), i.min, i.max);
+    return stored::ReadIn(i.key, {i.min, i.max, stored::Beyond::Clamp});
 }
 
 void Set(Setting s, int value) {
