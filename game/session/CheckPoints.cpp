@@ -1,5 +1,7 @@
 #include "game/session/CheckPoints.h"
 
+#include <algorithm>
+
 #include "engine/core/World.h"
 #include "engine/physics/Collider.h"
 #include "engine/prefs/PrefsStore.h"
@@ -35,10 +37,9 @@ void CheckPoints::OnTriggerEnter(fw::Collider& other) {
     session::DestroyChildren(gameObject());
     if (MyMusicMannager) MyMusicMannager->CheckPointSoundFunction();
     if (NextPoint) NextPoint->SetActive(true);
-    // The coins and the count are one save. A count already at the bottom of the range (an edited store)
-    // stays there instead of wrapping around.
+    // The coins and the count are one save. The count never goes below 0 (a count below it, from an edited
+    // store, reads 0).
     const int32_t remaining = stored::Read(keys::CheckPointRemaining);
-    coins::Add(kCheckPointCoins,
-               {{keys::CheckPointRemaining, remaining > INT32_MIN ? remaining - 1 : remaining}});
+    coins::Add(kCheckPointCoins, {{keys::CheckPointRemaining, std::max(remaining - 1, 0)}});
     gameObject().SetActive(false);
 }
