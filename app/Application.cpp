@@ -157,6 +157,16 @@ int Start(const Options& o) {
     // before the first frame, and the frames run later from the browser's own loop.
     auto loop = std::make_unique<Loop>();
     loop->o = o;
+    // A file the player named that is not a preference store (a folder, a document) is refused before any
+    // window opens, and left as it is.
+    const std::string prefsPath = PrefsPathFor(o);
+    loop->store = fw::PrefsStore::Open(
+        prefsPath, {.namedByPlayer = !o.prefs.empty() && prefsPath == o.prefs && o.prefs != ":memory:"});
+    if (!loop->store->refusal().empty() && !o.prefs.empty()) {
+        std::fprintf(stderr, "freewheel: --prefs %s: %s\nTry 'freewheel --help' for more information.\n",
+                     o.prefs.c_str(), loop->store->refusal().c_str());
+        return 2;
+    }
     if (o.headless) {
         loop->backend = fw::MakeHeadlessBackend(o.dt, o.width, o.height);
     } else {
@@ -186,7 +196,6 @@ int Start(const Options& o) {
         }
     }
 
-    loop->store = fw::PrefsStore::Open(PrefsPathFor(o));
     fw::PlayerPrefs::SetStore(loop->store.get());
     // The command line's quality is kept, as the settings would keep it.
     if (auto level = quality::Parse(o.quality)) quality::Store(*level);

@@ -138,9 +138,16 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             value = a.substr(eq + 1);
             inlineValue = true;
         }
+        // The next word is the value unless it is an option itself: "--prefs --headless" lacks its value.
+        // A value that starts with dashes is given as "--name=VALUE".
+        std::string lacking;  // what stands where the value should be, for the error
         auto takeValue = [&]() -> bool {
             if (inlineValue) return true;
             if (i + 1 >= args.size()) return false;
+            if (const std::string& next = args[i + 1]; next.rfind("--", 0) == 0 || next == "-h") {
+                lacking = ", not the option '" + next + "'";
+                return false;
+            }
             value = args[++i];
             return true;
         };
@@ -148,10 +155,10 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             if (inlineValue) return fail(name + " takes no value");
             o.*flag->field = true;
         } else if (const TextOption* text = Find(kTexts, name)) {
-            if (!takeValue() || value.empty()) return fail(name + " needs a value");
+            if (!takeValue() || value.empty()) return fail(name + " needs a value" + lacking);
             o.*text->field = value;
         } else if (const ValueOption* option = Find(kValues, name)) {
-            if (!takeValue()) return fail(name + " needs " + option->needs);
+            if (!takeValue()) return fail(name + " needs " + option->needs + lacking);
             if (std::string error = option->apply(o, name, value); !error.empty()) return fail(error);
         } else {
             return fail("unknown option '" + a + "'");

@@ -1,5 +1,6 @@
 // freewheel: the game's one executable.
 
+#include <csignal>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -19,6 +20,11 @@ int Ended(int status) {
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifdef SIGXFSZ
+    // A file-size limit (ulimit -f) must not end the game: a write past it then fails with EFBIG, which the
+    // preference store and the file layer treat like a full disk.
+    std::signal(SIGXFSZ, SIG_IGN);
+#endif
     std::vector<std::string> args(argv + 1, argv + argc);
     app::ParseResult parsed = app::ParseOptions(args);
     if (!parsed.error.empty()) {

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/prefs/PrefsStore.h"
@@ -51,5 +52,23 @@ void BM_PrefsPurchaseWrite(benchmark::State& state) {
     std::filesystem::remove_all(std::filesystem::path(path).parent_path());
 }
 BENCHMARK(BM_PrefsPurchaseWrite)->Unit(benchmark::kMicrosecond);
+
+// Opening the store: the full integrity check of every page and index, the schema check, reading every row.
+// Arg: keys in the store (a player's store holds about 150; 5000 is far more than the game writes).
+void BM_PrefsOpen(benchmark::State& state) {
+    fw::Log::SetQuiet(true);
+    std::string path = TempStorePath();
+    {
+        auto store = fw::PrefsStore::Open(path);
+        std::vector<fw::PrefWrite> writes;
+        std::vector<std::string> keys;
+        for (int i = 0; i < state.range(0); ++i) keys.push_back(fw::NumberedKey("MyPointLevellocked", i));
+        for (const std::string& k : keys) writes.push_back({k, 2});
+        store->SetInts(writes);
+    }
+    for (auto _ : state) benchmark::DoNotOptimize(fw::PrefsStore::Open(path)->size());
+    std::filesystem::remove_all(std::filesystem::path(path).parent_path());
+}
+BENCHMARK(BM_PrefsOpen)->Arg(150)->Arg(5000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

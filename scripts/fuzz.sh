@@ -18,7 +18,7 @@ seconds=${FW_FUZZ_SECONDS:-4}
 seed=${FW_FUZZ_SEED:-1}
 jobs=${FW_FUZZ_JOBS:-2}
 targets=("$@")
-((${#targets[@]})) || targets=(font level bicycle links scenario gltf png wav)
+((${#targets[@]})) || targets=(font level bicycle links scenario gltf png wav ghost)
 
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j "$jobs"

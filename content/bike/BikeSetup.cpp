@@ -204,7 +204,7 @@ BikeSetupResult LoadBikeSetup(const std::string& name) {
 BikeSetup BikeSetupOrDefault(const std::string& name) {
     BikeSetupResult r = LoadBikeSetup(name);
     if (r.ok()) return r.setup;
-    fw::Log::Error("Bicycle setup " + r.error + "; the standard values are used");
+    fw::Log::ErrorOnce("Bicycle setup " + r.error + "; the standard values are used");
     BikeSetup fallback;
     fallback.name = name;
     return fallback;

@@ -174,7 +174,7 @@ std::shared_ptr<fw::AudioClip> LoadSound(std::string_view name) {
 #endif
     fw::AudioClipLoad load = fw::AudioClip::LoadWav(path.string());
     if (!load.ok()) {
-        fw::Log::Error("LoadSound: " + load.error);
+        fw::Log::ErrorOnce("LoadSound: " + load.error);
         return nullptr;
     }
     cache.emplace(std::string(name), load.clip);

@@ -145,7 +145,7 @@ MapLevels BuildLevels(fw::World& w, const maps::MapPlan& plan, const std::string
     MapLevels out;
     maps::LevelSetLoad load = maps::LoadLevelsFor(plan);
     if (!load.ok()) {
-        fw::Log::Error("GamePlay: " + load.error);
+        fw::Log::ErrorOnce("GamePlay: " + load.error);
         return out;
     }
     for (std::size_t i = 0; i < load.set.levels.size(); ++i) {

@@ -16,6 +16,7 @@
 #include "engine/ui/UiFactory.h"
 #include "game/session/MyCanvasMannager.h"
 #include "game/session/Timer.h"
+#include "game/state/SavingNotice.h"
 
 namespace content {
 namespace {
@@ -255,6 +256,10 @@ MyCanvasMannager& BuildGamePlayUi(fw::World& w) {
     focus.AddPanel({.panel = c.GameOverPannel,
                     .first = {button("ExteraTimeBtnFunction"), button("RestartBtnFunction.gameover")}});
     focus.AddPanel({.panel = c.CompletePannel, .first = {button("NextBtnFunction")}});
+    // Over everything, under the time badge: said only while progress cannot be saved, and when it is again.
+    fw::CreateText(w, "SavingNotice", root, UiRect::At({0.5f, 1}, {0, -112}, {760, 26}), "", 19, kAccent)
+        .gameObject()
+        .AddComponent<SavingNotice>();
     return c;
 }
 

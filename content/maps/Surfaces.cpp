@@ -1,5 +1,6 @@
 #include "content/maps/Surfaces.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <string>
@@ -31,25 +32,41 @@ fw::TextureLoad LoadPicture(const std::string& name, fw::TextureDesc desc = {}) 
 
 }  // namespace
 
-std::shared_ptr<fw::Texture> SurfaceSet() {
-    static const std::shared_ptr<fw::Texture> set = [] {
-        std::vector<uint8_t> pixels;
-        int size = 0;
-        for (const char* name : kLayerFiles) {
-            fw::TextureLoad l = LoadPicture(name);
-            if (!l.ok()) return std::shared_ptr<fw::Texture>();
-            if (size == 0) size = l.texture->width();
-            if (l.texture->width() != size || l.texture->height() != size) {
-                fw::Log::Error(std::string("Map surfaces: ") + name + ".png is not " + std::to_string(size) +
-                               " pixels square like the others; the maps keep their plain colours");
-                return std::shared_ptr<fw::Texture>();
-            }
-            pixels.insert(pixels.end(), l.texture->pixels().begin(), l.texture->pixels().end());
+std::shared_ptr<fw::Texture> LoadSurfaceSet() {
+    std::vector<fw::TextureLoad> loads;
+    for (const char* name : kLayerFiles) {
+        loads.push_back(LoadPicture(name));
+        if (!loads.back().ok()) return nullptr;
+    }
+    // The layers share one size: the one most of the pictures have, so the odd one out is the one named
+    // (whichever place it has in the list).
+    const auto sizeOf = [](const fw::TextureLoad& l) { return std::pair(l.texture->width(), l.texture->height()); };
+    std::pair<int, int> size{};
+    std::size_t most = 0;
+    for (const fw::TextureLoad& l : loads) {
+        const auto n = static_cast<std::size_t>(
+            std::count_if(loads.begin(), loads.end(), [&](const fw::TextureLoad& o) { return sizeOf(o) == sizeOf(l); }));
+        if (n > most && sizeOf(l).first == sizeOf(l).second) most = n, size = sizeOf(l);
+    }
+    std::vector<uint8_t> pixels;
+    for (std::size_t i = 0; i < loads.size(); ++i) {
+        const fw::Texture& t = *loads[i].texture;
+        if (sizeOf(loads[i]) != size) {
+            fw::Log::Error(std::string("Map surfaces: ") + kLayerFiles[i] + ".png is " + std::to_string(t.width()) +
+                           " x " + std::to_string(t.height()) + " pixels, not " + std::to_string(size.first) +
+                           " x " + std::to_string(size.second) +
+                           " like the others; the maps keep their plain colours");
+            return nullptr;
         }
-        const int layers = static_cast<int>(std::size(kLayerFiles));
-        return fw::Texture::FromPixels(size, size * layers, std::move(pixels),
-                                       fw::TextureDesc{.layers = layers});
-    }();
+        pixels.insert(pixels.end(), t.pixels().begin(), t.pixels().end());
+    }
+    const int layers = static_cast<int>(std::size(kLayerFiles));
+    return fw::Texture::FromPixels(size.first, size.first * layers, std::move(pixels),
+                                   fw::TextureDesc{.layers = layers});
+}
+
+std::shared_ptr<fw::Texture> SurfaceSet() {
+    static const std::shared_ptr<fw::Texture> set = LoadSurfaceSet();
     return set;
 }
 

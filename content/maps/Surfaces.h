@@ -23,6 +23,9 @@ constexpr float Layer(Surface s) {
 
 /// The layered surface set; nullptr when a picture is missing.
 std::shared_ptr<fw::Texture> SurfaceSet();
+/// Loads the set from the assets now (SurfaceSet keeps the first); nullptr, with an error line naming the
+/// picture, when one is missing, bad, or not the size of the others.
+std::shared_ptr<fw::Texture> LoadSurfaceSet();
 /// The clouds of the sky; nullptr when missing.
 std::shared_ptr<fw::Texture> CloudPicture();
 /// The lake's water, one picture per frame of its loop; empty when missing.

@@ -22,6 +22,7 @@
 #include "game/bike/bicycle_code.h"
 #include "game/bike/rear_suspensionAmmo.h"
 #include "game/state/PrefKeys.h"
+#include "game/state/StoredValues.h"
 
 namespace content {
 namespace {
@@ -345,7 +346,7 @@ Garage BuildGarage(fw::World& w) {
 
     // The carousel: eight places round the stage and the eight riders, each on the place that shows the rider
     // browsed last in front.
-    const int shown = fw::PlayerPrefs::GetInt(keys::CurrentChar);
+    const int shown = stored::Read(keys::CurrentChar);
     for (int k = 0; k < kRiderCount; ++k) {
         fw::GameObject& place = w.CreateObject("MyWaypoints." + std::to_string(k));
         place.transform().SetPosition(CarouselPlace(k));

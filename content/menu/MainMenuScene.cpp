@@ -27,7 +27,7 @@ void BuildMainMenuScene(fw::World& w) {
     menu.TaxiNumberThreeMaterial = garage.bodyMaterials[2];
 
     MenuLinksResult links = LoadMenuLinks();
-    if (!links.ok()) fw::Log::Error("MainMenu: " + links.error + "; the link buttons open nothing");
+    if (!links.ok()) fw::Log::ErrorOnce("MainMenu: " + links.error + "; the link buttons open nothing");
     for (const MenuLink& l : links.value.links) menu.LinkAddresses.push_back(l.url);
     BuildMenuUi(w, menu, garage, links.value);
 

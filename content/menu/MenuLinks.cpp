@@ -140,7 +140,7 @@ std::shared_ptr<fw::Texture> LoadMenuPicture(const std::string& fileName) {
     fw::TextureLoad load =
         fw::Texture::LoadFile(MenuAsset(fileName).string(), {.mipmaps = false, .repeat = false});
     if (!load.ok()) {
-        fw::Log::Error("LoadMenuPicture: " + load.error);
+        fw::Log::ErrorOnce("LoadMenuPicture: " + load.error);
         return nullptr;
     }
     cache[fileName] = load.texture;

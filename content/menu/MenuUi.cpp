@@ -23,6 +23,7 @@
 #include "game/menu/SponserUrls.h"
 #include "game/session/RunRecords.h"
 #include "game/state/PrefKeys.h"
+#include "game/state/SavingNotice.h"
 
 namespace content {
 namespace {
@@ -565,6 +566,12 @@ void BuildMenuUi(fw::World& w, MainMenuMannager& menu, const Garage& garage, con
         for (const char* name : f.first) d.first.push_back(button(name));
         focus.AddPanel(d);
     }
+    // Over every panel, at the foot of the screen: said only while progress cannot be saved, and when it is
+    // again.
+    fw::CreateText(w, "SavingNotice", root, UiRect::At({0.5f, 0}, {0, 16}, {760, 26}), "", 19,
+                   Color::FromHex(0xF2A541))
+        .gameObject()
+        .AddComponent<SavingNotice>();
 }
 
 }  // namespace content

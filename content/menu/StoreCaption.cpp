@@ -2,12 +2,13 @@
 
 #include "engine/prefs/PrefsStore.h"
 #include "engine/ui/Text.h"
+#include "game/state/StoredValues.h"
 
 namespace content {
 
 int StoreCaption::Shown() const {
     if (!indexKey.empty()) {
-        const int i = fw::PlayerPrefs::GetInt(indexKey);
+        const int i = stored::Read(indexKey);
         return i >= 0 && static_cast<std::size_t>(i) < titles.size() ? i : -1;
     }
     for (std::size_t i = 0; i < items.size(); ++i)

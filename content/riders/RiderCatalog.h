@@ -11,6 +11,7 @@
 #include "engine/anim/Avatar.h"
 #include "engine/anim/HumanoidBuilder.h"
 #include "engine/render/Color.h"
+#include "game/state/PrefKeys.h"
 
 namespace fw {
 class GameObject;
@@ -19,8 +20,8 @@ class World;
 
 namespace content {
 
-/// Number of riders in the store.
-inline constexpr int kRiderCount = 8;
+/// Number of riders in the store (the range of the stored rider keys).
+inline constexpr int kRiderCount = keys::kRiderCount;
 
 /// How one rider looks: build and colours for the humanoid builder, then the kit drawn over it.
 struct RiderLook {

@@ -18,6 +18,7 @@
 #include "game/rider/biker_logic.h"
 #include "game/session/MyCanvasMannager.h"
 #include "game/state/PrefKeys.h"
+#include "game/state/StoredValues.h"
 
 namespace content {
 namespace {
@@ -141,7 +142,7 @@ SeatedRider SeatChosenRider(fw::World& world, bicycle_code& bike, SeatDesc desc)
     const std::vector<RiderModel> riders = BuildRiders(world);
     desc.ragDoll = RagdollTemplates(riders);
     SeatedRider seat = SeatRider(world, bike, desc);
-    int chosen = fw::PlayerPrefs::GetInt(keys::MyCharcter);
+    int chosen = stored::Read(keys::MyCharcter);
     if (chosen < 0 || chosen >= kRiderCount) {
         fw::Log::Error("SeatChosenRider: there is no rider " + std::to_string(chosen) +
                        "; riding with rider 0");

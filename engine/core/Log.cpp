@@ -7,6 +7,7 @@
 
 #include <deque>
 #include <memory>
+#include <set>
 
 namespace fw::Log {
 namespace {
@@ -17,6 +18,7 @@ struct State {
     bool quiet = false;
     std::vector<std::string> lines;  // every line; bounded below
     std::size_t dropped = 0;         // lines dropped from the front of `lines`
+    std::set<std::string, std::less<>> said;  // topics of ErrorOnce written in this run
     State() {
 #ifdef __EMSCRIPTEN__
         // The page prints stdout as the console's log messages and stderr as its errors: information lines
@@ -59,6 +61,22 @@ void Info(std::string_view line) {
 }
 void Error(std::string_view line) {
     Write(spdlog::level::err, line);
+}
+
+bool ErrorOnce(std::string_view topic, std::string_view line) {
+    State& s = S();
+    if (s.said.find(topic) != s.said.end()) return false;
+    s.said.emplace(topic);
+    Write(spdlog::level::err, line);
+    return true;
+}
+
+bool ErrorOnce(std::string_view line) {
+    return ErrorOnce(line, line);
+}
+
+void ForgetSaid() {
+    S().said.clear();
 }
 
 bool OpenFile(const std::string& path) {

@@ -15,6 +15,13 @@ namespace fw::Log {
 void Info(std::string_view line);
 /// Writes an error line.
 void Error(std::string_view line);
+/// Writes an error line unless one was already written for `topic` in this run (a stored key, a file's
+/// path): a fault met at every scene load or every read is said once. Returns true when it wrote the line.
+bool ErrorOnce(std::string_view topic, std::string_view line);
+/// The same, the line being its own topic (a file's error that names the file and what is wrong with it).
+bool ErrorOnce(std::string_view line);
+/// Forgets which topics were said, as a new run would (tests).
+void ForgetSaid();
 /// The line that starts a session in the log file (after its time and "[info]"); only the file has it.
 constexpr std::string_view kSessionStart = "Session started";
 /// Starts a session in this log file: writes kSessionStart and every later line to it, appending (the sessions

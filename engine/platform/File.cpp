@@ -1,7 +1,9 @@
 #include "engine/platform/File.h"
 
 #include <SDL.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -14,15 +16,34 @@
 namespace fw {
 namespace {
 
-enum class Kind { Missing, File, Folder, Unknown };
+enum class Kind { Missing, File, Folder, Special, Unknown };
 
-// What the path is on a plain file system. Inside an Android package there is no such answer (Unknown) and
-// SDL's RWops is asked directly.
+// What the path is on a plain file system (links followed). Inside an Android package there is no such answer
+// (Unknown) and SDL's RWops is asked directly. A FIFO, a device or a socket is Special: reading one may wait
+// for ever (or never end), so only plain files are read.
 Kind KindOf(const std::string& path) {
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) return errno == ENOENT ? Kind::Missing : Kind::Unknown;
     if (S_ISDIR(st.st_mode)) return Kind::Folder;
+    if (!S_ISREG(st.st_mode)) return Kind::Special;
     return Kind::File;
+}
+
+constexpr const char* kNotPlain = "is not a plain file (a FIFO, a device or a socket)";
+
+// Makes a written file, or a renamed folder entry, survive a power cut. False when the system refused.
+bool Sync(const std::string& path, bool folder) {
+#if defined(_WIN32)
+    (void)path;
+    (void)folder;
+    return true;
+#else
+    const int fd = ::open(path.c_str(), (folder ? O_RDONLY | O_DIRECTORY : O_WRONLY) | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool ok = ::fsync(fd) == 0 || errno == EINVAL;  // some file systems cannot sync a folder
+    ::close(fd);
+    return ok;
+#endif
 }
 
 std::string SdlError(const char* fallback) {
@@ -48,6 +69,10 @@ static FileBytes ReadWhole(const std::string& path, std::size_t maxBytes) {
     const Kind kind = KindOf(path);
     if (kind == Kind::Folder) {
         out.error = "is a folder, not a file";
+        return out;
+    }
+    if (kind == Kind::Special) {
+        out.error = kNotPlain;
         return out;
     }
 #if !defined(__ANDROID__)
@@ -107,7 +132,7 @@ bool FileExists(const std::string& path) {
     if (path.empty()) return false;
     const Kind kind = KindOf(path);
     if (kind == Kind::File) return true;
-    if (kind == Kind::Folder) return false;
+    if (kind == Kind::Folder || kind == Kind::Special) return false;
 #if defined(__ANDROID__)
     // Package entries are only known to SDL.
     if (SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb")) {
@@ -118,9 +143,10 @@ bool FileExists(const std::string& path) {
     return false;
 }
 
-std::string WriteFile(const std::string& path, std::string_view bytes) {
+std::string WriteFile(const std::string& path, std::string_view bytes, Durability durability) {
     if (path.empty()) return "no file named";
     if (KindOf(path) == Kind::Folder) return "is a folder, not a file";
+    if (KindOf(path) == Kind::Special) return kNotPlain;
     std::error_code ec;
     const std::filesystem::path parent = std::filesystem::path(path).parent_path();
     if (!parent.empty()) std::filesystem::create_directories(parent, ec);
@@ -131,8 +157,13 @@ std::string WriteFile(const std::string& path, std::string_view bytes) {
     const bool written = bytes.empty() || SDL_RWwrite(rw, bytes.data(), 1, bytes.size()) == bytes.size();
     std::string why = written ? std::string() : "cannot be written: " + SdlError("the disk may be full");
     if (SDL_RWclose(rw) != 0 && why.empty()) why = "cannot be written: " + SdlError("the disk may be full");
+    const bool synced = durability == Durability::kSynced;
+    if (why.empty() && synced && !Sync(temp, false))
+        why = std::string("cannot be written: ") + std::strerror(errno);
     if (why.empty() && std::rename(temp.c_str(), path.c_str()) != 0)
         why = std::string("cannot be replaced: ") + std::strerror(errno);
+    if (why.empty() && synced && !Sync(parent.empty() ? std::string(".") : parent.string(), true))
+        why = std::string("was replaced but its folder cannot be synced: ") + std::strerror(errno);
     if (!why.empty()) std::remove(temp.c_str());
     return why;
 }

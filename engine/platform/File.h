@@ -18,16 +18,20 @@ struct FileBytes {
     bool ok() const { return error.empty(); }
 };
 
-/// Reads the whole file at `path` (at most maxBytes). A folder, a missing file or a read error is an error;
+/// Reads the whole file at `path` (at most maxBytes). A folder, anything else that is not a plain file (a
+/// FIFO, a device, a socket: refused without being opened), a missing file or a read error is an error;
 /// an empty file is read as no bytes. Nothing is logged: the caller names the file in its own error line.
 FileBytes ReadFile(const std::string& path, std::size_t maxBytes = kMaxFileBytes);
 
-/// True when `path` names something that can be opened for reading and is not a folder.
+/// True when `path` names a plain file (not a folder, FIFO, device or socket) that can be opened for reading.
 bool FileExists(const std::string& path);
 
 /// Replaces the file at `path` with `bytes`, creating missing parent folders. The bytes go to a temporary
 /// file in the same folder that is renamed over the old one, so a crash leaves the old or the new file whole.
-/// Returns an empty text, or why it failed.
-std::string WriteFile(const std::string& path, std::string_view bytes);
+/// With kSynced the new file is on the disk before it is renamed and the rename is on the disk before this
+/// returns (a power cut then leaves the new file). Returns an empty text, or why it failed.
+enum class Durability { kRenamed, kSynced };
+std::string WriteFile(const std::string& path, std::string_view bytes,
+                      Durability durability = Durability::kRenamed);
 
 }  // namespace fw

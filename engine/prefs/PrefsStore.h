@@ -31,6 +31,13 @@ struct PrefWrite {
     int32_t value = 0;
 };
 
+/// How a store file is opened.
+struct PrefsOpenDesc {
+    /// The player named the file (--prefs): anything there that is not a preference store, damaged or
+    /// whole, is refused and left as it is; only a damaged store is set aside.
+    bool namedByPlayer = false;
+};
+
 /// The persistent store of named 32-bit integers: reads are in-memory lookups, every write is durable.
 class PrefsStore {
 public:
@@ -39,7 +46,7 @@ public:
     /// "prefs.db.corrupt-<unix-time>", with its -wal/-shm files) with an error line naming both paths, and a
     /// fresh database is started; a missing folder is created; a folder that cannot be created or written
     /// (read-only disk) gives an in-memory store (holding whatever could still be read) and an error line.
-    static std::unique_ptr<PrefsStore> Open(const std::string& path);
+    static std::unique_ptr<PrefsStore> Open(const std::string& path, PrefsOpenDesc desc = {});
 
     /// The usual store file: prefs.db in the data folder (DataDir(): XDG on a Linux desktop, the app's own
     /// folder elsewhere).
@@ -64,15 +71,25 @@ public:
         SetInts(std::span(writes.begin(), writes.size()));
     }
     /// Tries to save the values that earlier failed writes hold back, at most once a second while there are
-    /// any while values are held back; cheap when all is saved. The application
-    /// calls it every frame, so values wait no longer than about a second once the disk has room again.
+    /// any; tries to open a store file that could not be opened at the start (a full disk), once a second;
+    /// and once a second takes the values another copy of the game saved in the same file. Cheap when all
+    /// is saved. The application calls it every frame, so values wait no longer than about a second once
+    /// the disk has room again.
     void RetryUnsaved(std::chrono::steady_clock::time_point now = std::chrono::steady_clock::now());
     /// True when `key` has ever been written.
     bool HasKey(std::string_view key) const;
-    /// False when the store runs in memory only (":memory:", or after falling back from an unusable file).
+    /// False when the store runs in memory only (":memory:", after a refusal, or while its file cannot be
+    /// opened: then it keeps trying, see RetryUnsaved).
     bool durable() const { return db_ != nullptr; }
     /// The path the store was opened with (also after a fall-back to memory).
     const std::string& path() const { return path_; }
+    /// Why progress cannot be saved now, in a player's words ("the disk is full"); empty while saving works
+    /// (and for a store meant to live in memory).
+    const std::string& savingProblem() const { return problem_; }
+    /// How many times saving has worked again after failing.
+    int recoveries() const { return recoveries_; }
+    /// Why the file was refused as a store (it is a folder, or not a preference store); empty otherwise.
+    const std::string& refusal() const { return refusal_; }
     /// Number of keys held.
     std::size_t size() const { return values_.size(); }
     /// Number of keys whose latest value is held in memory only because saving it failed (0 when all saved).
@@ -92,7 +109,23 @@ public:
     bool WriteFile(std::string_view name, std::string_view bytes);
     /// The file `name` saved with WriteFile; nullopt when there is none (or the name is refused, or it
     /// cannot be read, with an error line).
-    std::optional<std::string> ReadFile(std::string_view name) const;
+    /// With `belongs`, the copy of the file that belongs with its key: after a kill between the commit of
+    /// a key set by SetIntWithFile and its file's rename, the new copy (then put in place); when neither
+    /// copy belongs, the one in place. A file that is not a plain file (a FIFO, ...) is refused with an
+    /// error line.
+    std::optional<std::string> ReadFile(std::string_view name,
+                                        const std::function<bool(std::string_view)>& belongs = nullptr);
+    /// Sets `key` to `value` together with the file `name` holding `bytes`, as one change (a record and its
+    /// ghost): the file is saved and synced first beside the old one, then the key, then the new file takes
+    /// the old one's place, so a kill at any moment leaves the old key with its old file or the new key with
+    /// its new file. When the file or the key cannot be saved (a full disk) both are held in memory (read
+    /// back at once) and saved by RetryUnsaved or the next write, file first.
+    void SetIntWithFile(std::string_view key, int32_t value, std::string_view name, std::string bytes);
+    /// Read-modify-write of `key` in ONE transaction: `change` gets the value saved in the file now (another
+    /// copy of the game may have changed it) and returns the new value, or nullopt to change nothing (then
+    /// false is returned). `alsoWrite` is saved in the same transaction. Failures are handled as for SetInts.
+    bool Update(std::string_view key, const std::function<std::optional<int32_t>(int32_t)>& change,
+                std::span<const PrefWrite> alsoWrite = {});
     /// Where WriteFile keeps `name` on disk; empty when the store runs in memory.
     std::string FilePath(std::string_view name) const;
 
@@ -108,13 +141,27 @@ private:
     explicit PrefsStore(std::string path) : path_(std::move(path)) {}
     /// Writes one row; returns the SQLite result code.
     int WriteRow(std::string_view key, int32_t value);
-    /// Writes every held-back key in one transaction; returns the SQLite result code (SQLITE_DONE when
-    /// saved).
-    int CommitUnsaved();
+    /// Puts `writes` in memory and marks the changed keys unsaved; true when any changed.
+    bool Remember(std::span<const PrefWrite> writes);
+    /// Writes every held-back key whose file is saved in one transaction (already begun when `begun`);
+    /// returns the SQLite result code (SQLITE_DONE when saved).
+    int CommitUnsaved(bool begun);
+    /// True while `key` waits for its file (SetIntWithFile) to be saved first.
+    bool WaitsForItsFile(std::string_view key) const;
+    /// Writes the held files under their staged names; the first failure, or an empty text.
+    std::string SaveHeldFiles();
+    /// Puts the staged files whose keys are committed in place.
+    void InstallStaged();
+    /// Opens the file the store could not open at the start; true when it could.
+    bool Reopen();
+    /// Takes what another connection committed since this one last looked.
+    void TakeOtherCopysChanges();
+    /// Says, once, that saving works again after failing.
+    void SavedAgain();
     /// CommitUnsaved; when that fails for room, folds the log into the file, empties it and tries once more.
     /// Reports the outcome (once per spell of failures). Returns true when none is left.
     bool SaveUnsaved();
-    void ReportWriteFailure(int code);
+    void ReportWriteFailure(int code, const std::string& fileError = {});
 
     std::string path_;
     Map values_;
@@ -127,6 +174,18 @@ private:
     int lastErrno_ = 0;      // the system's error number behind it, when there is one
     std::chrono::steady_clock::time_point lastTry_{};              // the latest try to save held-back values
     std::map<std::string, std::string, std::less<>> memoryFiles_;  // WriteFile's files while in memory
+    std::string problem_;  // savingProblem()
+    std::string refusal_;  // refusal()
+    int recoveries_ = 0;
+    bool reopen_ = false;  // the file could not be opened at the start: keep trying
+    struct HeldFile {
+        std::string bytes;
+        std::string key;  // saved after the file
+    };
+    std::map<std::string, HeldFile, std::less<>> heldFiles_;  // files SetIntWithFile could not save yet
+    std::set<std::string, std::less<>> staged_;  // files saved as "<name>.new", put in place after the commit
+    long long dataVersion_ = 0;                  // SQLite's count of other connections' commits, last seen
+    std::chrono::steady_clock::time_point lastLook_{};  // the latest look for another copy's changes
 };
 
 /// The store the game uses; a facade named like the engine API the game code calls.

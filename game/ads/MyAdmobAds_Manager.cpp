@@ -21,6 +21,7 @@
 #include "game/state/LoadScene.h"
 #include "game/state/PrefKeys.h"
 #include "game/state/SceneNames.h"
+#include "game/state/StoredValues.h"
 
 namespace PlayerPrefs = fw::PlayerPrefs;
 using fw::Log::Error;
@@ -278,7 +279,7 @@ void MyAdmobAds_Manager::ShowInterstitial() {
     if (_interstitialAd && _interstitialAd->CanShowAd()) {
         Info("Showing interstitial ad.");
         AdBreakEnable();
-        CurtainSays(CurtainLine(static_cast<InterstitialCode>(fw::PlayerPrefs::GetInt(keys::InterstialAdType))));
+        CurtainSays(CurtainLine(static_cast<InterstitialCode>(stored::Read(keys::InterstialAdType))));
         InvokeRealtime("Intersitiol_admob", 1.2f);
     } else {
         GiveInterstialAds();
@@ -323,7 +324,7 @@ void MyAdmobAds_Manager::GiveInterstialAds() {
 }
 
 void MyAdmobAds_Manager::RunInterstitialContinuation() {
-    const int code = PlayerPrefs::GetInt(keys::InterstialAdType);
+    const int code = stored::Read(keys::InterstialAdType);
     if (code < 0 || code >= kInterstitialCodes) return;
     const Continuation& next = interstitialContinuations_[static_cast<std::size_t>(code)];
     if (!next.run) {
@@ -478,7 +479,7 @@ void MyAdmobAds_Manager::ShowRewardBasedVideo() {
     if (!IsInternetConnection()) return;
     if (_rewardedAd && _rewardedAd->CanShowAd()) {
         AdBreakEnable();
-        CurtainSays(CurtainLine(static_cast<RewardCode>(fw::PlayerPrefs::GetInt(keys::RewardedVideoType))));
+        CurtainSays(CurtainLine(static_cast<RewardCode>(stored::Read(keys::RewardedVideoType))));
         Info("Showing rewarded ad.");
         InvokeRealtime("Rewarded_admob", 1.2f);
     } else {
@@ -517,7 +518,7 @@ void MyAdmobAds_Manager::RegisterEventHandlersRewarded(const std::shared_ptr<fw:
 }
 
 void MyAdmobAds_Manager::GiveReward() {
-    const int code = PlayerPrefs::GetInt(keys::RewardedVideoType);
+    const int code = stored::Read(keys::RewardedVideoType);
     switch (code) {
         case static_cast<int>(RewardCode::FreeCoins):
             coins::Add(kFreeCoins);
@@ -531,7 +532,7 @@ void MyAdmobAds_Manager::GiveReward() {
             break;
         case static_cast<int>(RewardCode::DoubleCoins): {
             // The whole balance again; a negative balance (an edited store) is left as it is, not doubled.
-            coins::Add(std::max(coins::Balance(), 0));
+            coins::Double();
             RunRewardContinuation(RewardCode::DoubleCoins);
             break;
         }

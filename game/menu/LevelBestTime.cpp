@@ -3,6 +3,7 @@
 #include "engine/prefs/PrefsStore.h"
 #include "engine/ui/Text.h"
 #include "game/session/RunRecords.h"
+#include "game/state/StoredValues.h"
 
 void LevelBestTime::RemapReferences(const fw::CloneMap& map) {
     map.Remap(timeText);
@@ -19,7 +20,7 @@ void LevelBestTime::Update() {
 
 void LevelBestTime::Refresh() {
     if (!timeText || recordKey.empty()) return;
-    const int best = fw::PlayerPrefs::GetInt(recordKey);
+    const int best = stored::Read(recordKey);
     if (best == shown_) return;
     shown_ = best;
     timeText->text = best > 0 ? records::FormatTime(best) : "";

@@ -20,6 +20,7 @@
 #include "game/state/Coins.h"
 #include "game/state/PrefKeys.h"
 #include "game/state/SceneNames.h"
+#include "game/state/StoredValues.h"
 
 namespace PlayerPrefs = fw::PlayerPrefs;
 
@@ -35,7 +36,7 @@ int Coins() {
 }
 
 bool Owned(const fw::GameObject* item) {
-    return item && PlayerPrefs::GetInt(item->name) != 0;
+    return item && stored::Read(item->name) != 0;
 }
 
 fw::Button* ButtonOf(fw::GameObject* obj) {
@@ -61,7 +62,7 @@ void MainMenuMannager::Start() {
     fw::Time::timeScale = 1.0f;
     InstanceMainMenu = this;
     RegisterAdContinuations();
-    ShowMusicSetting(PlayerPrefs::GetInt(keys::MyMusic) == 0);
+    ShowMusicSetting(stored::Read(keys::MyMusic) == 0);
     SetParameter("MainMenuPannel", true);
     for (const char* p : {"ExitPannel", "SettingPannel", "SelectCyclePannel", "SelectCharcterPannel",
                           "SelectModePannel", "MountainLevelPannel", "CityLevelPannel", "StuntLevelPannel",
@@ -78,7 +79,7 @@ void MainMenuMannager::Update() {
         if (t) t->text = std::to_string(Coins());
 
     // The rider carousel: the rider on show heads for place 0, the next one for place 1, and so on around.
-    const int c = PlayerPrefs::GetInt(keys::CurrentChar);
+    const int c = stored::Read(keys::CurrentChar);
     if (c < 0 || c > kLastRider) return;
     const float step = speed * fw::Time::smoothDeltaTime;
     for (int k = 0; k <= kLastRider; ++k) {
@@ -221,9 +222,9 @@ void MainMenuMannager::BackForAllBtn(int Number) {
 
 void MainMenuMannager::CycleStoreAfterAdsShowFun() {
     disable_all();
-    BikeNumber = PlayerPrefs::GetInt(keys::BikeValue);
+    BikeNumber = stored::Read(keys::BikeValue);
     LockSystem();
-    Show(BikeAt(PlayerPrefs::GetInt(keys::BikeValue)), true);
+    Show(BikeAt(stored::Read(keys::BikeValue)), true);
     Show(CyclePannel, true);
     SetParameter("SelectCyclePannel", true);
     Show(Ring, true);
@@ -313,7 +314,7 @@ void MainMenuMannager::HumanStoreBtnFunction() {
     disable_all();
     Show(MainCamera, false);
     Show(GerageCamera, true);
-    PlayerPrefs::SetInt(keys::BikeNumber, PlayerPrefs::GetInt(keys::BikeValue));
+    PlayerPrefs::SetInt(keys::BikeNumber, stored::Read(keys::BikeValue));
     for (fw::GameObject* rider : MyCharcter) Show(rider, true);
     LockSystemHuman();
     Show(CyclePannel, false);
@@ -325,7 +326,7 @@ void MainMenuMannager::HumanStoreBtnFunction() {
 
 void MainMenuMannager::LockSystemHuman() {
     if (!MyCharcter.empty() && MyCharcter[0]) PlayerPrefs::SetInt(MyCharcter[0]->name, keys::kOwned);
-    const int c = PlayerPrefs::GetInt(keys::CurrentChar);
+    const int c = stored::Read(keys::CurrentChar);
     const bool known = c >= 0 && static_cast<std::size_t>(c) < MyCharcter.size();
     if (known && Owned(MyCharcter[static_cast<std::size_t>(c)])) {
         Show(SelectHumanBtn, true);
@@ -334,26 +335,26 @@ void MainMenuMannager::LockSystemHuman() {
     } else {
         Show(HumanPrice, true);
         if (HumanPriceText)
-            HumanPriceText->text = std::to_string(PlayerPrefs::GetInt(keys::CurrentChar) * kItemPrice);
+            HumanPriceText->text = std::to_string(stored::Read(keys::CurrentChar) * kItemPrice);
         Show(BuyHumanBtn, true);
         Show(SelectHumanBtn, false);
     }
 }
 
 void MainMenuMannager::LeftCBtn() {
-    const int c = PlayerPrefs::GetInt(keys::CurrentChar);
+    const int c = stored::Read(keys::CurrentChar);
     PlayerPrefs::SetInt(keys::CurrentChar, c > 0 ? c - 1 : kLastRider);
     LockSystemHuman();
 }
 
 void MainMenuMannager::RightCBtn() {
-    const int c = PlayerPrefs::GetInt(keys::CurrentChar);
+    const int c = stored::Read(keys::CurrentChar);
     PlayerPrefs::SetInt(keys::CurrentChar, c < kLastRider ? c + 1 : 0);
     LockSystemHuman();
 }
 
 void MainMenuMannager::BuyHumanBtnFunction() {
-    const int c = PlayerPrefs::GetInt(keys::CurrentChar);
+    const int c = stored::Read(keys::CurrentChar);
     const int64_t price = c * kItemPrice;
     // A rider that is not in the store cannot be bought: no coins are taken for nothing.
     const bool known = c >= 0 && static_cast<std::size_t>(c) < MyCharcter.size();
@@ -369,7 +370,7 @@ void MainMenuMannager::BuyHumanBtnFunction() {
 }
 
 void MainMenuMannager::SelectModeBtnFunction() {
-    PlayerPrefs::SetInt(keys::MyCharcter, PlayerPrefs::GetInt(keys::CurrentChar));
+    PlayerPrefs::SetInt(keys::MyCharcter, stored::Read(keys::CurrentChar));
     SetParameter("SelectCharcterPannel", false);
     SetParameter("SelectModePannel", true);
     Show(ModePannel, true);
@@ -407,7 +408,7 @@ void MainMenuMannager::ChangeColorMainBtnFunction() {
 
 void MainMenuMannager::ColorLockSystemFunction() {
     for (std::size_t n = 0; n < MyColorLock.size(); ++n)
-        if (PlayerPrefs::GetInt(keys::Numbered(keys::ColorLock, static_cast<int>(n))) == keys::kUnlocked)
+        if (stored::Read(keys::Numbered(keys::ColorLock, static_cast<int>(n))) == keys::kUnlocked)
             Show(MyColorLock[n], false);
 }
 
@@ -424,15 +425,15 @@ void MainMenuMannager::ChangeColorBtnFunction(int TextureNumber) {
     auto apply = [&paint](const std::shared_ptr<fw::Material>& body) {
         if (paint && body) body->color = *paint;
     };
-    if (PlayerPrefs::GetInt(keys::BikeValue) == 0) {
+    if (stored::Read(keys::BikeValue) == 0) {
         apply(TaxiNumberOneMaterial);
         Show(ColorChangePannel, false);
     }
-    if (PlayerPrefs::GetInt(keys::BikeValue) == 1) {
+    if (stored::Read(keys::BikeValue) == 1) {
         apply(TaxiNumberTwoMaterial);
         Show(ColorChangePannel, false);
     }
-    if (PlayerPrefs::GetInt(keys::BikeValue) == 2) apply(TaxiNumberThreeMaterial);  // the panel stays open
+    if (stored::Read(keys::BikeValue) == 2) apply(TaxiNumberThreeMaterial);  // the panel stays open
     Show(GerageCamera, false);
     if (MainCamera && !MainCamera->activeInHierarchy()) MainCamera->SetActive(true);
 }
@@ -481,14 +482,14 @@ void MainMenuMannager::LockLevels(const std::vector<fw::GameObject*>& buttons, c
     for (std::size_t i = 0; i < buttons.size(); ++i) {
         fw::Button* b = ButtonOf(buttons[i]);
         if (!b) continue;
-        b->interactable = PlayerPrefs::GetInt(keys::Numbered(prefix, static_cast<int>(i))) == keys::kUnlocked;
+        b->interactable = stored::Read(keys::Numbered(prefix, static_cast<int>(i))) == keys::kUnlocked;
     }
 }
 
 void MainMenuMannager::LevelBtnFunction(int Level) {
     std::string_view levelKey;
-    if (PlayerPrefs::GetInt(keys::LevelMode) == 1) {
-        if (PlayerPrefs::GetInt(keys::checkpointMode) != 0) {
+    if (stored::Read(keys::LevelMode) == 1) {
+        if (stored::Read(keys::checkpointMode) != 0) {
             levelKey = keys::CityLevels;
             Show(CityCPLevelPannel, false);
         } else {
@@ -496,7 +497,7 @@ void MainMenuMannager::LevelBtnFunction(int Level) {
             Show(MountainCPLevelPannel, false);
         }
     }
-    if (PlayerPrefs::GetInt(keys::LevelMode) == 2) {
+    if (stored::Read(keys::LevelMode) == 2) {
         levelKey = keys::StuntLevels;
         Show(LevelStuntPannel, false);
     }
@@ -552,7 +553,7 @@ void MainMenuMannager::YesBtnForGetFreeCoins() {
 }
 
 void MainMenuMannager::MusicBtnFunction() {
-    const bool soundWasOff = PlayerPrefs::GetInt(keys::MyMusic) != 0;
+    const bool soundWasOff = stored::Read(keys::MyMusic) != 0;
     ShowMusicSetting(soundWasOff);
     PlayerPrefs::SetInt(keys::MyMusic, soundWasOff ? 0 : 1);
 }

@@ -17,6 +17,7 @@
 #include "game/session/MyCanvasMannager.h"
 #include "game/state/MyStaticMannager.h"
 #include "game/state/PrefKeys.h"
+#include "game/state/StoredValues.h"
 
 namespace PlayerPrefs = fw::PlayerPrefs;
 
@@ -259,11 +260,11 @@ void biker_logic::createRagDoll() {
     fw::World& world = gameObject().world();
 
     if (MyCanvasMannager* c = MyCanvasMannager::Instance) {
-        const int mode = PlayerPrefs::GetInt(keys::LevelMode);
+        const int mode = stored::Read(keys::LevelMode);
         if (mode == 1 || mode == 2) SetActive(c->CurrentArrow, false);
         // Back to the third-person view. The session falls back to bicycle 0 for a stored number it has
         // no bicycle for; so does this.
-        int b = PlayerPrefs::GetInt(keys::BikeNumber);
+        int b = stored::Read(keys::BikeNumber);
         if (b < 0 || static_cast<std::size_t>(b) >= c->MyPlayerCycle.size()) b = c->BikeIndex();
         SetActive(At(c->FrontHands, b), false);
         SetActive(At(c->FrontCamera, b), false);
@@ -274,7 +275,7 @@ void biker_logic::createRagDoll() {
         SetActive(c->GamePlayPannel, false);
         SetActive(c->ExteraTimmerBtn, false);
         // Skipping is offered for a level only: in a free ride the reward would do nothing.
-        const int mode = PlayerPrefs::GetInt(keys::LevelMode);
+        const int mode = stored::Read(keys::LevelMode);
         const bool level = mode == 1 || mode == 2;
         SetActive(c->SkipLevelBtn, level);
         if (c->failText) c->failText->text = level ? kCrashMessage : kFreeRideCrashMessage;
@@ -284,7 +285,7 @@ void biker_logic::createRagDoll() {
     fw::GameObject* model = Model();
     SetActive(model, false);
 
-    const int rider = PlayerPrefs::GetInt(keys::MyCharcter);
+    const int rider = stored::Read(keys::MyCharcter);
     if (fw::GameObject* tmpl = At(ragDoll, rider)) {
         MyRagdoll = &world.Instantiate(*tmpl, transform().position(), transform().rotation());
         // The ragdoll takes over the rider's pose this frame and the bicycle's motion.

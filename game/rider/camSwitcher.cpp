@@ -12,16 +12,17 @@
 #include "game/input/controlHub.h"
 #include "game/state/GameSettings.h"
 #include "game/state/PrefKeys.h"
+#include "game/state/StoredValues.h"
 
 using fw::Vector3;
 
 fw::Transform* camSwitcher::ChosenTarget() const {
     // A stored bicycle this scene has no follow target for would leave the camera without a target: follow
     // bicycle 0 instead, as the level set-up does.
-    const int stored = fw::PlayerPrefs::GetInt(keys::BikeNumber);
+    const int chosen = stored::Read(keys::BikeNumber);
     std::size_t index = 0;
-    if (stored >= 0 && static_cast<std::size_t>(stored) < MyCameras.size())
-        index = static_cast<std::size_t>(stored);
+    if (chosen >= 0 && static_cast<std::size_t>(chosen) < MyCameras.size())
+        index = static_cast<std::size_t>(chosen);
     return index < MyCameras.size() ? MyCameras[index] : nullptr;
 }
 
@@ -51,10 +52,11 @@ void camSwitcher::Start() {
     outsideControls = controlHub::FindInScene(world, "camSwitcher");
     ctrlHub = outsideControls ? &outsideControls->gameObject() : nullptr;
 
-    const int stored = fw::PlayerPrefs::GetInt(keys::BikeNumber);
-    if (stored < 0 || static_cast<std::size_t>(stored) >= MyCameras.size())
-        fw::Log::Error("camSwitcher: no follow target for the stored BikeNumber " + std::to_string(stored) +
-                       " (" + std::to_string(MyCameras.size()) + " targets); following bicycle 0");
+    const int chosen = stored::Read(keys::BikeNumber);
+    if (chosen < 0 || static_cast<std::size_t>(chosen) >= MyCameras.size())
+        stored::SayOutOfRange(keys::BikeNumber, chosen,
+                              "which has no follow target (" + std::to_string(MyCameras.size()) + " targets)",
+                              "following bicycle 0");
     cameraTarget = ChosenTarget();
 
     if (backCamera) backCamera->SetEnabled(true);

@@ -1,5 +1,7 @@
 #include "game/session/CheckPoints.h"
 
+#include <algorithm>
+
 #include "engine/core/World.h"
 #include "engine/physics/Collider.h"
 #include "engine/prefs/PrefsStore.h"
@@ -8,6 +10,7 @@
 #include "game/session/SessionHelpers.h"
 #include "game/state/Coins.h"
 #include "game/state/PrefKeys.h"
+#include "game/state/StoredValues.h"
 
 namespace PlayerPrefs = fw::PlayerPrefs;
 
@@ -19,10 +22,10 @@ void CheckPoints::Start() {
     MyMusicMannager = session::FindMusicMannager(gameObject().world());
     MyCanvasMannager* c = MyCanvasMannager::Instance;
     if (!c) return;
-    const int mode = PlayerPrefs::GetInt(keys::LevelMode);
+    const int mode = stored::Read(keys::LevelMode);
     fw::GameObject* marker = nullptr;
     if (mode == 1)
-        marker = PlayerPrefs::GetInt(keys::checkpointMode) != 0 ? c->MyCheckPointCityPerfeb
+        marker = stored::Read(keys::checkpointMode) != 0 ? c->MyCheckPointCityPerfeb
                                                                 : c->MyCheckPointsPrefeb;
     else if (mode == 2)
         marker = c->MyCheckPointStuntPerfeb;
@@ -34,10 +37,9 @@ void CheckPoints::OnTriggerEnter(fw::Collider& other) {
     session::DestroyChildren(gameObject());
     if (MyMusicMannager) MyMusicMannager->CheckPointSoundFunction();
     if (NextPoint) NextPoint->SetActive(true);
-    // The coins and the count are one save. A count already at the bottom of the range (an edited store)
-    // stays there instead of wrapping around.
-    const int32_t remaining = PlayerPrefs::GetInt(keys::CheckPointRemaining);
-    coins::Add(kCheckPointCoins,
-               {{keys::CheckPointRemaining, remaining > INT32_MIN ? remaining - 1 : remaining}});
+    // The coins and the count are one save. The count never goes below 0 (a count below it, from an edited
+    // store, reads 0).
+    const int32_t remaining = stored::Read(keys::CheckPointRemaining);
+    coins::Add(kCheckPointCoins, {{keys::CheckPointRemaining, std::max(remaining - 1, 0)}});
     gameObject().SetActive(false);
 }

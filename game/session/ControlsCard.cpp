@@ -10,6 +10,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Text.h"
 #include "game/state/PrefKeys.h"
+#include "game/state/StoredValues.h"
 
 namespace PlayerPrefs = fw::PlayerPrefs;
 
@@ -29,7 +30,7 @@ void ControlsCard::RemapReferences(const fw::CloneMap& map) {
 void ControlsCard::Start() {
     Instance = this;
     if (ControlsPannel) ControlsPannel->SetActive(false);
-    if (PlayerPrefs::GetInt(keys::ControlsCardShown) == 0) {
+    if (stored::Read(keys::ControlsCardShown) == 0) {
         PlayerPrefs::SetInt(keys::ControlsCardShown, 1);
         Show();
         HoldTime(true);

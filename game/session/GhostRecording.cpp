@@ -11,6 +11,9 @@ constexpr char kMagic[8] = {'F', 'W', 'G', 'H', 'O', 'S', 'T', '1'};
 constexpr float kPositionStep = 0.01f;   // metres per stored unit
 constexpr float kRotationScale = 32767;  // stored units per quaternion unit
 constexpr float kMaxCoordinate = 1.0e6f;
+// No step between two poses is larger than this many stored units (a real one is under 1e8 even from one
+// end of the world to the other); a larger one is damage, and adding it could overflow.
+constexpr int64_t kMaxStep = int64_t{1} << 40;
 
 uint32_t Crc32(std::string_view bytes) {
     static const std::array<uint32_t, 256> kTable = [] {
@@ -138,6 +141,11 @@ std::optional<GhostRecording> GhostRecording::Decode(std::string_view bytes, std
             int64_t d = 0;
             if (!GetVarint(bytes, at, end, d)) {
                 error = "it ends inside pose " + std::to_string(i);
+                return std::nullopt;
+            }
+            // Every value before is in range (checked below), so the sum of a bounded step cannot overflow.
+            if (d > kMaxStep || d < -kMaxStep) {
+                error = "pose " + std::to_string(i) + " is out of range";
                 return std::nullopt;
             }
             value[k] += d;

@@ -11,6 +11,7 @@
 #include "game/session/RunRecords.h"
 #include "game/session/SessionHelpers.h"
 #include "game/state/PrefKeys.h"
+#include "game/state/StoredValues.h"
 
 namespace PlayerPrefs = fw::PlayerPrefs;
 
@@ -24,7 +25,7 @@ void GhostRider::Start() {
         gameObject().SetActive(false);
         return;
     }
-    switchedOff_ = PlayerPrefs::GetInt(keys::GhostRiderOff) != 0;
+    switchedOff_ = stored::Read(keys::GhostRiderOff) != 0;
     if (MyCanvasMannager* c = MyCanvasMannager::Instance)
         bicycle_ = session::At(c->MyPlayerCycle, c->BikeIndex());
     const GhostPose start = recording_->PoseAt(0);
@@ -37,13 +38,18 @@ bool GhostRider::Load() {
     // once.
     const std::string key = records::CurrentBestTimeKey();
     if (key.empty()) return false;
-    const int best = PlayerPrefs::GetInt(key);
+    const int best = stored::Read(key);
     if (best <= 0) return false;
     const std::string file = records::GhostFileName(key);
-    const std::optional<std::string> bytes = PlayerPrefs::Store()->ReadFile(file);
+    // After a kill while a record was being saved, two recordings may be there: the one of this record.
+    const std::optional<std::string> bytes = PlayerPrefs::Store()->ReadFile(file, [best](std::string_view b) {
+        std::string ignored;
+        const auto r = GhostRecording::Decode(b, ignored);
+        return r && r->bestHundredths == best;
+    });
     if (!bytes) {
-        fw::Log::Error("GhostRider: the recording of the record " + key +
-                       " is missing; riding without a ghost");
+        fw::Log::ErrorOnce("GhostRider: the recording of the record " + key +
+                           " is missing; riding without a ghost");
         return false;
     }
     std::string why;
@@ -54,8 +60,8 @@ bool GhostRider::Load() {
         recording_.reset();
     }
     if (!recording_) {
-        fw::Log::Error("GhostRider: the recording of the record " + key + " is damaged (" + why +
-                       "); riding without a ghost");
+        fw::Log::ErrorOnce("GhostRider: the recording of the record " + key + " is damaged (" + why +
+                           "); riding without a ghost");
         return false;
     }
     return true;
@@ -95,7 +101,7 @@ void GhostRider::LateUpdate() {
     // The look is taken once the rider sits posed on the bicycle: after the first frame's animation.
     if (!lookBuilt_) BuildLook();
     // The settings' switch is in force at once: an in-memory read each frame.
-    switchedOff_ = PlayerPrefs::GetInt(keys::GhostRiderOff) != 0;
+    switchedOff_ = stored::Read(keys::GhostRiderOff) != 0;
     if (look_ && look_->activeSelf() == switchedOff_) look_->SetActive(!switchedOff_);
     const double t = RunRecorder::Instance ? RunRecorder::Instance->ridingSeconds() : 0.0;
     const GhostPose pose = recording_->PoseAt(static_cast<float>(t));

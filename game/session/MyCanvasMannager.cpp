@@ -26,6 +26,7 @@
 #include "game/state/GameSettings.h"
 #include "game/state/PrefKeys.h"
 #include "game/state/SceneNames.h"
+#include "game/state/StoredValues.h"
 
 namespace PlayerPrefs = fw::PlayerPrefs;
 
@@ -112,21 +113,21 @@ MyCanvasMannager::LevelRow MyCanvasMannager::StuntLevelRow(int level) {
 
 int MyCanvasMannager::Checked(std::string_view key, int value, std::size_t size) {
     if (value >= 0 && static_cast<std::size_t>(value) < size) return value;
-    fw::Log::Error("MyCanvasMannager: the stored " + std::string(key) + " " + std::to_string(value) +
-                   " has no entry in this scene (" + std::to_string(size) + " entries); using 0");
+    stored::SayOutOfRange(key, value, "which has no entry in this scene (" + std::to_string(size) + " entries)",
+                          "using 0");
     return 0;
 }
 
 std::string_view MyCanvasMannager::LevelKey() {
-    const int mode = PlayerPrefs::GetInt(keys::LevelMode);
+    const int mode = stored::Read(keys::LevelMode);
     if (mode == 1)
-        return PlayerPrefs::GetInt(keys::checkpointMode) != 0 ? keys::CityLevels : keys::PointLevels;
+        return stored::Read(keys::checkpointMode) != 0 ? keys::CityLevels : keys::PointLevels;
     if (mode == 2) return keys::StuntLevels;
     return {};
 }
 
 int MyCanvasMannager::StoredLevel(std::string_view key) {
-    return Checked(key, PlayerPrefs::GetInt(key), 10);
+    return Checked(key, stored::Read(key), 10);
 }
 
 std::string MyCanvasMannager::NextLevelLockKey() {
@@ -146,10 +147,10 @@ void MyCanvasMannager::Awake() {
 
 void MyCanvasMannager::LevelSetUp() {
     // An edited store or an older save may hold an index this scene does not have: use entry 0 instead.
-    bike_ = Checked(keys::BikeNumber, PlayerPrefs::GetInt(keys::BikeNumber), MyPlayerCycle.size());
+    bike_ = Checked(keys::BikeNumber, stored::Read(keys::BikeNumber), MyPlayerCycle.size());
     const int b = bike_;
-    const int c = Checked(keys::MyCharcter, PlayerPrefs::GetInt(keys::MyCharcter), MyHumanPerfebs.size());
-    const int m = PlayerPrefs::GetInt(keys::LevelMode);
+    const int c = Checked(keys::MyCharcter, stored::Read(keys::MyCharcter), MyHumanPerfebs.size());
+    const int m = stored::Read(keys::LevelMode);
 
     // 1. Rig.
     if (auto* animator = session::At(MyPlayerAnimator, b);
@@ -171,7 +172,7 @@ void MyCanvasMannager::LevelSetUp() {
 
     // 3. By mode.
     if (m == 0) {
-        if (PlayerPrefs::GetInt(keys::FreeMode) != 0) {
+        if (stored::Read(keys::FreeMode) != 0) {
             if (CityEnvironment) CityEnvironment->SetActive(true);
             PlaceBicycle(*bike, session::At(CityLevelStartingPos, 0));
             SetFarClip(50);
@@ -181,33 +182,31 @@ void MyCanvasMannager::LevelSetUp() {
             SetFarClip(100);
         }
     } else if (m == 1) {
-        const bool city = PlayerPrefs::GetInt(keys::checkpointMode) != 0;
+        const bool city = stored::Read(keys::checkpointMode) != 0;
         const std::string_view key = city ? keys::CityLevels : keys::PointLevels;
-        const int stored = PlayerPrefs::GetInt(key);
+        const int level = stored::Read(key);
         const auto& levels = city ? CheckPointCityLevels : CheckPointsLevel;
         const auto& starts = city ? CityLevelStartingPos : CheckPointStartingPos;
-        const int l = Checked(key, stored, std::min(levels.size(), starts.size()));
+        const int l = Checked(key, level, std::min(levels.size(), starts.size()));
         if (fw::GameObject* env = city ? CityEnvironment : VillageEnvironment) env->SetActive(true);
         if (auto* layout = session::At(levels, l)) layout->SetActive(true);
         PlaceBicycle(*bike, session::At(starts, l));
         SetFarClip(city ? 50.0f : 100.0f);
         SpawnArrow(*bike);
-        // The table speaks of the stored value: one outside 0..9 leaves the previous run's countdown and
-        // count.
         LevelRow row{};
-        if (CheckpointLevelRow(stored, row)) ApplyRow(row);
+        if (CheckpointLevelRow(level, row)) ApplyRow(row);
         ShowTimedGroups();
         MyStaticMannager::Timmer = true;
     } else if (m == 2) {
-        const int stored = PlayerPrefs::GetInt(keys::StuntLevels);
+        const int level = stored::Read(keys::StuntLevels);
         const int l =
-            Checked(keys::StuntLevels, stored, std::min(StuntLevels.size(), StuntLevelStartingPos.size()));
+            Checked(keys::StuntLevels, level, std::min(StuntLevels.size(), StuntLevelStartingPos.size()));
         if (StuntEnvironment) StuntEnvironment->SetActive(true);
         if (auto* layout = session::At(StuntLevels, l)) layout->SetActive(true);
         PlaceBicycle(*bike, session::At(StuntLevelStartingPos, l));
         SetFarClip(250);
         SpawnArrow(*bike);
-        ApplyRow(StuntLevelRow(stored));
+        ApplyRow(StuntLevelRow(level));
         ShowTimedGroups();
         MyStaticMannager::Timmer = true;
     }
@@ -318,8 +317,8 @@ void MyCanvasMannager::Update() {
     if (MyDistance)
         MyDistance->text = std::to_string(static_cast<long long>(std::floor(MyStaticMannager::MyDistance)));
     if (MyCheckPointRemaing)
-        MyCheckPointRemaing->text = std::to_string(PlayerPrefs::GetInt(keys::CheckPointRemaining));
-    if (MyTotalCoins) MyTotalCoins->text = std::to_string(PlayerPrefs::GetInt(keys::TotalCoins));
+        MyCheckPointRemaing->text = std::to_string(stored::Read(keys::CheckPointRemaining));
+    if (MyTotalCoins) MyTotalCoins->text = std::to_string(stored::Read(keys::TotalCoins));
     // The speedometer, in whole km/h, where the settings leave it shown.
     if (MySpeedImage) {
         const bool shown = settings::Get(settings::Setting::Speedometer) != 0;
@@ -372,7 +371,7 @@ void MyCanvasMannager::PauseStep() {
     SetActive(GamePlayPannel, false);
     HideGamePlayBanner();
     // Every second pause, counted across runs, shows an advertisement first.
-    if (PlayerPrefs::GetInt(keys::PauseInterAd) == 1) {
+    if (stored::Read(keys::PauseInterAd) == 1) {
         RequestInterstitial(3, {{keys::PauseInterAd, 0}});
     } else {
         PlayerPrefs::SetInt(keys::PauseInterAd, 1);

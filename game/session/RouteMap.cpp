@@ -7,6 +7,7 @@
 #include "game/session/MyCanvasMannager.h"
 #include "game/session/SessionHelpers.h"
 #include "game/state/PrefKeys.h"
+#include "game/state/StoredValues.h"
 
 namespace PlayerPrefs = fw::PlayerPrefs;
 
@@ -31,14 +32,14 @@ void RouteMap::Start() {
     route_.clear();
     points_.clear();
     MyCanvasMannager* c = MyCanvasMannager::Instance;
-    const int mode = PlayerPrefs::GetInt(keys::LevelMode);
-    if (!c || (mode == 0 && PlayerPrefs::GetInt(keys::RouteMapFreeRide) == 0)) {
+    const int mode = stored::Read(keys::LevelMode);
+    if (!c || (mode == 0 && stored::Read(keys::RouteMapFreeRide) == 0)) {
         gameObject().SetActive(false);
         return;
     }
     bicycle_ = session::At(c->MyPlayerCycle, c->BikeIndex());
-    const bool city = mode == 0 ? PlayerPrefs::GetInt(keys::FreeMode) != 0
-                                : mode == 1 && PlayerPrefs::GetInt(keys::checkpointMode) != 0;
+    const bool city = mode == 0 ? stored::Read(keys::FreeMode) != 0
+                                : mode == 1 && stored::Read(keys::checkpointMode) != 0;
     area_ = mode == 2 ? StuntArea : city ? CityArea : MountainArea;
     ways_ = mode == 2 ? &StuntWays : city ? &CityWays : &MountainWays;
     view_ = area_;

@@ -11,6 +11,7 @@
 #include "game/session/RunRecords.h"
 #include "game/session/SessionHelpers.h"
 #include "game/state/MyStaticMannager.h"
+#include "game/state/StoredValues.h"
 
 namespace PlayerPrefs = fw::PlayerPrefs;
 
@@ -58,17 +59,16 @@ void RunRecorder::FinishReached() {
     if (finished_ || key_.empty()) return;
     finished_ = true;
     runHundredths_ = records::ToHundredths(ridingSeconds());
-    const int best = PlayerPrefs::GetInt(key_);
+    const int best = stored::Read(key_);
     newRecord_ = records::Beats(runHundredths_, best);
     if (newRecord_) {
         recording_.bestHundredths = runHundredths_;
-        // The recording goes first: a record always finds its own ghost, or none when saving it failed.
-        if (PlayerPrefs::Store()->WriteFile(records::GhostFileName(key_), recording_.Encode()))
-            fw::Log::Info("New record on " + key_ + ": " + records::FormatTime(runHundredths_) +
-                          (best > 0 ? " (old best " + records::FormatTime(best) + ")" : std::string()));
-        else
-            fw::Log::Error("RunRecorder: the ghost of the new record on " + key_ + " could not be saved");
-        PlayerPrefs::SetInt(key_, runHundredths_);
+        // The record and its ghost are one change: the ghost is saved first, the old one kept until the
+        // record is committed, and both are held and saved later when the disk is full.
+        PlayerPrefs::Store()->SetIntWithFile(key_, runHundredths_, records::GhostFileName(key_),
+                                             recording_.Encode());
+        fw::Log::Info("New record on " + key_ + ": " + records::FormatTime(runHundredths_) +
+                      (best > 0 ? " (old best " + records::FormatTime(best) + ")" : std::string()));
     } else {
         fw::Log::Info("Finished " + key_ + " in " + records::FormatTime(runHundredths_) +
                       "; the record stays " + records::FormatTime(best));

@@ -2,8 +2,9 @@
 // The clock and the recorder of a timed run. While the countdown runs it counts riding time in physics
 // steps and takes the bicycle's pose every GhostRecording::kInterval seconds of it. At the finish it
 // compares the run with the level's record: a faster run (or the first one) becomes the record, its
-// recording is saved with it (the recording first, then the time), and the completion panel's text tells
-// the run's time and the best, or "New record!" and the best it beat. Free ride keeps no clock and no record.
+// recording is saved with it as one change (the recording first, then the time, then the old recording is
+// replaced), and the completion panel's text tells the run's time and the best, or "New record!" and the best
+// it beat. Free ride keeps no clock and no record.
 
 #include <string>
 

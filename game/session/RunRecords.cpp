@@ -5,6 +5,7 @@
 
 #include "engine/prefs/PrefsStore.h"
 #include "game/state/PrefKeys.h"
+#include "game/state/StoredValues.h"
 
 namespace records {
 
@@ -18,13 +19,13 @@ std::string BestTimeKey(int levelMode, int checkpointMode, int level) {
 
 std::string CurrentBestTimeKey() {
     namespace PlayerPrefs = fw::PlayerPrefs;
-    const int mode = PlayerPrefs::GetInt(keys::LevelMode);
-    const int map = PlayerPrefs::GetInt(keys::checkpointMode);
+    const int mode = stored::Read(keys::LevelMode);
+    const int map = stored::Read(keys::checkpointMode);
     int level = -1;
     if (mode == 1)
-        level = PlayerPrefs::GetInt(map != 0 ? keys::CityLevels : keys::PointLevels);
+        level = stored::Read(map != 0 ? keys::CityLevels : keys::PointLevels);
     else if (mode == 2)
-        level = PlayerPrefs::GetInt(keys::StuntLevels);
+        level = stored::Read(keys::StuntLevels);
     return BestTimeKey(mode, map, level);
 }
 

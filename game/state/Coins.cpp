@@ -1,27 +1,29 @@
 #include "game/state/Coins.h"
 
 #include <algorithm>
+#include <functional>
 #include <limits>
-#include <vector>
+#include <optional>
+#include <span>
 
 #include "engine/core/Assert.h"
 #include "game/state/PrefKeys.h"
+#include "game/state/StoredValues.h"
 
 namespace coins {
 namespace {
 
-void Save(int32_t balance, std::initializer_list<fw::PrefWrite> with) {
-    std::vector<fw::PrefWrite> writes;
-    writes.reserve(with.size() + 1);
-    writes.push_back({keys::TotalCoins, balance});
-    writes.insert(writes.end(), with.begin(), with.end());
-    fw::PlayerPrefs::Store()->SetInts(writes);
+// Every change reads the balance saved in the file and writes the new one in one transaction, so a second
+// copy of the game on the same store loses none of this one's coins, nor this one any of its.
+bool Change(const std::function<std::optional<int32_t>(int32_t)>& change,
+            std::initializer_list<fw::PrefWrite> with) {
+    return fw::PlayerPrefs::Store()->Update(keys::TotalCoins, change, std::span(with.begin(), with.size()));
 }
 
 }  // namespace
 
 int32_t Balance() {
-    return fw::PlayerPrefs::GetInt(keys::TotalCoins);
+    return stored::Read(keys::TotalCoins);
 }
 
 int32_t Sum(int32_t balance, int64_t amount) {
@@ -34,7 +36,9 @@ int32_t Sum(int32_t balance, int64_t amount) {
 
 void Add(int64_t amount, std::initializer_list<fw::PrefWrite> alsoWrite) {
     FW_ASSERT(amount >= 0);
-    Save(Sum(Balance(), std::max<int64_t>(amount, 0)), alsoWrite);
+    const int64_t pay = std::max<int64_t>(amount, 0);
+    // A balance below 0 (an edited store) is a fault, read as 0: coins earned count from there.
+    Change([pay](int32_t balance) { return Sum(std::max(balance, 0), pay); }, alsoWrite);
 }
 
 bool CanPay(int64_t price) {
@@ -43,9 +47,18 @@ bool CanPay(int64_t price) {
 }
 
 bool Spend(int64_t price, std::initializer_list<fw::PrefWrite> bought) {
-    if (!CanPay(price)) return false;
-    Save(Sum(Balance(), -price), bought);
-    return true;
+    FW_ASSERT(price >= 0);
+    if (price < 0) return false;
+    return Change(
+        [price](int32_t balance) -> std::optional<int32_t> {
+            if (balance < price) return std::nullopt;
+            return Sum(balance, -price);
+        },
+        bought);
+}
+
+void Double() {
+    Change([](int32_t balance) { return balance > 0 ? Sum(balance, balance) : balance; }, {});
 }
 
 }  // namespace coins

@@ -1,7 +1,9 @@
 #pragma once
 // The coin balance, saved under "TotalCoins": the one routine every payment and every price goes through.
 // Payments stop at the largest 32-bit balance instead of wrapping around; a price is taken only when the
-// whole of it is there, and in the same save as what it buys, so a purchase is never half done.
+// whole of it is there, and in the same save as what it buys, so a purchase is never half done. Each change
+// reads the saved balance and writes the new one in one transaction: two copies of the game on one store
+// lose none of each other's coins.
 
 #include <cstdint>
 #include <initializer_list>
@@ -24,5 +26,7 @@ bool CanPay(int64_t price);
 /// Takes `price` (>= 0) from the balance and saves `bought` with it in one transaction. False, with nothing
 /// written, when the balance does not hold the whole price.
 bool Spend(int64_t price, std::initializer_list<fw::PrefWrite> bought);
+/// Doubles a positive balance (the double-coins reward); a balance of 0 or below stays as it is.
+void Double();
 
 }  // namespace coins

@@ -10,6 +10,7 @@
 #include "engine/render/RenderSystem.h"
 #include "game/state/KeyBindings.h"
 #include "game/state/QualityLevel.h"
+#include "game/state/StoredValues.h"
 
 namespace settings {
 namespace {
@@ -51,8 +52,8 @@ int Get(Setting s) {
     if (s == Setting::Quality) return static_cast<int>(quality::Stored());
     if (s == Setting::RenderScale && !fw::PlayerPrefs::HasKey(i.key)) return LevelScale();
     if (!fw::PlayerPrefs::HasKey(i.key)) return i.def;
-    if (i.storedAsOff) return fw::PlayerPrefs::GetInt(i.key) != 0 ? 0 : 1;
-    return std::clamp(fw::PlayerPrefs::GetInt(i.key), i.min, i.max);
+    if (i.storedAsOff) return stored::Read(i.key) != 0 ? 0 : 1;
+    return stored::ReadIn(i.key, {i.min, i.max, stored::Beyond::Clamp});
 }
 
 void Set(Setting s, int value) {

@@ -4,6 +4,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/prefs/PrefsStore.h"
+#include "game/state/StoredValues.h"
 
 using fw::KeyCode;
 
@@ -45,16 +46,19 @@ int Count() {
     return static_cast<int>(kActions.size());
 }
 
-bool Usable(int code) {
-    return code > 0 && code < fw::kKeyCount && !Reserved(static_cast<KeyCode>(code));
-}
-
-// The stored key of an action, or None when the store has none or an unusable one.
+// The stored key of an action, or None when the store has none or one no action may take (an edited store:
+// said once, and the action falls back as Resolve says).
 KeyCode Stored(int index) {
     const KeyAction& a = kActions[static_cast<std::size_t>(index)];
     if (!fw::PlayerPrefs::HasKey(a.key)) return KeyCode::None;
-    const int code = fw::PlayerPrefs::GetInt(a.key);
-    return Usable(code) ? static_cast<KeyCode>(code) : KeyCode::None;
+    const char* fallBack = "the action falls back to its default key";
+    const int code = stored::ReadIn(a.key, {1, fw::kKeyCount - 1, stored::Beyond::Fallback, 0}, fallBack);
+    if (code == 0) return KeyCode::None;
+    if (Reserved(static_cast<KeyCode>(code))) {
+        stored::SayOutOfRange(a.key, code, "a key kept for the menus", fallBack);
+        return KeyCode::None;
+    }
+    return static_cast<KeyCode>(code);
 }
 
 }  // namespace
@@ -83,16 +87,54 @@ bool Reserved(KeyCode key) {
     }
 }
 
-// Every action's key: the stored one, or the default when the store has none, an unusable one, or one an
-// earlier action already has (an edited store).
+// Every action's key, in the list's order: the stored one unless an action before it has that key, else the
+// default key unless an action before it has that one (an edited store), else the first default key of the
+// list that no action before it has and no action after it may want (as its stored key or its default), else
+// none. A key never does two actions.
 std::array<KeyCode, kActionCount> Resolve() {
     std::array<KeyCode, kActionCount> keys{};
+    std::array<KeyCode, kActionCount> own{};
+    for (int i = 0; i < Count(); ++i) own[static_cast<std::size_t>(i)] = Stored(i);
+    const auto holder = [&keys](KeyCode k, int before) {
+        for (int j = 0; j < before; ++j)
+            if (keys[static_cast<std::size_t>(j)] == k) return j;
+        return -1;
+    };
+    const auto wantedAfter = [&own](KeyCode k, int after) {
+        for (int j = after + 1; j < Count(); ++j)
+            if (kActions[static_cast<std::size_t>(j)].gameKey == k || own[static_cast<std::size_t>(j)] == k)
+                return true;
+        return false;
+    };
     for (int i = 0; i < Count(); ++i) {
-        const KeyCode own = Stored(i);
-        bool taken = false;
-        for (int j = 0; j < i; ++j) taken = taken || keys[static_cast<std::size_t>(j)] == own;
-        keys[static_cast<std::size_t>(i)] =
-            own == KeyCode::None || taken ? kActions[static_cast<std::size_t>(i)].gameKey : own;
+        const KeyAction& a = kActions[static_cast<std::size_t>(i)];
+        KeyCode& k = keys[static_cast<std::size_t>(i)];
+        const KeyCode mine = own[static_cast<std::size_t>(i)];
+        if (mine != KeyCode::None) {
+            const int other = holder(mine, i);
+            if (other < 0) {
+                k = mine;
+                continue;
+            }
+            stored::SayOutOfRange(a.key, static_cast<int>(mine),
+                                  "the key of " + std::string(kActions[static_cast<std::size_t>(other)].label),
+                                  "the action falls back to its default key");
+        }
+        const int other = holder(a.gameKey, i);
+        if (other < 0) {
+            k = a.gameKey;
+            continue;
+        }
+        for (const KeyAction& d : kActions)
+            if (holder(d.gameKey, i) < 0 && !wantedAfter(d.gameKey, i)) {
+                k = d.gameKey;
+                break;
+            }
+        fw::Log::ErrorOnce("key fallback " + std::string(a.key),
+                           "Key binding " + std::string(a.key) + ": its default key " + KeyLabel(a.gameKey) +
+                               " is used by " + kActions[static_cast<std::size_t>(other)].label + "; " + a.label +
+                               (k == KeyCode::None ? " has no key until one is chosen"
+                                                   : " takes the free key " + KeyLabel(k)));
     }
     return keys;
 }
@@ -144,16 +186,15 @@ void ApplyStored() {
     const std::array<KeyCode, kActionCount> keys = Resolve();
     for (int i = 0; i < Count(); ++i) {
         const KeyAction& a = kActions[static_cast<std::size_t>(i)];
-        if (fw::PlayerPrefs::HasKey(a.key) && Stored(i) == KeyCode::None)
-            fw::Log::Error("Key binding " + std::string(a.key) + " holds " +
-                           std::to_string(fw::PlayerPrefs::GetInt(a.key)) +
-                           ", which is no usable key; the action keeps its default key");
         const KeyCode k = keys[static_cast<std::size_t>(i)];
+        // An action without a key (None) stays where it is: the action that has its key moved onto it, and a
+        // key moved onto another wins, so nothing presses it.
         if (k != a.gameKey) fw::Input::BindKeyboard(a.gameKey, k);
     }
 }
 
 std::string KeyLabel(KeyCode key) {
+    if (key == KeyCode::None) return "None";
     const int c = static_cast<int>(key);
     if (c >= '0' && c <= '9') return std::string(1, static_cast<char>(c));
     if (c >= 'a' && c <= 'z') return std::string(1, static_cast<char>(c - 'a' + 'A'));

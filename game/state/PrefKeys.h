@@ -56,6 +56,11 @@ inline constexpr std::string_view ControlsCardShown = "ControlsCardShown";
 // 0 no route map in free ride (default), any other value shows it there.
 inline constexpr std::string_view RouteMapFreeRide = "RouteMapFreeRide";
 
+/// Bicycles and riders of the stores: "BikeNumber" and "BikeValue" index the first, "MyCharcter" and
+/// "CurrentChar" the second.
+inline constexpr int kBicycleCount = 5;
+inline constexpr int kRiderCount = 8;
+
 /// Value of a lock key that means unlocked.
 inline constexpr int kUnlocked = 2;
 /// Value written to an ownership key.

@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "game/state/PrefKeys.h"
+#include "game/state/StoredValues.h"
 
 namespace quality {
 
@@ -55,7 +56,7 @@ const char* Name(Level level) {
 }
 
 Level Stored() {
-    const int v = fw::PlayerPrefs::GetInt(keys::QualityLevel);
+    const int v = stored::Read(keys::QualityLevel);
     if (v >= static_cast<int>(Level::Low) && v <= static_cast<int>(Level::High)) return static_cast<Level>(v);
     return kDefault;
 }

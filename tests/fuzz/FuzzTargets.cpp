@@ -1,5 +1,5 @@
 // Fuzz targets for everything the game reads from files: one libFuzzer program, the target picked by the
-// FW_FUZZ_TARGET setting (font, level, bicycle, links, scenario, gltf, png, wav). scripts/fuzz.sh runs each
+// FW_FUZZ_TARGET setting (font, level, bicycle, links, scenario, gltf, png, wav, ghost). scripts/fuzz.sh runs each
 // one on its seed corpus in tests/fuzz/corpus/<target>.
 #include <cstdint>
 #include <cstdio>
@@ -22,6 +22,7 @@
 #include "engine/render/FontFace.h"
 #include "engine/render/Texture.h"
 #include "engine/scenario/Scenario.h"
+#include "game/session/GhostRecording.h"
 
 namespace {
 
@@ -98,13 +99,23 @@ void Wav(std::string_view bytes) {
     (void)fw::AudioClip::DecodeWav(bytes, "fuzz.wav");
 }
 
+// A ghost recording kept with a record: decoded, then replayed at a few moments as the ghost rider would.
+void Ghost(std::string_view bytes) {
+    std::string error;
+    const auto recording = GhostRecording::Decode(bytes, error);
+    if (!recording) return;
+    const float d = recording->duration();
+    for (float t : {-1.0f, 0.0f, d * 0.37f, d, d + 5.0f}) (void)recording->PoseAt(t);
+}
+
 struct Entry {
     const char* name;
     Target run;
 };
 constexpr Entry kTargets[] = {{"font", Font},       {"level", Level}, {"bicycle", Bicycle},
                               {"links", Links},     {"scenario", ScenarioText},
-                              {"gltf", Gltf},       {"png", Png},     {"wav", Wav}};
+                              {"gltf", Gltf},       {"png", Png},     {"wav", Wav},
+                              {"ghost", Ghost}};
 
 Target Chosen() {
     static Target chosen = [] {

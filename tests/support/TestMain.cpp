@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/Assert.h"
+#include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "support/TestGlobals.h"
 
@@ -30,6 +31,7 @@ bool AddGlobalReset(void (*reset)()) {
 
 void ResetGlobals() {
     fw::Time::Reset();
+    fw::Log::ForgetSaid();  // each test is a run of its own: what is said once is said again
     for (auto* reset : Resets()) reset();
 }
 

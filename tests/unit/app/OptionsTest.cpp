@@ -103,3 +103,29 @@ TEST(OptionsTest, TheHelpListsEveryOption) {
         at = end;
     }
 }
+
+// An option whose value is missing never takes the next option as its value ("--prefs --headless" is not a
+// store named "--headless"); a value that starts with dashes can still be given as "--name=VALUE".
+TEST(OptionsTest, AnOptionIsNeverTheValueOfTheOneBeforeIt) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* says;
+    } cases[] = {
+        {{"--prefs", "--headless"}, "--prefs needs a value"},
+        {{"--scenario", "--offline", "a.scn"}, "--scenario needs a value"},
+        {{"--scene", "-h"}, "--scene needs a value"},
+        {{"--screenshot", "--bench"}, "--screenshot needs a value"},
+        {{"--dt", "--headless"}, "--dt needs a number of seconds"},
+        {{"--frames", "--seconds", "3"}, "--frames needs a number of frames"},
+        {{"--quality", "--vsync", "0"}, "--quality needs low, medium or high"},
+    };
+    for (const Case& c : cases) {
+        auto r = ParseOptions(c.args);
+        EXPECT_NE(r.error.find(c.says), std::string::npos) << c.args[0] << ": '" << r.error << "'";
+        EXPECT_NE(r.error.find(c.args[1]), std::string::npos) << "names what it found: " << r.error;
+    }
+    auto inlined = ParseOptions({"--prefs=--odd-name.db"});
+    ASSERT_EQ(inlined.error, "");
+    EXPECT_EQ(inlined.options.prefs, "--odd-name.db");
+    EXPECT_EQ(ParseOptions({"--prefs", "-"}).options.prefs, "-");
+}

@@ -1,5 +1,5 @@
-// Damaged asset files: every loader says what is wrong with which file in one line, and the scenes still
-// build and run.
+// Damaged asset files: every loader says what is wrong with which file in one line a run, and the scenes
+// still build and run.
 
 #include <gtest/gtest.h>
 
@@ -79,16 +79,15 @@ TEST_F(DamagedAssetsTest, EachBadFileIsOneLineNamingItAndTheScenesRunOn) {
     };
     for (const auto& d : damaged) Damage(d.file, d.bytes);
     const std::size_t from = fw::Log::LineCount();
-    ASSERT_TRUE(w.LoadSceneNow("MainMenu"));
-    for (int i = 0; i < 30; ++i) w.Step(1 / 60.0f);
-    ASSERT_TRUE(w.LoadSceneNow("GamePlay"));
-    for (int i = 0; i < 30; ++i) w.Step(1 / 60.0f);
-    for (const auto& d : damaged) {
-        // Each file is read once and cached, or read by both scenes: one line per read, never a storm.
-        const int n = LinesNaming(from, d.file);
-        EXPECT_GE(n, 1) << d.file;
-        EXPECT_LE(n, 2) << d.file;
+    // A run: the menu, three rides with the menu between them; the scenes read their files at every load.
+    for (int ride = 0; ride < 3; ++ride) {
+        ASSERT_TRUE(w.LoadSceneNow("MainMenu"));
+        for (int i = 0; i < 30; ++i) w.Step(1 / 60.0f);
+        ASSERT_TRUE(w.LoadSceneNow("GamePlay"));
+        for (int i = 0; i < 30; ++i) w.Step(1 / 60.0f);
     }
+    // Each damaged file is named in one line a run, however often the scenes read it.
+    for (const auto& d : damaged) EXPECT_EQ(LinesNaming(from, d.file), 1) << d.file;
     EXPECT_EQ(w.sceneName(), "GamePlay");
 }
 

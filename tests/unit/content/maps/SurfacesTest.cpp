@@ -3,7 +3,10 @@
 // lake's picture moves with real time, also while the game's time stands still.
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 #include <cmath>
+#include <filesystem>
 #include <set>
 
 #include "content/maps/CityEnvironment.h"
@@ -12,6 +15,7 @@
 #include "content/maps/StuntEnvironment.h"
 #include "content/maps/Surfaces.h"
 #include "content/maps/VillageEnvironment.h"
+#include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/platform/Paths.h"
@@ -128,4 +132,40 @@ TEST_F(SurfacesTest, TheLakeMovesOnRealTime) {
     fw::Time::timeScale = 1;
     EXPECT_GE(seen.size(), 16u) << "two seconds at ten frames a second go round the whole loop";
     EXPECT_FALSE(seen.count(nullptr));
+}
+
+// A surface picture of another size than the others leaves the set out, and the line names that picture,
+// wherever it stands in the list (the first one too), and its size.
+TEST_F(SurfacesTest, ThePictureOfAnotherSizeIsTheOneNamed) {
+    namespace fs = std::filesystem;
+    const char* names[] = {"grass", "dirt", "rock", "asphalt", "pavement", "wood", "brick", "wall"};
+    const struct {
+        const char* odd;
+        int width, height;
+    } cases[] = {{"grass", 32, 32}, {"rock", 8, 8}, {"wall", 16, 8}, {"grass", 16, 32}};
+    std::string pattern = (fs::temp_directory_path() / "fw-surfaces-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    const fs::path dir = pattern;
+    fs::create_directories(dir / "textures");
+    fw::SetAssetsDir(dir.string());
+    fw::Log::SetQuiet(true);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.odd);
+        for (const char* n : names) {
+            const bool odd = std::string(n) == c.odd;
+            const int w = odd ? c.width : 16, h = odd ? c.height : 16;
+            ASSERT_TRUE(fw::WritePng((dir / "textures" / (std::string(n) + ".png")).string(), w, h,
+                                     std::vector<uint8_t>(static_cast<std::size_t>(w * h * 4), 128)));
+        }
+        const std::size_t from = fw::Log::LineCount();
+        EXPECT_EQ(LoadSurfaceSet(), nullptr);
+        const std::vector<std::string> lines = fw::Log::LinesSince(from);
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_NE(lines[0].find(std::string(c.odd) + ".png is " + std::to_string(c.width) + " x " +
+                                std::to_string(c.height) + " pixels, not 16 x 16"),
+                  std::string::npos)
+            << lines[0];
+    }
+    fw::Log::SetQuiet(false);
+    fs::remove_all(dir);
 }

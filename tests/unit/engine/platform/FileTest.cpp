@@ -2,6 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -112,6 +117,41 @@ TEST(FileLayerTest, NoOtherCodeOpensFiles) {
     std::string list;
     for (const auto& f : found) list += f + "\n";
     EXPECT_TRUE(found.empty()) << "files opened outside engine/platform:\n" << list;
+}
+
+// Only plain files are read: a FIFO (or a device, or a socket) where an asset, a font, a recording or a
+// scenario should be would keep a read waiting for ever. Each is refused at once with an error naming it,
+// is not taken for an existing file, and is not written over.
+TEST_F(FileTest, AnythingButAPlainFileIsRefusedAtOnce) {
+    const fs::path fifo = dir / "level.json";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const fs::path link = dir / "font.ttf";  // a link to a FIFO is a FIFO too
+    fs::create_symlink(fifo, link);
+    const fs::path socketPath = dir / "sock";
+    const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::snprintf(address.sun_path, sizeof address.sun_path, "%s", socketPath.c_str());
+    ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    for (const fs::path& p : {fifo, link, socketPath, fs::path("/dev/zero")}) {
+        SCOPED_TRACE(p.string());
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::alarm(10);
+            const FileBytes r = ReadFile(p.string());
+            if (r.ok()) ::_exit(1);
+            if (r.error.find("not a plain file") == std::string::npos) ::_exit(2);
+            if (FileExists(p.string())) ::_exit(3);
+            ::_exit(0);
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status)) << "the read hung";
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "1: read; 2: another error; 3: taken for a file";
+    }
+    EXPECT_NE(WriteFile(fifo.string(), "x").find("not a plain file"), std::string::npos);
+    EXPECT_TRUE(fs::is_fifo(fifo));
+    ::close(sock);
 }
 
 }  // namespace

@@ -23,6 +23,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/prefs/PrefsStore.h"
+#include "SizeLimit.h"
 
 namespace fw {
 namespace {
@@ -72,34 +73,6 @@ void RawSql(const fs::path& file, const char* sql) {
     sqlite3_close(db);
     ASSERT_EQ(rc, SQLITE_OK) << message;
 }
-
-// While alive, no file this process writes may grow past `bytes` (a disk with that much room, as far as the
-// store can tell); a write past it fails instead of killing the process.
-class SizeLimit {
-public:
-    explicit SizeLimit(rlim_t bytes) {
-        ::getrlimit(RLIMIT_FSIZE, &old_);
-        oldHandler_ = ::signal(SIGXFSZ, SIG_IGN);
-        rlimit small = old_;
-        small.rlim_cur = bytes;
-        ok_ = ::setrlimit(RLIMIT_FSIZE, &small) == 0;
-    }
-    ~SizeLimit() { Lift(); }
-    /// Frees the room again.
-    void Lift() {
-        if (lifted_) return;
-        ::setrlimit(RLIMIT_FSIZE, &old_);
-        ::signal(SIGXFSZ, oldHandler_);
-        lifted_ = true;
-    }
-    bool ok() const { return ok_; }
-
-private:
-    rlimit old_{};
-    sighandler_t oldHandler_ = nullptr;
-    bool ok_ = false;
-    bool lifted_ = false;
-};
 
 std::size_t LinesWith(const std::string& text, std::size_t from) {
     std::size_t n = 0;
@@ -371,9 +344,9 @@ TEST_F(PrefsStoreTest, DamagedFilesAreMovedAsideAndAFreshStoreStarts) {
          }},
         {"missing primary key",
          [](const fs::path& f) { RawSql(f, "CREATE TABLE prefs(key TEXT, value INTEGER NOT NULL)"); }},
-        {"extra column",
+        {"extra column every write would have to fill",
          [](const fs::path& f) {
-             RawSql(f, "CREATE TABLE prefs(key TEXT PRIMARY KEY, value INTEGER NOT NULL, note TEXT)");
+             RawSql(f, "CREATE TABLE prefs(key TEXT PRIMARY KEY, value INTEGER NOT NULL, note TEXT NOT NULL)");
          }},
         {"another program's database",
          [](const fs::path& f) { RawSql(f, "CREATE TABLE scores(name TEXT, points INTEGER)"); }},
@@ -739,5 +712,278 @@ TEST_F(PrefsStoreTest, HeldBackValuesAreSavedAsSoonAsThereIsRoom) {
     sqlite3_close(db);
     EXPECT_EQ(rows, (std::vector<std::pair<std::string, int>>{{"CycleRoad", 1}, {"TotalCoins", 50000}}));
 }
+}  // namespace
+}  // namespace fw
+
+namespace fw {
+namespace {
+
+// Runs `body` in a child process that must end within `seconds`; the child's exit status, or -1 when it was
+// stopped for taking longer (a read that never returns).
+template <typename Body>
+int InChildWithin(unsigned seconds, Body body) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::alarm(seconds);
+        ::_exit(body());
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// ---- a disk full when the game starts
+
+// The store cannot be written from the start (the disk is full): it plays on in memory, says why in a
+// player's words, keeps trying to open its file, and once there is room saves everything kept meanwhile.
+TEST_F(PrefsStoreTest, ADiskFullAtTheStartIsUsedOnceThereIsRoom) {
+    for (bool existing : {false, true}) {
+        SCOPED_TRACE(existing ? "a store saved before" : "a first run");
+        for (const auto& e : fs::directory_iterator(dir_)) fs::remove_all(e.path());
+        if (existing) PrefsStore::Open(file_)->SetInts({{"Old", 7}, {"TotalCoins", 100}});
+        const std::size_t logFrom = Log::LineCount();
+        auto disk = std::make_unique<SizeLimit>(0);
+        ASSERT_TRUE(disk->ok());
+        auto store = PrefsStore::Open(file_);
+        EXPECT_FALSE(store->durable());
+        EXPECT_TRUE(Log::Contains("largest size", logFrom)) << "the cause, not only \"disk I/O error\"";
+        EXPECT_NE(store->savingProblem().find("largest size"), std::string::npos) << store->savingProblem();
+        EXPECT_EQ(store->GetInt("Old"), existing ? 7 : 0) << "what was saved before is played with";
+        store->SetInt("TotalCoins", 500);
+        store->SetInts({{"Bmx_Bike", 1}, {"TotalCoins", 400}});
+        const auto now = std::chrono::steady_clock::now();
+        store->RetryUnsaved(now + std::chrono::seconds(2));
+        EXPECT_FALSE(store->durable()) << "still no room";
+        disk.reset();
+        store->RetryUnsaved(now + std::chrono::seconds(4));
+        EXPECT_TRUE(store->durable()) << "opened once there was room";
+        EXPECT_EQ(store->savingProblem(), "");
+        EXPECT_EQ(store->recoveries(), 1);
+        EXPECT_TRUE(Log::Contains("saving works again", logFrom));
+        store->SetInt("MyMusic", 1);
+        store.reset();
+        auto next = PrefsStore::Open(file_);
+        EXPECT_EQ(next->GetInt("TotalCoins"), 400);
+        EXPECT_EQ(next->GetInt("Bmx_Bike"), 1);
+        EXPECT_EQ(next->GetInt("MyMusic"), 1);
+        EXPECT_EQ(next->GetInt("Old"), existing ? 7 : 0);
+    }
+}
+
+// ---- paths that are not a store file
+
+// A folder, a FIFO or any other thing that is not a plain file is never moved aside or opened as a store:
+// the run plays in memory with one line, and the thing is left as it was.
+TEST_F(PrefsStoreTest, SomethingThatIsNotAFileIsRefusedAndLeftAlone) {
+    const fs::path folder = dir_ / "Documents";
+    fs::create_directory(folder);
+    WriteFile(folder / "letter.txt", "dear");
+    const fs::path fifo = dir_ / "pipe.db";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (const fs::path& p : {folder, fifo}) {
+        SCOPED_TRACE(p.string());
+        const int status = InChildWithin(10, [&] {
+            const std::size_t logFrom = Log::LineCount();
+            auto store = PrefsStore::Open(p.string());
+            if (store->durable()) return 1;
+            if (LinesWith(p.string(), logFrom) != 1) return 2;
+            store->SetInt("TotalCoins", 5);
+            store->RetryUnsaved(std::chrono::steady_clock::now() + std::chrono::seconds(2));
+            return store->durable() ? 3 : 0;
+        });
+        EXPECT_EQ(status, 0) << "-1: it hung; 1: opened; 2: not one line; 3: opened later";
+        EXPECT_TRUE(AsideFiles().empty());
+        for (const auto& e : fs::directory_iterator(dir_))
+            EXPECT_EQ(e.path().filename().string().find("corrupt"), std::string::npos) << e.path();
+    }
+    EXPECT_EQ(ReadFile(folder / "letter.txt"), "dear");
+    EXPECT_TRUE(fs::is_fifo(fifo));
+}
+
+// A path the player named (--prefs) is set aside only when it is a damaged store; a file of any other kind
+// is refused and left exactly as it was.
+TEST_F(PrefsStoreTest, APathThePlayerNamedIsNeverMovedUnlessItIsADamagedStore) {
+    struct Case {
+        const char* name;
+        void (*make)(const fs::path& file);
+        bool setAside;
+    };
+    const Case cases[] = {
+        {"a text file", [](const fs::path& f) { WriteFile(f, "Notes for Monday\n"); }, false},
+        {"a picture", [](const fs::path& f) { WriteFile(f, "\x89PNG\r\n\x1a\n" + RandomBytes(500, 9)); }, false},
+        {"another program's database",
+         [](const fs::path& f) { RawSql(f, "CREATE TABLE scores(name TEXT, points INTEGER)"); }, false},
+        {"a store with damaged pages",
+         [](const fs::path& f) {
+             RawSql(f,
+                    "PRAGMA journal_mode=DELETE; CREATE TABLE prefs(key TEXT PRIMARY KEY, value INTEGER NOT "
+                    "NULL); WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 400) "
+                    "INSERT INTO prefs SELECT printf('Key%d-%s', i, hex(randomblob(40))), i FROM n;");
+             std::string bytes = ReadFile(f);
+             for (std::size_t i = 4096; i < bytes.size(); ++i) bytes[i] = static_cast<char>(0xA5 ^ i);
+             WriteFile(f, bytes);
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const auto& e : fs::directory_iterator(dir_)) fs::remove_all(e.path());
+        const fs::path named = dir_ / "mine.db";
+        c.make(named);
+        if (::testing::Test::HasFatalFailure()) return;
+        const std::string before = ReadFile(named);
+        const std::size_t logFrom = Log::LineCount();
+        auto store = PrefsStore::Open(named.string(), {.namedByPlayer = true});
+        std::size_t aside = 0;
+        for (const auto& e : fs::directory_iterator(dir_))
+            aside += e.path().filename().string().find("corrupt") != std::string::npos;
+        if (c.setAside) {
+            EXPECT_TRUE(store->durable());
+            EXPECT_GE(aside, 1u);
+            EXPECT_EQ(store->refusal(), "");
+        } else {
+            EXPECT_FALSE(store->durable());
+            EXPECT_EQ(aside, 0u);
+            EXPECT_EQ(ReadFile(named), before) << "left exactly as it was";
+            EXPECT_NE(store->refusal(), "");
+            EXPECT_EQ(LinesWith(named.string(), logFrom), 1u);
+        }
+    }
+}
+
+// ---- damaged but readable stores; objects that are not the game's
+
+// A bit flipped in a key of the table leaves the quick check content ("ok") while the index still holds the
+// key as it was. The full check at open finds it, the index is rebuilt, the key as the index held it is
+// kept (so an owned bicycle stays owned), and the log says so.
+TEST_F(PrefsStoreTest, AKeyDamagedInTheTableIsFoundAndRepairedAtOpen) {
+    RawSql(file_,
+           "PRAGMA journal_mode=DELETE; CREATE TABLE prefs(key TEXT PRIMARY KEY, value INTEGER NOT NULL);"
+           "INSERT INTO prefs VALUES ('TotalCoins', 777), ('Bmx_Bike', 1), ('MyCharcter', 3), "
+           "('MyPointLevellocked0', 2), ('ColorLock2', 2);");
+    // The table's page is page 2 (the first after the schema); its copy of the key is the one to damage.
+    std::string bytes = ReadFile(file_);
+    const std::size_t pageSize = 4096;
+    ASSERT_GE(bytes.size(), 3 * pageSize);
+    std::size_t at = bytes.find("Bmx_Bike", pageSize);
+    ASSERT_LT(at, 2 * pageSize) << "the table page holds the key";
+    bytes[at + 7] ^= 0x01;  // "Bmx_Bikd"
+    WriteFile(file_, bytes);
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(file_.c_str(), &db), SQLITE_OK);
+        sqlite3_stmt* q = nullptr;
+        ASSERT_EQ(sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &q, nullptr), SQLITE_OK);
+        ASSERT_EQ(sqlite3_step(q), SQLITE_ROW);
+        EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(q, 0)), "ok") << "the quick check misses it";
+        sqlite3_finalize(q);
+        sqlite3_close(db);
+    }
+    const std::size_t logFrom = Log::LineCount();
+    {
+        auto store = PrefsStore::Open(file_);
+        ASSERT_TRUE(store->durable());
+        EXPECT_EQ(store->GetInt("Bmx_Bike"), 1) << "the bicycle is still owned";
+        EXPECT_EQ(store->GetInt("TotalCoins"), 777);
+        EXPECT_EQ(store->GetInt("MyCharcter"), 3);
+        EXPECT_TRUE(Log::Contains("Bmx_Bike", logFrom));
+        EXPECT_TRUE(Log::Contains("repaired", logFrom));
+        store->SetInt("Bmx_Bike", 1);
+        store->SetInt("TotalCoins", 778);
+    }
+    EXPECT_TRUE(AsideFiles().empty());
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file_.c_str(), &db), SQLITE_OK);
+    sqlite3_stmt* q = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &q, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(q), SQLITE_ROW);
+    EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(q, 0)), "ok");
+    sqlite3_finalize(q);
+    sqlite3_close(db);
+    auto next = PrefsStore::Open(file_);
+    EXPECT_EQ(next->GetInt("TotalCoins"), 778);
+    EXPECT_EQ(next->GetInt("Bmx_Bike"), 1);
+}
+
+// Tables, indexes, views, triggers and columns someone added that leave the game's own table working are
+// kept, and the store is used as it is.
+TEST_F(PrefsStoreTest, ObjectsThatDoNotBreakTheGamesTableAreAccepted) {
+    struct Case {
+        const char* name;
+        const char* sql;
+        const char* object;  // the name it has in the schema
+    } const cases[] = {
+        {"a table", "CREATE TABLE notes(t TEXT)", "notes"},
+        {"an index", "CREATE INDEX prefs_by_value ON prefs(value)", "prefs_by_value"},
+        {"a view", "CREATE VIEW rich AS SELECT key FROM prefs WHERE value > 100", "rich"},
+        {"a trigger on another table",
+         "CREATE TABLE diary(d TEXT); CREATE TRIGGER dated AFTER INSERT ON diary BEGIN SELECT 1; END", "dated"},
+        {"a column", "ALTER TABLE prefs ADD COLUMN note TEXT", nullptr},
+        {"a column with a default", "ALTER TABLE prefs ADD COLUMN seen INTEGER NOT NULL DEFAULT 0", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const auto& e : fs::directory_iterator(dir_)) fs::remove_all(e.path());
+        RawSql(file_,
+               "CREATE TABLE prefs(key TEXT PRIMARY KEY, value INTEGER NOT NULL);"
+               "INSERT INTO prefs VALUES ('TotalCoins', 250), ('Bmx_Bike', 1);");
+        RawSql(file_, c.sql);
+        {
+            auto store = PrefsStore::Open(file_);
+            ASSERT_TRUE(store->durable());
+            EXPECT_EQ(store->GetInt("TotalCoins"), 250);
+            EXPECT_EQ(store->GetInt("Bmx_Bike"), 1);
+            store->SetInts({{"TotalCoins", 260}, {"MyMusic", 1}});
+            EXPECT_EQ(store->unsavedCount(), 0u);
+        }
+        EXPECT_TRUE(AsideFiles().empty());
+        auto next = PrefsStore::Open(file_);
+        EXPECT_EQ(next->GetInt("TotalCoins"), 260);
+        EXPECT_EQ(next->GetInt("MyMusic"), 1);
+        if (c.object) {
+            next.reset();
+            sqlite3* db = nullptr;
+            ASSERT_EQ(sqlite3_open(file_.c_str(), &db), SQLITE_OK);
+            sqlite3_stmt* q = nullptr;
+            ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT count(*) FROM sqlite_master WHERE name = ?1", -1, &q, nullptr),
+                      SQLITE_OK);
+            sqlite3_bind_text(q, 1, c.object, -1, SQLITE_STATIC);
+            ASSERT_EQ(sqlite3_step(q), SQLITE_ROW);
+            EXPECT_EQ(sqlite3_column_int(q, 0), 1) << "left in the file";
+            sqlite3_finalize(q);
+            sqlite3_close(db);
+        }
+    }
+}
+
+// A kill between the renames that set a store aside leaves the store's log under its old name, beside no
+// database. It belongs with the store set aside: the next start moves it there instead of letting the fresh
+// store's log replace it.
+TEST_F(PrefsStoreTest, ALogLeftBehindBySettingAStoreAsideJoinsIt) {
+    const fs::path aside = dir_ / "prefs.db.corrupt-1700000000";
+    WriteFile(aside, RandomBytes(4096, 11));
+    const std::string wal = RandomBytes(8272, 12), shm = RandomBytes(32768, 13);
+    WriteFile(file_.string() + "-wal", wal);
+    WriteFile(file_.string() + "-shm", shm);
+    {
+        auto store = PrefsStore::Open(file_);
+        ASSERT_TRUE(store->durable());
+        store->SetInt("TotalCoins", 10);
+    }
+    EXPECT_EQ(ReadFile(aside.string() + "-wal"), wal);
+    EXPECT_EQ(ReadFile(aside.string() + "-shm"), shm);
+    EXPECT_EQ(PrefsStore::Open(file_)->GetInt("TotalCoins"), 10);
+
+    // A log with no store set aside at all is kept too, under a name of its own.
+    for (const auto& e : fs::directory_iterator(dir_)) fs::remove_all(e.path());
+    WriteFile(file_.string() + "-wal", wal);
+    PrefsStore::Open(file_)->SetInt("TotalCoins", 11);
+    bool kept = false;
+    for (const auto& e : fs::directory_iterator(dir_))
+        if (e.path().filename().string().find("corrupt") != std::string::npos && ReadFile(e.path()) == wal)
+            kept = true;
+    EXPECT_TRUE(kept);
+}
+
 }  // namespace
 }  // namespace fw

@@ -244,9 +244,9 @@ TEST_F(MenuTest, EveryCoinTextShowsTheBalanceOneFrameAfterAPurchaseOrAReward) {
     MyAdmobAds_Manager::Instance->GiveReward();
     Frames(1);
     allShow("500");
-    SetPref(keys::TotalCoins, -42);  // an edited store: the sign is shown, nothing else
+    SetPref(keys::TotalCoins, -42);  // an edited store: a balance below 0 is a fault, shown as 0
     Frames(1);
-    allShow("-42");
+    allShow("0");
 }
 
 TEST_F(HandMadeMenuTest, AMenuWithoutCoinTextsRunsItsFrames) {

@@ -260,6 +260,7 @@ TEST_F(SettingsTest, AnEditedStoreIsHeldToWhatTheGameCanUse) {
     EXPECT_EQ(keybindings::Bound(2), fw::KeyCode::DownArrow);
     EXPECT_EQ(keybindings::Bound(10), fw::KeyCode::V);
     EXPECT_EQ(keybindings::Bound(23), fw::KeyCode::H);
-    EXPECT_TRUE(Logged("Key binding KeyBrake holds 27"));
-    EXPECT_TRUE(Logged("Key binding KeyHorn holds 100000"));
+    EXPECT_TRUE(Logged("Stored value KeyBrake holds 27, a key kept for the menus"));
+    EXPECT_TRUE(Logged("Stored value KeyHorn holds 100000, outside 1.."));
+    EXPECT_TRUE(Logged("Stored value KeyLeanBack holds 273, the key of Pedal"));
 }

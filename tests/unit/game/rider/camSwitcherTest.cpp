@@ -169,6 +169,7 @@ TEST_F(CamSwitcherTest, StartFollowsTheStoredBicycleAndTakesTheCameraAndTheHub) 
         int expectedTarget;
         bool error;
     };
+    // 3: a bicycle of the game this scene has no target for; -1: no bicycle of the game at all.
     const Case cases[] = {{0, 0, false}, {2, 2, false}, {3, 0, true}, {-1, 0, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.bikeNumber);
@@ -189,7 +190,9 @@ TEST_F(CamSwitcherTest, StartFollowsTheStoredBicycleAndTakesTheCameraAndTheHub) 
         const std::size_t lines = fw::Log::LineCount();
         w.Step(1.0f / 60.0f);
         EXPECT_EQ(s.cameraTarget, s.MyCameras[static_cast<std::size_t>(c.expectedTarget)]);
-        EXPECT_EQ(fw::Log::Contains("camSwitcher: no follow target", lines), c.error);
+        fw::Log::ForgetSaid();  // each case a run of its own
+        EXPECT_EQ(fw::Log::Contains("Stored value BikeNumber holds " + std::to_string(c.bikeNumber), lines),
+                  c.error);
         EXPECT_TRUE(camera.enabled());
         EXPECT_EQ(s.currentCamera, &camera);
         EXPECT_EQ(s.outsideControls, &hub);
@@ -217,7 +220,7 @@ TEST_F(CamSwitcherTest, WithoutATargetOnlyTheFieldOfViewMoves) {
     s.backCamera = cam;
     const std::size_t lines = fw::Log::LineCount();
     w.Step(1.0f / 60.0f);
-    EXPECT_TRUE(fw::Log::Contains("camSwitcher: no follow target", lines));
+    EXPECT_TRUE(fw::Log::Contains("which has no follow target (0 targets)", lines));
     EXPECT_EQ(s.cameraTarget, nullptr);
     EXPECT_NEAR(cam->fieldOfView, 85.0f - 10.0f / 60.0f, 1e-4f);
     EXPECT_TRUE(Near(go.transform().position(), {1, 2, 3}));

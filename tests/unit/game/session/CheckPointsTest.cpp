@@ -146,10 +146,11 @@ TEST_F(CheckPointsTest, CoinsAtTheTopOfTheRangeStayThereThroughTheChainAndTheFin
     EXPECT_EQ(PlayerPrefs::GetInt(keys::TotalCoins), kMax);
 }
 
+// A count below 0 (an edited store, at the bottom of the range) reads 0 and stays at 0, never wrapping round.
 TEST_F(CheckPointsTest, ACountAtTheBottomOfTheRangeDoesNotWrapAround) {
     PlayerPrefs::SetInt(keys::CheckPointRemaining, std::numeric_limits<int32_t>::min());
     first->GetComponent<CheckPoints>()->OnTriggerEnter(*playerCollider);
-    EXPECT_EQ(PlayerPrefs::GetInt(keys::CheckPointRemaining), std::numeric_limits<int32_t>::min());
+    EXPECT_EQ(PlayerPrefs::GetInt(keys::CheckPointRemaining), 0);
     EXPECT_EQ(PlayerPrefs::GetInt(keys::TotalCoins), 110);
 }
 

@@ -50,17 +50,18 @@ TEST_F(LevelSetUpTest, StuntTableWithItsFallbackRow) {
         EXPECT_EQ(row.seconds, r.seconds);
         EXPECT_EQ(row.checkpoints, r.remaining);
     }
+    // A stored level outside 0..9 is the first level, its layout and its row alike.
     PlayerPrefs::SetInt(keys::LevelMode, 2);
     PlayerPrefs::SetInt(keys::StuntLevels, 12);
     Build();
-    EXPECT_EQ(MyStaticMannager::minutes, 5.0f);
-    EXPECT_EQ(MyStaticMannager::seconds, 15.0f);
-    EXPECT_EQ(PlayerPrefs::GetInt(keys::CheckPointRemaining), 5);
+    EXPECT_EQ(MyStaticMannager::minutes, 0.0f);
+    EXPECT_EQ(MyStaticMannager::seconds, 45.0f);
+    EXPECT_EQ(PlayerPrefs::GetInt(keys::CheckPointRemaining), 4);
     EXPECT_EQ(MainCam().farClipPlane, 250.0f);
     EXPECT_NE(w.Find("StuntEnvironment"), nullptr);
 }
 
-TEST_F(LevelSetUpTest, CheckpointLevelOutsideTheTableKeepsThePreviousRun) {
+TEST_F(LevelSetUpTest, CheckpointLevelOutsideTheTableIsTheFirstLevel) {
     MyStaticMannager::minutes = 1;
     MyStaticMannager::seconds = 7;
     PlayerPrefs::SetInt(keys::CheckPointRemaining, 3);
@@ -68,13 +69,14 @@ TEST_F(LevelSetUpTest, CheckpointLevelOutsideTheTableKeepsThePreviousRun) {
     PlayerPrefs::SetInt(keys::PointLevels, 10);
     std::size_t from = fw::Log::LineCount();
     Build();
-    EXPECT_EQ(MyStaticMannager::minutes, 1.0f);
-    EXPECT_EQ(MyStaticMannager::seconds, 7.0f);
-    EXPECT_EQ(PlayerPrefs::GetInt(keys::CheckPointRemaining), 3);
-    // The layout falls back to the first level, with one error line.
+    // The first level's time and count, its layout, and one error line.
+    EXPECT_EQ(MyStaticMannager::minutes, 0.0f);
+    EXPECT_EQ(MyStaticMannager::seconds, 60.0f);
+    EXPECT_EQ(PlayerPrefs::GetInt(keys::CheckPointRemaining), 5);
     EXPECT_NE(w.Find("MountainLevel0"), nullptr);
-    EXPECT_EQ(fw::Log::LinesSince(from).size() > 0, true);
-    EXPECT_TRUE(fw::Log::Contains("PointLevels 10", from));
+    int lines = 0;
+    for (const std::string& l : fw::Log::LinesSince(from)) lines += l.find("PointLevels holds 10") != std::string::npos;
+    EXPECT_EQ(lines, 1);
 }
 
 TEST_F(LevelSetUpTest, FreeRideShowsNoTimedPartsAndUsesTheMapsFirstStart) {
@@ -126,8 +128,8 @@ TEST_F(LevelSetUpTest, StoredIndexesOutsideTheListsFallBackToTheFirstEntry) {
     EXPECT_NE(w.Find("bike0"), nullptr);
     EXPECT_EQ(c.BikeIndex(), 0);
     EXPECT_NE(c.CurrentHuman, nullptr);
-    EXPECT_TRUE(fw::Log::Contains("BikeNumber 7", from));
-    EXPECT_TRUE(fw::Log::Contains("MyCharcter 12", from));
+    EXPECT_TRUE(fw::Log::Contains("BikeNumber holds 7", from));
+    EXPECT_TRUE(fw::Log::Contains("MyCharcter holds 12", from));
 }
 
 TEST_F(LevelSetUpTest, StartPublishesTheControllerAndTheRunHasBegun) {

@@ -316,6 +316,7 @@ TEST_F(RecordsTest, AMissingOrDamagedRecordingIsSkippedWithOneErrorLine) {
             Choose(1, 1, 5);
             PlayerPrefs::SetInt("BestTimeCity5", 90);
         }
+        fw::Log::ForgetSaid();  // each case a run of its own: a damaged recording is said once a run
         const std::size_t before = fw::Log::LineCount();
         Ride(true);
         Frames(3);

@@ -51,7 +51,7 @@ TEST_F(CoinsTest, PaymentsStopAtTheTopAndAreSavedWithWhatComesWithThem) {
         int32_t before;
         int64_t amount;
         int32_t after;
-    } rows[] = {{0, 10, 10}, {kMax - 5, 10, kMax}, {kMax - 50, 100, kMax}, {kMax, 100, kMax}, {-20, 10, -10}};
+    } rows[] = {{0, 10, 10}, {kMax - 5, 10, kMax}, {kMax - 50, 100, kMax}, {kMax, 100, kMax}, {-20, 10, 10}};
     for (const Row& r : rows) {
         SCOPED_TRACE(std::to_string(r.before) + " + " + std::to_string(r.amount));
         SetPref(keys::TotalCoins, r.before);
@@ -87,12 +87,13 @@ TEST_F(CoinsTest, APriceIsTakenOnlyWhenAllOfItIsThere) {
 }
 
 TEST_F(CoinsTest, RewardsPayThroughTheSameRoutineUpToTheTop) {
-    // 0 and 4: 500 free coins; 3: the balance doubled. A negative balance (an edited store) is not doubled.
+    // 0 and 4: 500 free coins; 3: the balance doubled. A negative balance (an edited store) is not doubled,
+    // and free coins count from 0, not from it.
     struct Row {
         int code;
         int32_t before, after;
     } rows[] = {{0, kMax - 100, kMax},   {4, kMax - 499, kMax}, {4, kMax, kMax}, {3, 1234, 2468},
-                {3, kMax / 2 + 1, kMax}, {3, kMax, kMax},       {3, -40, -40},   {0, -40, 460}};
+                {3, kMax / 2 + 1, kMax}, {3, kMax, kMax},       {3, -40, -40},   {0, -40, 500}};
     fw::Log::SetQuiet(true);
     for (const Row& r : rows) {
         SCOPED_TRACE("code " + std::to_string(r.code) + " from " + std::to_string(r.before));
