@@ -392,7 +392,7 @@ fw::GameObject& StuntEnvironment(fw::World& world) {
     look.ambientSky = Color::FromHex(0x97B3D4);
     look.ambientGround = Color::FromHex(0x6A6452);
     look.ambientIntensity = 0.75f;
-    look.fogStartFraction = 0.4f;
+    look.fogStartFraction = 0.6f;
     look.fogEndFraction = 0.95f;
     fw::GameObject& root = MakeEnvironmentRoot(world, "StuntEnvironment",
                                                SunDesc{.euler = {55, -60, 0},

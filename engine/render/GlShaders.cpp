@@ -73,9 +73,8 @@ in vec3 vSurf;
 in vec3 vNormal;
 uniform float uSpecular;
 #endif
-uniform sampler2D uSurfaces;
+uniform highp sampler2DArray uSurfaces;
 uniform float uSurfacesOn;
-uniform float uSurfaceLayers;
 uniform vec2 uFog;
 uniform vec4 uShadowSphere;  // centre relative to the camera, radius
 uniform sampler2D uTex;
@@ -130,17 +129,24 @@ void main() {
 #endif
     }
     // The surface's picture over the lit colour (mid-grey keeps it), near surfaces only: it fades into the
-    // plain colour from 60 m and is not read past 90 m. The layers stand one above the other in one picture:
-    // wrap inside the layer, half a texel in; the footprint is taken where every pixel runs.
+    // plain colour from 60 m and is not read past 90 m. A vertex's layer number is interpolated across the
+    // face: between two layers both are read and the border follows the pictures' own relief (the darker
+    // grooves of one give way first), so it wanders instead of running along the triangles. The footprint
+    // is taken where every pixel runs.
     vec2 sdx = dFdx(vSurf.xy), sdy = dFdy(vSurf.xy);
     float dist = length(vEye);
     if (uSurfacesOn > 0.5 && vSurf.z > -0.5 && dist < 90.0) {
-        float h = 0.5 / 256.0;
-        vec2 uv = vec2(vSurf.x, (floor(vSurf.z + 0.5) + clamp(fract(vSurf.y), h, 1.0 - h)) / uSurfaceLayers);
-        vec3 t = textureGrad(uSurfaces, uv, sdx, sdy / uSurfaceLayers).rgb * 2.0;
-        col *= mix(t, vec3(1.0), clamp((dist - 60.0) / 30.0, 0.0, 1.0));
+        float l0 = floor(vSurf.z + 0.002);
+        float w = vSurf.z - l0;
+        vec3 t = textureGrad(uSurfaces, vec3(vSurf.xy, l0), sdx, sdy).rgb;
+        if (w > 0.01) {
+            vec3 t1 = textureGrad(uSurfaces, vec3(vSurf.xy, l0 + 1.0), sdx, sdy).rgb;
+            float relief = dot(t1 - t, vec3(1.5));
+            t = mix(t, t1, smoothstep(0.3, 0.7, w + relief));
+        }
+        col *= mix(t * 2.0, vec3(1.0), clamp((dist - 60.0) / 30.0, 0.0, 1.0));
     }
-    float f = uFog.y > uFog.x ? clamp((length(vEye) - uFog.x) / (uFog.y - uFog.x), 0.0, 1.0) : 0.0;
+    float f = uFog.y > uFog.x ? clamp((dist - uFog.x) / (uFog.y - uFog.x), 0.0, 1.0) : 0.0;
     oColor = vec4(mix(col, uFogColor, f * f * (3.0 - 2.0 * f)), base.a);
 }
 )";
@@ -162,8 +168,9 @@ precision mediump float;
 void main() {}
 )";
 
-// The sky: a screen-wide grid whose vertices work out the gradient from the horizon up and the sun's wide
-// glow; the pixels only add the sun's small disc, and only when it is in view.
+// The sky: a screen-wide grid whose vertices work out the gradient from the horizon up (deepening overhead);
+// the pixels add the sun's glow (a wide halo and a bright core) and disc when the sun is near the view, and
+// the clouds.
 const char* const kSkyVs = R"(#version 300 es
 uniform vec3 uForward;
 uniform vec3 uRight;
@@ -171,9 +178,6 @@ uniform vec3 uUp;
 uniform vec3 uTop;
 uniform vec3 uHorizon;
 uniform vec3 uGround;
-uniform vec3 uSunDir;
-uniform vec3 uSunColor;
-uniform float uGlowOn;
 uniform ivec2 uGrid;
 out vec3 vColor;
 out vec3 vDir;
@@ -192,8 +196,11 @@ void main() {
                         normalize(uForward + c1.x * uRight + c0.y * uUp).y),
                     max(normalize(uForward + c0.x * uRight + c1.y * uUp).y,
                         normalize(uForward + c1.x * uRight + c1.y * uUp).y));
-    vec3 col = d.y >= 0.0 ? mix(uHorizon, uTop, pow(d.y, 0.55)) : mix(uHorizon, uGround, clamp(-d.y * 8.0, 0.0, 1.0));
-    if (uGlowOn > 0.5) col += uSunColor * (pow(max(dot(d, -uSunDir), 0.0), 12.0) * 0.18);
+    // Pale haze at the horizon, the map's top colour by 25 degrees up, deeper still overhead.
+    vec3 zenith = uTop * vec3(0.78, 0.84, 0.95);
+    vec3 col = d.y >= 0.0 ? mix(mix(uHorizon, uTop, smoothstep(0.0, 0.42, pow(d.y, 0.8))), zenith,
+                                smoothstep(0.45, 1.0, d.y))
+                          : mix(uHorizon, uGround, clamp(-d.y * 8.0, 0.0, 1.0));
     vColor = col;
     vDir = d;
     gl_Position = top < -0.13 ? vec4(0.0, 0.0, 1.0, 1.0) : vec4(p, 1.0, 1.0);
@@ -206,6 +213,7 @@ in vec3 vColor;
 in vec3 vDir;
 uniform vec3 uSunDir;
 uniform vec3 uSunColor;
+uniform float uGlowOn;
 uniform float uDiscOn;
 uniform sampler2D uClouds;
 uniform float uCloudsOn;
@@ -213,14 +221,67 @@ uniform vec2 uCloudShift;
 out vec4 oColor;
 void main() {
     vec3 col = vColor;
-    if (uDiscOn > 0.5) col += uSunColor * (pow(max(dot(normalize(vDir), -uSunDir), 0.0), 900.0) * 2.0);
-    if (uCloudsOn > 0.5 && vDir.y > 0.0) {
-        // A layer of cloud overhead, thinning into the haze toward the horizon.
-        vec3 d = normalize(vDir);
-        vec4 c = texture(uClouds, d.xz / (d.y + 0.15) * 0.3 + uCloudShift);
-        col = mix(col, c.rgb, c.a * smoothstep(0.02, 0.25, d.y));
+    vec3 d = normalize(vDir);
+    float sun = max(dot(d, -uSunDir), 0.0);
+    vec3 glow = vec3(0.0);
+    if (uGlowOn > 0.5) {
+        float s2 = sun * sun, s4 = s2 * s2, s8 = s4 * s4, s32 = s8 * s8 * s8 * s8;
+        glow = uSunColor * (s8 * 0.16 + s32 * 0.3);
+        if (uDiscOn > 0.5) glow += uSunColor * (pow(sun, 900.0) * 2.0);
     }
-    oColor = vec4(col, 1.0);
+    if (uCloudsOn > 0.5 && d.y > 0.0) {
+        // A layer of soft cloud overhead, thinning into the haze toward the horizon: grey where it is
+        // thick, lit toward the sun.
+        vec4 c = texture(uClouds, d.xz / (d.y + 0.15) * 0.3 + uCloudShift, 1.5);
+        float a = c.a * smoothstep(0.02, 0.3, d.y);
+        vec3 cloud = c.rgb * mix(vec3(1.0), vec3(0.80, 0.83, 0.9), c.a * c.a) + glow * 0.6;
+        col = mix(col, cloud, a);
+        glow *= 1.0 - a;
+    }
+    oColor = vec4(col + glow, 1.0);
+}
+)";
+
+// The scaled-down 3D scene copied up to the window. Each window pixel reads the 2x2 scene pixels around it,
+// weights them leaning to the nearest (a smoothstep of the bilinear weights, so edges stay crisp instead of
+// smeared over a scene pixel) and lifts it off their average (an unsharp mask, held inside the four's range
+// so it never rings). At exactly half size each scene pixel is simply doubled.
+const char* const kUpscaleVs = R"(#version 300 es
+out vec2 vUv;
+void main() {
+    vec2 p = vec2(float((gl_VertexID & 1) << 2), float((gl_VertexID & 2) << 1)) - 1.0;
+    vUv = p * 0.5 + 0.5;
+    gl_Position = vec4(p, 0.0, 1.0);
+}
+)";
+
+const char* const kUpscaleFs = R"(#version 300 es
+precision highp float;
+in vec2 vUv;
+uniform sampler2D uScene;
+uniform vec2 uSize;
+uniform float uSharpness;
+uniform float uDoubled;
+out vec4 oColor;
+void main() {
+    vec2 p = vUv * uSize - 0.5;
+    ivec2 i = ivec2(floor(p));
+    ivec2 hi = ivec2(uSize) - 1;
+    if (uDoubled > 0.5) {
+        oColor = texelFetch(uScene, clamp(ivec2(floor(p + 0.5)), ivec2(0), hi), 0);
+        return;
+    }
+    vec2 f = p - vec2(i);
+    f = f * f * (3.0 - 2.0 * f);
+    ivec2 i0 = clamp(i, ivec2(0), hi), i1 = clamp(i + 1, ivec2(0), hi);
+    vec3 a = texelFetch(uScene, i0, 0).rgb;
+    vec3 b = texelFetch(uScene, ivec2(i1.x, i0.y), 0).rgb;
+    vec3 c = texelFetch(uScene, ivec2(i0.x, i1.y), 0).rgb;
+    vec3 d = texelFetch(uScene, i1, 0).rgb;
+    vec3 col = mix(mix(a, b, f.x), mix(c, d, f.x), f.y);
+    vec3 lo = min(min(a, b), min(c, d)), hi3 = max(max(a, b), max(c, d));
+    vec3 avg = (a + b + c + d) * 0.25;
+    oColor = vec4(clamp(col + (col - avg) * uSharpness, lo, hi3), 1.0);
 }
 )";
 
