@@ -400,10 +400,16 @@ fw::GameObject& StuntEnvironment(fw::World& world) {
                                                        .intensity = 0.95f,
                                                        .shadowDistance = 70},
                                                look);
-    TileSink sink(-kHalf, -kHalf, kHalf, kHalf, kTile);
+    // The ground as one piece of its own (the renderer cuts it into its squares, one draw each): drawn from a
+    // copy at twice its grid's spacing beyond the near squares,
+    // and left out of the shadow map (its mounds are low).
+    TileSink ground(-kHalf, -kHalf, kHalf, kHalf, 2 * kHalf);
     AddTerrainTiles(
-        sink, park.plan.ground, [](int, Vector3 p, Vector3 n) { return GroundColor(p, n); },
+        ground, park.plan.ground, [](int, Vector3 p, Vector3 n) { return GroundColor(p, n); },
         [](int, Vector3 p, Vector3 n) { return GroundSurface(p, n); });
+    ground.Emit(world, root.transform(), "StuntGround", fw::Material{.name = "stunt ground"}, false,
+                2 * kCell);
+    TileSink sink(-kHalf, -kHalf, kHalf, kHalf, kTile);
     fw::Mesh solids;
     MeshKit solid(solids);
     int index = 0;

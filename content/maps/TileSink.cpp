@@ -31,7 +31,7 @@ fw::Vector2 TileSink::TileMin(int tx, int tz) const {
 }
 
 int TileSink::Emit(fw::World& world, fw::Transform& parent, const std::string& prefix,
-                   const fw::Material& look, bool castShadows) {
+                   const fw::Material& look, bool castShadows, float coarseCell) {
     int made = 0;
     for (int tz = 0; tz < tilesZ_; ++tz) {
         for (int tx = 0; tx < tilesX_; ++tx) {
@@ -46,6 +46,7 @@ int TileSink::Emit(fw::World& world, fw::Transform& parent, const std::string& p
             mr.sharedMaterial = std::make_shared<fw::Material>(look);
             mr.isStatic = true;
             mr.castShadows = castShadows;
+            mr.coarseCell = coarseCell;
             ++made;
         }
     }

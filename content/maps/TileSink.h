@@ -30,9 +30,10 @@ public:
     fw::Vector2 TileMin(int tx, int tz) const;
 
     /// Makes one static renderer per non-empty tile, named "<prefix>_<tx>_<tz>", under parent; every tile
-    /// gets its own copy of `look`. Returns the number of objects made.
+    /// gets its own copy of `look`. `coarseCell` > 0 marks the tiles as ground drawn coarser from afar
+    /// (fw::MeshRenderer::coarseCell). Returns the number of objects made.
     int Emit(fw::World& world, fw::Transform& parent, const std::string& prefix, const fw::Material& look,
-             bool castShadows = true);
+             bool castShadows = true, float coarseCell = 0.0f);
 
 private:
     float minX_, minZ_, tileSize_;

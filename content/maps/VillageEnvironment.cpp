@@ -836,10 +836,17 @@ fw::GameObject& VillageEnvironment(fw::World& world) {
                                                        .intensity = 1.05f,
                                                        .shadowDistance = 60},
                                                look);
-    TileSink sink(-kHalf, -kHalf, kHalf, kHalf, kTile);
+    // The ground as one piece of its own (the renderer cuts it into its squares, one draw each): drawn from a
+    // copy at twice its grid's spacing beyond the near squares,
+    // and left out of the shadow map (the sun stands high enough that the hills throw no shadow worth its
+    // triangles there).
+    TileSink ground(-kHalf, -kHalf, kHalf, kHalf, 2 * kHalf);
     AddTerrainTiles(
-        sink, v.plan.ground, [&](int index, Vector3 p, Vector3 n) { return TerrainColor(v, index, p, n); },
+        ground, v.plan.ground, [&](int index, Vector3 p, Vector3 n) { return TerrainColor(v, index, p, n); },
         [&](int index, Vector3 p, Vector3 n) { return TerrainSurface(v, index, p, n); });
+    ground.Emit(world, root.transform(), "VillageGround", fw::Material{.name = "village ground"}, false,
+                2 * kCell);
+    TileSink sink(-kHalf, -kHalf, kHalf, kHalf, kTile);
     BuildSquare(sink);
     fw::Mesh solids;
     MeshKit solid(solids);

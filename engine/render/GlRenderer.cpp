@@ -26,8 +26,9 @@ constexpr float kGlyphEdge = 180.0f / 255.0f;
 // The sky is drawn as a screen-wide grid of this many cells (see glsl::kSkyVs).
 constexpr int kSkyColumns = 8, kSkyRows = 24;
 
-// How far the upscale lifts a window pixel off the average of the four scene pixels it reads (0: none).
-constexpr float kUpscaleSharpness = 0.8f;
+// How far the upscale pulls its read toward the nearest scene pixel (0: plain bilinear, 1: a full
+// smoothstep).
+constexpr float kUpscaleSharpness = 1.0f;
 
 GLuint CompileShader(GLenum type, const char* src, std::string& error) {
     GLuint s = glCreateShader(type);
@@ -659,8 +660,11 @@ private:
         glBindTexture(GL_TEXTURE_2D, sceneColor_);
         glUniform1i(upscale_.U("uScene"), 0);
         glUniform2f(upscale_.U("uSize"), static_cast<float>(sceneW), static_cast<float>(sceneH));
-        glUniform1f(upscale_.U("uSharpness"), kUpscaleSharpness);
-        glUniform1f(upscale_.U("uDoubled"), sceneW * 2 == width && sceneH * 2 == height ? 1.0f : 0.0f);
+        // At exactly half size each scene pixel is doubled: the nearest read is as sharp and cheaper.
+        const bool doubled = sceneW * 2 == width && sceneH * 2 == height;
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, doubled ? GL_NEAREST : GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, doubled ? GL_NEAREST : GL_LINEAR);
+        glUniform1f(upscale_.U("uSharpness"), doubled ? 0.0f : kUpscaleSharpness);
         glBindVertexArray(emptyVao_);
         glDrawArrays(GL_TRIANGLES, 0, 3);  // a copy, as the window's present is: not counted as a draw
         glDepthMask(GL_TRUE);

@@ -131,16 +131,14 @@ void main() {
     // The surface's picture over the lit colour (mid-grey keeps it), near surfaces only: it fades into the
     // plain colour from 60 m and is not read past 90 m. A vertex's layer number is interpolated across the
     // face: between two layers both are read and the border follows the pictures' own relief (the darker
-    // grooves of one give way first), so it wanders instead of running along the triangles. The footprint
-    // is taken where every pixel runs.
-    vec2 sdx = dFdx(vSurf.xy), sdy = dFdy(vSurf.xy);
+    // grooves of one give way first), so it wanders instead of running along the triangles.
     float dist = length(vEye);
     if (uSurfacesOn > 0.5 && vSurf.z > -0.5 && dist < 90.0) {
         float l0 = floor(vSurf.z + 0.002);
         float w = vSurf.z - l0;
-        vec3 t = textureGrad(uSurfaces, vec3(vSurf.xy, l0), sdx, sdy).rgb;
+        vec3 t = texture(uSurfaces, vec3(vSurf.xy, l0)).rgb;
         if (w > 0.01) {
-            vec3 t1 = textureGrad(uSurfaces, vec3(vSurf.xy, l0 + 1.0), sdx, sdy).rgb;
+            vec3 t1 = texture(uSurfaces, vec3(vSurf.xy, l0 + 1.0)).rgb;
             float relief = dot(t1 - t, vec3(1.5));
             t = mix(t, t1, smoothstep(0.3, 0.7, w + relief));
         }
@@ -242,10 +240,10 @@ void main() {
 }
 )";
 
-// The scaled-down 3D scene copied up to the window. Each window pixel reads the 2x2 scene pixels around it,
-// weights them leaning to the nearest (a smoothstep of the bilinear weights, so edges stay crisp instead of
-// smeared over a scene pixel) and lifts it off their average (an unsharp mask, held inside the four's range
-// so it never rings). At exactly half size each scene pixel is simply doubled.
+// The scaled-down 3D scene copied up to the window with one filtered read a pixel: the read point is pulled
+// toward the nearest scene pixel's centre (a smoothstep across each scene pixel), so an edge stays as crisp
+// as a scene pixel instead of being smeared over two, while the picture between edges stays smooth. At
+// exactly half size each scene pixel is simply doubled.
 const char* const kUpscaleVs = R"(#version 300 es
 out vec2 vUv;
 void main() {
@@ -261,27 +259,13 @@ in vec2 vUv;
 uniform sampler2D uScene;
 uniform vec2 uSize;
 uniform float uSharpness;
-uniform float uDoubled;
 out vec4 oColor;
 void main() {
-    vec2 p = vUv * uSize - 0.5;
-    ivec2 i = ivec2(floor(p));
-    ivec2 hi = ivec2(uSize) - 1;
-    if (uDoubled > 0.5) {
-        oColor = texelFetch(uScene, clamp(ivec2(floor(p + 0.5)), ivec2(0), hi), 0);
-        return;
-    }
-    vec2 f = p - vec2(i);
-    f = f * f * (3.0 - 2.0 * f);
-    ivec2 i0 = clamp(i, ivec2(0), hi), i1 = clamp(i + 1, ivec2(0), hi);
-    vec3 a = texelFetch(uScene, i0, 0).rgb;
-    vec3 b = texelFetch(uScene, ivec2(i1.x, i0.y), 0).rgb;
-    vec3 c = texelFetch(uScene, ivec2(i0.x, i1.y), 0).rgb;
-    vec3 d = texelFetch(uScene, i1, 0).rgb;
-    vec3 col = mix(mix(a, b, f.x), mix(c, d, f.x), f.y);
-    vec3 lo = min(min(a, b), min(c, d)), hi3 = max(max(a, b), max(c, d));
-    vec3 avg = (a + b + c + d) * 0.25;
-    oColor = vec4(clamp(col + (col - avg) * uSharpness, lo, hi3), 1.0);
+    vec2 p = vUv * uSize + 0.5;
+    vec2 i = floor(p);
+    vec2 f = p - i;
+    f = mix(f, f * f * (3.0 - 2.0 * f), uSharpness);
+    oColor = texture(uScene, (i + f - 0.5) / uSize);
 }
 )";
 

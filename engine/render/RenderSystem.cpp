@@ -81,6 +81,15 @@ bool Mirrors(const Matrix4x4& m) {
     return Vector3::Dot(Vector3::Cross(c0, c1), c2) < 0;
 }
 
+// How far a point is from a box (0 inside it), metres.
+float DistanceTo(const Bounds& b, Vector3 p) {
+    const Vector3 d = p - b.center;
+    const Vector3 out{std::max(0.0f, std::fabs(d.x) - b.extents.x),
+                      std::max(0.0f, std::fabs(d.y) - b.extents.y),
+                      std::max(0.0f, std::fabs(d.z) - b.extents.z)};
+    return out.magnitude();
+}
+
 }  // namespace
 
 // Static renderers of one material merged into one world-space mesh.
@@ -89,7 +98,11 @@ struct RenderSystem::StaticBatch {
     int layer = 0;
     bool receiveShadows = true;
     bool castShadows = true;
+    float coarseCell = 0.0f;
+    int cellX = 0, cellZ = 0;
     std::shared_ptr<Mesh> mesh;
+    /// The clustered copy drawn from afar (ground only); nullptr: none.
+    std::shared_ptr<Mesh> coarse;
     Bounds bounds;
 };
 
@@ -211,7 +224,7 @@ void RenderSystem::RebuildStatic() {
     staticBatches_.clear();
     // One merged mesh per material and square of ground: a triangle goes to the square under its centre, so
     // a large piece (the terrain) is cut up too and only the squares in view are drawn.
-    std::map<std::tuple<const Material*, bool, bool, int, int, int>, StaticBatch*> byKey;
+    std::map<std::tuple<const Material*, bool, bool, float, int, int, int>, StaticBatch*> byKey;
     Mesh scratch;
     std::map<std::pair<int, int>, std::vector<uint32_t>> remaps;
     auto addVertex = [](Mesh& dst, const Mesh& src, uint32_t i) {
@@ -246,13 +259,16 @@ void RenderSystem::RebuildStatic() {
             const int cx = static_cast<int>(std::floor(c.x / kStaticCell));
             const int cz = static_cast<int>(std::floor(c.z / kStaticCell));
             StaticBatch*& b = byKey[std::make_tuple(r->sharedMaterial.get(), r->receiveShadows,
-                                                    r->castShadows, layer, cx, cz)];
+                                                    r->castShadows, r->coarseCell, layer, cx, cz)];
             if (!b) {
                 staticBatches_.push_back(std::make_unique<StaticBatch>());
                 b = staticBatches_.back().get();
                 b->material = r->sharedMaterial;
                 b->receiveShadows = r->receiveShadows;
                 b->castShadows = r->castShadows;
+                b->coarseCell = r->coarseCell;
+                b->cellX = cx;
+                b->cellZ = cz;
                 b->layer = layer;
                 b->mesh = std::make_shared<Mesh>();
             }
@@ -269,6 +285,12 @@ void RenderSystem::RebuildStatic() {
         b->mesh->MarkChanged();
         b->mesh->ShrinkToFit();
         b->bounds = b->mesh->bounds();
+        if (b->coarseCell > 0) {
+            const Vector2 lo{static_cast<float>(b->cellX) * kStaticCell,
+                             static_cast<float>(b->cellZ) * kStaticCell};
+            b->coarse = std::make_shared<Mesh>(
+                b->mesh->Clustered(b->coarseCell, lo, lo + Vector2{kStaticCell, kStaticCell}));
+        }
     }
 }
 
@@ -403,11 +425,21 @@ void RenderSystem::Submit() {
         bool inView = drawn.Contains(sb->layer) && BoxInFrustum(sb->bounds, planes);
         bool inShadow = shadowPass && sb->castShadows && !m.alphaBlend && castsIntoShadowMap(sb->bounds);
         if (!inView && !inShadow) continue;
-        // A merged batch is its own key: static meshes are unique.
-        DrawBatch& b = batchFor(sb->mesh, m, sb->receiveShadows, false);
-        if (inView) seen(m, sb->bounds);
-        if (inView) b.instances.push_back({Matrix4x4{}, m.color});
-        if (inShadow) b.shadowInstances.push_back({Matrix4x4{}, m.color});
+        // A merged batch is its own key: static meshes are unique. Far ground is drawn from its coarse copy
+        // (its shadow, if it casts one, stays in full detail).
+        const bool coarse =
+            inView && sb->coarse && DistanceTo(sb->bounds, f.cameraPosition) > kCoarseDistance;
+        if (coarse) {
+            DrawBatch& b = batchFor(sb->coarse, m, sb->receiveShadows, false);
+            seen(m, sb->bounds);
+            b.instances.push_back({Matrix4x4{}, m.color});
+        }
+        if ((inView && !coarse) || inShadow) {
+            DrawBatch& b = batchFor(sb->mesh, m, sb->receiveShadows, false);
+            if (inView && !coarse) seen(m, sb->bounds);
+            if (inView && !coarse) b.instances.push_back({Matrix4x4{}, m.color});
+            if (inShadow) b.shadowInstances.push_back({Matrix4x4{}, m.color});
+        }
     }
     for (MeshRenderer* r : renderers_) {
         if (r->isStatic || !r->mesh || r->mesh->indices.empty()) continue;

@@ -176,6 +176,10 @@ public:
     /// Static renderers are merged per material and per square of this many metres of the ground, so the
     /// squares out of view are not drawn.
     static constexpr float kStaticCell = 64.0f;
+    /// Merged squares of ground with a coarse copy (MeshRenderer::coarseCell) are drawn from it when their
+    /// nearest point is farther than this from the camera, metres (past the surface pictures' reach, where
+    /// the fog begins to thicken).
+    static constexpr float kCoarseDistance = 60.0f;
 
     // ---- registration (called by the components) ----
     void Register(MeshRenderer* r);
