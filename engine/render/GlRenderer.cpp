@@ -14,6 +14,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/render/GlShaders.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/render/Renderer.h"
 
 namespace fw {
@@ -160,6 +162,65 @@ public:
         return true;
     }
 
+    // The software driver compiles each program again for every combination of state it meets (blending,
+    // depth, the formats of its pictures and targets) at the first draw that needs it, which made a ride's
+    // first frame wait tens of milliseconds. A small frame of every kind of batch, at each way the scene
+    // reaches the window (scaled, doubled, full size), compiles them all before the second frame: after the
+    // first (the splash) is on screen, and long before a ride's.
+    void Warm() {
+        auto layered = [](int layers) {
+            return Texture::FromPixels(4, 4 * layers,
+                                       std::vector<uint8_t>(static_cast<std::size_t>(64 * layers), 128),
+                                       TextureDesc{.layers = layers});
+        };
+        const auto picture = Texture::FromPixels(4, 4, std::vector<uint8_t>(64, 200));
+        const auto mesh = Mesh::Box({1, 1, 1});
+        RenderList list;
+        list.hasCamera = true;
+        list.cameraPosition = {0, 1, -4};
+        list.farClip = 50;
+        list.skyTopColor = list.skyHorizonColor = list.skyGroundColor = Color::white();
+        list.hasSun = list.sunShadows = true;
+        list.sunDirection = Vector3{0.3f, -0.8f, 0.5f}.normalized();
+        list.sunColor = Color::white();
+        list.shadowDistance = 20;
+        list.settings.surfaces = layered(2);
+        list.settings.clouds = picture;
+        const DrawInstance at{Matrix4x4{}, Color::white()};
+        auto add = [&](auto&& setUp) {
+            DrawBatch b;
+            b.mesh = mesh;
+            b.instances = {at};
+            b.shadowInstances = {at};
+            setUp(b);
+            list.batches.push_back(std::move(b));
+        };
+        add([](DrawBatch&) {});
+        add([&](DrawBatch& b) { b.texture = picture; });
+        add([](DrawBatch& b) { b.specular = 0.5f; });
+        add([](DrawBatch& b) { b.doubleSided = true; });
+        add([](DrawBatch& b) { b.unlit = true; });
+        add([&](DrawBatch& b) {
+            b.alphaBlend = true;
+            b.shadowInstances.clear();
+        });
+        Quad2D plain, sprite, glyph;
+        plain.rect = sprite.rect = glyph.rect = {1, 1, 8, 8};
+        sprite.texture = picture;
+        glyph.glyph = true;
+        list.overlay.quads = {plain, sprite, glyph};
+        for (const RenderQuality& q :
+             {RenderQuality{.renderScale = 0.75f, .shadowMapSize = 1024, .shadowSamples = 1},
+              RenderQuality{.renderScale = 0.5f, .shadowMapSize = 1024, .shadowSamples = 1},
+              RenderQuality{}}) {
+            list.quality = q;
+            Render(list, 64, 36);
+        }
+        glFinish();
+        hasFrame_ = false;
+        stats_ = {};
+    }
+
     // It owns GL objects (programs, buffers, textures): a copy would delete them twice.
     GlRenderer(const GlRenderer&) = delete;
     GlRenderer& operator=(const GlRenderer&) = delete;
@@ -180,6 +241,10 @@ public:
     }
 
     void Render(const RenderList& list, int width, int height) override {
+        if (!warmed_ && hasFrame_) {
+            warmed_ = true;
+            Warm();
+        }
         stats_ = {};
         width_ = width;
         height_ = height;
@@ -188,6 +253,7 @@ public:
             markTime_ = std::chrono::steady_clock::now();
         }
         ReleaseDead();
+        for (const auto& t : list.preload) TextureFor(t.get());
         UploadInstances(list);
 
         const RenderQuality& q = list.quality;
@@ -825,6 +891,7 @@ private:
     RenderStats stats_;
     int width_ = 0, height_ = 0;
     bool hasFrame_ = false;
+    bool warmed_ = false;
 };
 
 }  // namespace

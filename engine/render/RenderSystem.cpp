@@ -148,6 +148,7 @@ void RenderList::Reset() {
     }
     batches.clear();
     overlay.clear();
+    preload.clear();
     renderers = visibleRenderers = 0;
 }
 
@@ -294,6 +295,10 @@ void RenderSystem::RebuildStatic() {
     }
 }
 
+void RenderSystem::Preload(std::shared_ptr<Texture> texture) {
+    if (texture) preload_.push_back(std::move(texture));
+}
+
 void RenderSystem::Submit() {
     RenderList& f = frame_;
     // Keep last frame's batches (and their instance arrays' capacity) for reuse.
@@ -340,6 +345,7 @@ void RenderSystem::Submit() {
         f.shadowBias = sun->shadowBias;
     }
     f.overlay = Draw2D::Take();
+    f.preload.swap(preload_);
     if (!cam) {
         f.renderers = static_cast<int>(renderers_.size());
         return;

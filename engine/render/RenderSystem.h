@@ -135,6 +135,9 @@ struct RenderList {
     std::vector<DrawBatch> batches;
     /// The 2D layer, drawn last.
     Draw2DList overlay;
+    /// Pictures to copy to the graphics driver with this frame though nothing draws them yet (a later scene
+    /// will), so that scene's first frame does not wait for them.
+    std::vector<std::shared_ptr<Texture>> preload;
 
     /// Renderers registered / drawn this frame (statistics).
     int renderers = 0, visibleRenderers = 0;
@@ -164,6 +167,8 @@ public:
     const RenderList& frame() const { return frame_; }
     /// Builds the list now (EndFrame's work; tests and benchmarks).
     void Submit();
+    /// Hands a picture to the renderer with the next frame (RenderList::preload), ahead of its first use.
+    void Preload(std::shared_ptr<Texture> texture);
     /// The camera that draws: the active, enabled one with the highest depth; nullptr when none.
     Camera* ActiveCamera() const;
     /// The sun: the first active, enabled light; nullptr when none.
@@ -203,6 +208,7 @@ private:
     // Scratch of Submit, kept for its capacity.
     std::vector<std::pair<float, std::size_t>> order_;
     bool staticDirty_ = false;
+    std::vector<std::shared_ptr<Texture>> preload_;
     RenderList frame_;
 };
 

@@ -333,3 +333,12 @@ TEST_F(RenderSystemTest, FarGroundIsDrawnFromItsCoarseCopy) {
     EXPECT_GT(nearSquares, 0);
     EXPECT_GT(farSquares, 0);
 }
+
+// A picture handed over ahead of its use goes to the renderer with the next frame only.
+TEST_F(RenderSystemTest, APreloadedPictureGoesWithTheNextFrameOnce) {
+    auto picture = fw::Texture::FromPixels(2, 2, std::vector<uint8_t>(16, 255));
+    w.GetSystem<fw::RenderSystem>().Preload(picture);
+    ASSERT_EQ(Frame().preload.size(), 1u);
+    EXPECT_EQ(w.GetSystem<fw::RenderSystem>().frame().preload[0], picture);
+    EXPECT_TRUE(Frame().preload.empty());
+}
