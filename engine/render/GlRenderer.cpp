@@ -319,7 +319,18 @@ public:
             ScenePass(list, vp, shadowsOn, true);
             Mark(RenderPass::Decals);
         }
-        if (offscreen) UpscalePass(sceneW, sceneH, width, height);
+        if (offscreen) {
+            // At exactly half size every pixel is doubled: a plain copy is as sharp and the cheapest.
+            if (sceneW * 2 == width && sceneH * 2 == height) {
+                glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo_);
+                glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+                glBlitFramebuffer(0, 0, sceneW, sceneH, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+                glBindFramebuffer(GL_FRAMEBUFFER, 0);
+                glViewport(0, 0, width, height);
+            } else {
+                UpscalePass(sceneW, sceneH, width, height);
+            }
+        }
         Mark(RenderPass::Upscale);
         OverlayPass(list.overlay);
         glBindVertexArray(0);
@@ -395,8 +406,8 @@ private:
         glGenRenderbuffers(1, &sceneDepth_);
         glBindTexture(GL_TEXTURE_2D, sceneColor_);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
         glBindTexture(GL_TEXTURE_2D, 0);
@@ -726,11 +737,7 @@ private:
         glBindTexture(GL_TEXTURE_2D, sceneColor_);
         glUniform1i(upscale_.U("uScene"), 0);
         glUniform2f(upscale_.U("uSize"), static_cast<float>(sceneW), static_cast<float>(sceneH));
-        // At exactly half size each scene pixel is doubled: the nearest read is as sharp and cheaper.
-        const bool doubled = sceneW * 2 == width && sceneH * 2 == height;
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, doubled ? GL_NEAREST : GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, doubled ? GL_NEAREST : GL_LINEAR);
-        glUniform1f(upscale_.U("uSharpness"), doubled ? 0.0f : kUpscaleSharpness);
+        glUniform1f(upscale_.U("uSharpness"), kUpscaleSharpness);
         glBindVertexArray(emptyVao_);
         glDrawArrays(GL_TRIANGLES, 0, 3);  // a copy, as the window's present is: not counted as a draw
         glDepthMask(GL_TRUE);

@@ -134,14 +134,13 @@ void main() {
     // grooves of one give way first), so it wanders instead of running along the triangles.
     float dist = length(vEye);
     if (uSurfacesOn > 0.5 && vSurf.z > -0.5 && dist < 90.0) {
-        float l0 = floor(vSurf.z + 0.002);
+        // One read a pixel: between two layers each pixel takes one of them, the nearer weighted by a
+        // fine wavy pattern in world metres, so the border frays instead of running along the triangles.
+        float l0 = floor(vSurf.z);
         float w = vSurf.z - l0;
-        vec3 t = texture(uSurfaces, vec3(vSurf.xy, l0)).rgb;
-        if (w > 0.01) {
-            vec3 t1 = texture(uSurfaces, vec3(vSurf.xy, l0 + 1.0)).rgb;
-            float relief = dot(t1 - t, vec3(1.5));
-            t = mix(t, t1, smoothstep(0.3, 0.7, w + relief));
-        }
+        vec2 q = vSurf.xy * 2.7;
+        float n = sin(q.x + 1.7 * sin(q.y * 1.3)) * sin(q.y * 1.1 + 1.3 * sin(q.x * 0.7));
+        vec3 t = texture(uSurfaces, vec3(vSurf.xy, l0 + step(0.5 + 0.4 * n, w))).rgb;
         col *= mix(t * 2.0, vec3(1.0), clamp((dist - 60.0) / 30.0, 0.0, 1.0));
     }
     float f = uFog.y > uFog.x ? clamp((dist - uFog.x) / (uFog.y - uFog.x), 0.0, 1.0) : 0.0;
@@ -243,7 +242,7 @@ void main() {
 // The scaled-down 3D scene copied up to the window with one filtered read a pixel: the read point is pulled
 // toward the nearest scene pixel's centre (a smoothstep across each scene pixel), so an edge stays as crisp
 // as a scene pixel instead of being smeared over two, while the picture between edges stays smooth. At
-// exactly half size each scene pixel is simply doubled.
+// exactly half size the renderer copies each scene pixel to four instead (GlRenderer).
 const char* const kUpscaleVs = R"(#version 300 es
 out vec2 vUv;
 void main() {
