@@ -294,15 +294,11 @@ uniform sampler2D uTex;
 uniform float uEdge;
 out vec4 oColor;
 void main() {
-    if (vMode < 0.5) {
-        oColor = vColor;
-    } else if (vMode < 1.5) {
-        oColor = vColor * texture(uTex, vUv);
-    } else {
-        float d = texture(uTex, vUv).a;
-        float w = max(fwidth(d) * 0.75, 1.0 / 255.0);
-        oColor = vec4(vColor.rgb, vColor.a * smoothstep(uEdge - w, uEdge + w, d));
-    }
+    // One read for every kind of quad, chosen after (the software driver would run each branch's read).
+    vec4 t = texture(uTex, vUv);
+    float w = max(fwidth(t.a) * 0.75, 1.0 / 255.0);
+    vec4 glyph = vec4(vColor.rgb, vColor.a * smoothstep(uEdge - w, uEdge + w, t.a));
+    oColor = vMode < 0.5 ? vColor : (vMode < 1.5 ? vColor * t : glyph);
 }
 )";
 
