@@ -212,7 +212,7 @@ public:
         for (const RenderQuality& q :
              {RenderQuality{.renderScale = 0.75f, .shadowMapSize = 1024, .shadowSamples = 1},
               RenderQuality{.renderScale = 0.5f, .shadowMapSize = 1024, .shadowSamples = 1},
-              RenderQuality{}}) {
+              RenderQuality{.shadowMapSize = 1024}}) {
             list.quality = q;
             Render(list, 64, 36);
         }
