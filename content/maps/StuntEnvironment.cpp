@@ -400,16 +400,10 @@ fw::GameObject& StuntEnvironment(fw::World& world) {
                                                        .intensity = 0.95f,
                                                        .shadowDistance = 70},
                                                look);
-    // The ground as one piece of its own (the renderer cuts it into its squares, one draw each): drawn from a
-    // copy at twice its grid's spacing beyond the near squares,
-    // and left out of the shadow map (its mounds are low).
-    TileSink ground(-kHalf, -kHalf, kHalf, kHalf, 2 * kHalf);
-    AddTerrainTiles(
-        ground, park.plan.ground, [](int, Vector3 p, Vector3 n) { return GroundColor(p, n); },
-        [](int, Vector3 p, Vector3 n) { return GroundSurface(p, n); });
-    ground.Emit(world, root.transform(), "StuntGround", fw::Material{.name = "stunt ground"}, false,
-                2 * kCell);
     TileSink sink(-kHalf, -kHalf, kHalf, kHalf, kTile);
+    AddTerrainTiles(
+        sink, park.plan.ground, [](int, Vector3 p, Vector3 n) { return GroundColor(p, n); },
+        [](int, Vector3 p, Vector3 n) { return GroundSurface(p, n); });
     fw::Mesh solids;
     MeshKit solid(solids);
     int index = 0;
@@ -460,7 +454,9 @@ fw::GameObject& StuntEnvironment(fw::World& world) {
         }
         solid.Box(Frame{}, t.base + Vector3{0, 1.5f, 0}, {0.5f, 3, 0.5f}, Color::white());
     }
-    sink.Emit(world, root.transform(), "StuntTile", fw::Material{.name = "stunt"});
+    // The ground (in each tile's own ground mesh) is drawn from a copy at twice its grid's spacing beyond the
+    // near squares.
+    sink.Emit(world, root.transform(), "StuntTile", fw::Material{.name = "stunt"}, true, 2 * kCell);
     AddTerrainCollider(world, root.transform(), park.plan.ground);
     AddMeshCollider(world, root.transform(), "StuntSolids", solids);
     return root;

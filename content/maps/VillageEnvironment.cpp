@@ -836,17 +836,10 @@ fw::GameObject& VillageEnvironment(fw::World& world) {
                                                        .intensity = 1.05f,
                                                        .shadowDistance = 60},
                                                look);
-    // The ground as one piece of its own (the renderer cuts it into its squares, one draw each): drawn from a
-    // copy at twice its grid's spacing beyond the near squares,
-    // and left out of the shadow map (the sun stands high enough that the hills throw no shadow worth its
-    // triangles there).
-    TileSink ground(-kHalf, -kHalf, kHalf, kHalf, 2 * kHalf);
-    AddTerrainTiles(
-        ground, v.plan.ground, [&](int index, Vector3 p, Vector3 n) { return TerrainColor(v, index, p, n); },
-        [&](int index, Vector3 p, Vector3 n) { return TerrainSurface(v, index, p, n); });
-    ground.Emit(world, root.transform(), "VillageGround", fw::Material{.name = "village ground"}, false,
-                2 * kCell);
     TileSink sink(-kHalf, -kHalf, kHalf, kHalf, kTile);
+    AddTerrainTiles(
+        sink, v.plan.ground, [&](int index, Vector3 p, Vector3 n) { return TerrainColor(v, index, p, n); },
+        [&](int index, Vector3 p, Vector3 n) { return TerrainSurface(v, index, p, n); });
     BuildSquare(sink);
     fw::Mesh solids;
     MeshKit solid(solids);
@@ -883,7 +876,9 @@ fw::GameObject& VillageEnvironment(fw::World& world) {
         kit.Blob(r.center, r.radii, r.seed, r.color);
         solid.Box(Frame{}, r.center, r.radii * 1.4f, Color::white());
     }
-    sink.Emit(world, root.transform(), "VillageTile", fw::Material{.name = "village"});
+    // The ground (in each tile's own ground mesh) is drawn from a copy at twice its grid's spacing beyond the
+    // near squares.
+    sink.Emit(world, root.transform(), "VillageTile", fw::Material{.name = "village"}, true, 2 * kCell);
 
     // The lake: a water surface with the trigger that wrecks a bicycle riding in. Its top lies a little under
     // the surface and its corners stay under the banks, so riding along the shore never touches it.

@@ -101,9 +101,11 @@ struct RenderSystem::StaticBatch {
     float coarseCell = 0.0f;
     int cellX = 0, cellZ = 0;
     std::shared_ptr<Mesh> mesh;
-    /// The clustered copy drawn from afar (ground only); nullptr: none.
+    /// The clustered copy drawn from afar: its ground clustered, the rest as it is; nullptr: none.
     std::shared_ptr<Mesh> coarse;
     Bounds bounds;
+    /// While merging: the triangles of ground renderers (coarseCell > 0) and of the others.
+    std::unique_ptr<Mesh> ground, rest;
 };
 
 // ---------------- RenderList ----------------
@@ -225,7 +227,7 @@ void RenderSystem::RebuildStatic() {
     staticBatches_.clear();
     // One merged mesh per material and square of ground: a triangle goes to the square under its centre, so
     // a large piece (the terrain) is cut up too and only the squares in view are drawn.
-    std::map<std::tuple<const Material*, bool, bool, float, int, int, int>, StaticBatch*> byKey;
+    std::map<std::tuple<const Material*, bool, bool, int, int, int>, StaticBatch*> byKey;
     Mesh scratch;
     std::map<std::pair<int, int>, std::vector<uint32_t>> remaps;
     auto addVertex = [](Mesh& dst, const Mesh& src, uint32_t i) {
@@ -260,38 +262,56 @@ void RenderSystem::RebuildStatic() {
             const int cx = static_cast<int>(std::floor(c.x / kStaticCell));
             const int cz = static_cast<int>(std::floor(c.z / kStaticCell));
             StaticBatch*& b = byKey[std::make_tuple(r->sharedMaterial.get(), r->receiveShadows,
-                                                    r->castShadows, r->coarseCell, layer, cx, cz)];
+                                                    r->castShadows, layer, cx, cz)];
             if (!b) {
                 staticBatches_.push_back(std::make_unique<StaticBatch>());
                 b = staticBatches_.back().get();
                 b->material = r->sharedMaterial;
                 b->receiveShadows = r->receiveShadows;
                 b->castShadows = r->castShadows;
-                b->coarseCell = r->coarseCell;
                 b->cellX = cx;
                 b->cellZ = cz;
                 b->layer = layer;
-                b->mesh = std::make_shared<Mesh>();
+                b->ground = std::make_unique<Mesh>();
+                b->rest = std::make_unique<Mesh>();
             }
+            // Ground and the rest of a square are kept apart until the square is done, so only the ground
+            // is clustered for its coarse copy; both share the square's one draw.
+            b->coarseCell = std::max(b->coarseCell, r->coarseCell);
+            Mesh& into = r->coarseCell > 0 ? *b->ground : *b->rest;
             std::vector<uint32_t>& remap = remaps[{cx, cz}];
             if (remap.empty()) remap.assign(scratch.positions.size(), UINT32_MAX);
             for (int k = 0; k < 3; ++k) {
                 uint32_t& to = remap[idx[t + k]];
-                if (to == UINT32_MAX) to = addVertex(*b->mesh, scratch, idx[t + k]);
-                b->mesh->indices.push_back(to);
+                if (to == UINT32_MAX) to = addVertex(into, scratch, idx[t + k]);
+                into.indices.push_back(to);
             }
         }
     }
     for (auto& b : staticBatches_) {
-        b->mesh->MarkChanged();
-        b->mesh->ShrinkToFit();
-        b->bounds = b->mesh->bounds();
-        if (b->coarseCell > 0) {
+        if (b->coarseCell > 0 && !b->ground->indices.empty()) {
             const Vector2 lo{static_cast<float>(b->cellX) * kStaticCell,
                              static_cast<float>(b->cellZ) * kStaticCell};
-            b->coarse = std::make_shared<Mesh>(
-                b->mesh->Clustered(b->coarseCell, lo, lo + Vector2{kStaticCell, kStaticCell}));
+            b->coarse = std::make_shared<Mesh>(*b->rest);
+            b->coarse->Append(
+                b->ground->Clustered(b->coarseCell, lo, lo + Vector2{kStaticCell, kStaticCell}));
+            b->coarse->MarkChanged();
+            b->coarse->ShrinkToFit();
         }
+        // The square's mesh takes the rest's arrays and the ground after them (no third copy).
+        b->mesh = std::make_shared<Mesh>();
+        Mesh& m = *b->mesh;
+        m.positions.swap(b->rest->positions);
+        m.normals.swap(b->rest->normals);
+        m.colors.swap(b->rest->colors);
+        m.uvs.swap(b->rest->uvs);
+        m.indices.swap(b->rest->indices);
+        b->rest.reset();
+        m.Append(*b->ground);
+        b->ground.reset();
+        m.MarkChanged();
+        m.ShrinkToFit();
+        b->bounds = m.bounds();
     }
 }
 

@@ -342,3 +342,27 @@ TEST_F(RenderSystemTest, APreloadedPictureGoesWithTheNextFrameOnce) {
     EXPECT_EQ(w.GetSystem<fw::RenderSystem>().frame().preload[0], picture);
     EXPECT_TRUE(Frame().preload.empty());
 }
+
+// Ground and the pieces standing on it share a material, so each square stays one draw: the far square's
+// coarse copy clusters the ground only and keeps every triangle of the pieces.
+TEST_F(RenderSystemTest, GroundAndItsPiecesShareTheSquaresDrawAndOnlyTheGroundIsCoarse) {
+    cam->farClipPlane = 300;
+    auto ground = fw::Mesh::Plane(64, 64, 32, 32);
+    auto far = std::make_shared<fw::Material>(fw::Material{.color = Color::green()});
+    // One whole square far ahead (x 0..64, z 192..256).
+    auto& g = Add("Ground", {32, 0, 224}, far, ground);
+    g.isStatic = true;
+    g.coarseCell = 4.0f;
+    auto house = fw::Mesh::Box({4, 4, 4});
+    Add("House", {32, 2, 224}, far, house).isStatic = true;
+    const fw::RenderList& f = Frame();
+    int batches = 0, triangles = 0;
+    for (const auto& b : f.batches) {
+        if (b.instances.empty()) continue;
+        ++batches;
+        triangles = b.mesh->triangleCount();
+    }
+    EXPECT_EQ(batches, 1);
+    EXPECT_GE(triangles, house->triangleCount() + 1);
+    EXPECT_LT(triangles, house->triangleCount() + ground->triangleCount() * 2 / 5);
+}
