@@ -246,7 +246,8 @@ bool Loop::Frame() {
         const auto now = std::chrono::steady_clock::now();
         if (frames > 0)
             frameTimes.Add(std::chrono::duration<double>(now - frameStart).count(),
-                           std::chrono::duration<double>(now - runStart).count(), fw::ProcessCpuSeconds());
+                           std::chrono::duration<double>(now - runStart).count(), fw::ProcessCpuSeconds(),
+                           fw::ThreadCpuSeconds());
         frameStart = now;
     }
     if (!backend->PollEvents()) return false;

@@ -796,7 +796,7 @@ fw::GameObject& CityEnvironment(fw::World& world) {
     look.ambientSky = Color::FromHex(0xA3B0C0);
     look.ambientGround = Color::FromHex(0x6A655E);
     look.ambientIntensity = 0.8f;
-    look.fogStartFraction = 0.5f;
+    look.fogStartFraction = 0.62f;
     look.fogEndFraction = 0.98f;
     fw::GameObject& root = MakeEnvironmentRoot(
         world, "CityEnvironment",

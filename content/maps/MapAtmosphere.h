@@ -20,7 +20,7 @@ struct AtmosphereDesc {
     /// Multiplies both ambient colours (0..2).
     float ambientIntensity = 0.85f;
     /// Fog from this fraction of the far clipping distance (0..1) ...
-    float fogStartFraction = 0.35f;
+    float fogStartFraction = 0.55f;
     /// ... to full at this fraction (<= 1).
     float fogEndFraction = 0.92f;
 };

@@ -36,7 +36,7 @@ void AddTerrainTiles(TileSink& sink, const HeightGrid& grid,
             const int ix1 = std::min(grid.countX - 1, ix0 + span),
                       iz1 = std::min(grid.countZ - 1, iz0 + span);
             if (ix1 <= ix0 || iz1 <= iz0) continue;
-            fw::Mesh& mesh = sink.Tile(tx, tz);
+            fw::Mesh& mesh = sink.Ground(tx, tz);
             MeshKit kit(mesh);
             const uint32_t first = static_cast<uint32_t>(mesh.positions.size());
             const int rowLength = ix1 - ix0 + 1;

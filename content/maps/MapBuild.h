@@ -30,8 +30,9 @@ struct SunDesc {
 fw::GameObject& MakeEnvironmentRoot(fw::World& world, const std::string& name, const SunDesc& sun,
                                     const AtmosphereDesc& look);
 
-/// Writes the terrain into the sink's tiles: vertex colours from colorAt(sample index, position, normal), and
-/// surface pictures from surfaceAt (a layer of the surface set, Surfaces.h) when given.
+/// Writes the terrain into the sink's tiles' ground (TileSink::Ground): vertex colours from colorAt(sample
+/// index, position, normal), and surface pictures from surfaceAt (a layer of the surface set, Surfaces.h)
+/// when given.
 void AddTerrainTiles(TileSink& sink, const HeightGrid& grid,
                      const std::function<fw::Color(int index, fw::Vector3 p, fw::Vector3 n)>& colorAt,
                      const std::function<float(int index, fw::Vector3 p, fw::Vector3 n)>& surfaceAt = {});

@@ -392,7 +392,7 @@ fw::GameObject& StuntEnvironment(fw::World& world) {
     look.ambientSky = Color::FromHex(0x97B3D4);
     look.ambientGround = Color::FromHex(0x6A6452);
     look.ambientIntensity = 0.75f;
-    look.fogStartFraction = 0.4f;
+    look.fogStartFraction = 0.6f;
     look.fogEndFraction = 0.95f;
     fw::GameObject& root = MakeEnvironmentRoot(world, "StuntEnvironment",
                                                SunDesc{.euler = {55, -60, 0},
@@ -454,7 +454,9 @@ fw::GameObject& StuntEnvironment(fw::World& world) {
         }
         solid.Box(Frame{}, t.base + Vector3{0, 1.5f, 0}, {0.5f, 3, 0.5f}, Color::white());
     }
-    sink.Emit(world, root.transform(), "StuntTile", fw::Material{.name = "stunt"});
+    // The ground (in each tile's own ground mesh) is drawn from a copy at twice its grid's spacing beyond the
+    // near squares.
+    sink.Emit(world, root.transform(), "StuntTile", fw::Material{.name = "stunt"}, true, 2 * kCell);
     AddTerrainCollider(world, root.transform(), park.plan.ground);
     AddMeshCollider(world, root.transform(), "StuntSolids", solids);
     return root;

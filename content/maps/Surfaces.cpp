@@ -13,7 +13,7 @@
 namespace content::maps {
 namespace {
 
-constexpr const char* kLayerFiles[] = {"grass",    "dirt", "rock",  "asphalt",
+constexpr const char* kLayerFiles[] = {"rock",     "dirt", "grass", "asphalt",
                                        "pavement", "wood", "brick", "wall"};
 static_assert(std::size(kLayerFiles) == static_cast<std::size_t>(Surface::Count));
 constexpr int kWaterFrames = 16;

@@ -13,13 +13,17 @@
 
 namespace content::maps {
 
-/// The layers of the surface set, in its order (terrain's grass, dirt and rock next to each other, so a
-/// face between grass and rock passes through dirt).
-enum class Surface : int { None = -1, Grass = 0, Dirt, Rock, Asphalt, Pavement, Wood, Brick, Wall, Count };
+/// The layers of the surface set, in its order. A face whose vertices take different layers blends through
+/// the layers between them, so the ground's neighbours stand next to each other: rock, dirt, grass and the
+/// stunt park's asphalt (a face between grass and rock passes through dirt; grass meets asphalt directly).
+enum class Surface : int { None = -1, Rock = 0, Dirt, Grass, Asphalt, Pavement, Wood, Brick, Wall, Count };
 /// A surface as MeshKit::SetSurface takes it.
 constexpr float Layer(Surface s) {
     return static_cast<float>(s);
 }
+static_assert(Layer(Surface::Grass) - Layer(Surface::Dirt) == 1 &&
+              Layer(Surface::Dirt) - Layer(Surface::Rock) == 1 &&
+              Layer(Surface::Asphalt) - Layer(Surface::Grass) == 1);
 
 /// The layered surface set; nullptr when a picture is missing.
 std::shared_ptr<fw::Texture> SurfaceSet();

@@ -13,12 +13,20 @@ TileSink::TileSink(float minX, float minZ, float maxX, float maxZ, float tileSiz
     tilesZ_ = std::max(1, static_cast<int>(std::ceil((maxZ - minZ) / tileSize)));
     tiles_.resize(static_cast<std::size_t>(tilesX_ * tilesZ_));
     for (auto& t : tiles_) t = std::make_shared<fw::Mesh>();
+    grounds_.resize(tiles_.size());
+    for (auto& t : grounds_) t = std::make_shared<fw::Mesh>();
 }
 
 fw::Mesh& TileSink::Tile(int tx, int tz) {
     tx = std::clamp(tx, 0, tilesX_ - 1);
     tz = std::clamp(tz, 0, tilesZ_ - 1);
     return *tiles_[static_cast<std::size_t>(tz * tilesX_ + tx)];
+}
+
+fw::Mesh& TileSink::Ground(int tx, int tz) {
+    tx = std::clamp(tx, 0, tilesX_ - 1);
+    tz = std::clamp(tz, 0, tilesZ_ - 1);
+    return *grounds_[static_cast<std::size_t>(tz * tilesX_ + tx)];
 }
 
 MeshKit TileSink::At(float x, float z) {
@@ -31,22 +39,29 @@ fw::Vector2 TileSink::TileMin(int tx, int tz) const {
 }
 
 int TileSink::Emit(fw::World& world, fw::Transform& parent, const std::string& prefix,
-                   const fw::Material& look, bool castShadows) {
+                   const fw::Material& look, bool castShadows, float groundCoarseCell) {
     int made = 0;
     for (int tz = 0; tz < tilesZ_; ++tz) {
         for (int tx = 0; tx < tilesX_; ++tx) {
-            auto& mesh = tiles_[static_cast<std::size_t>(tz * tilesX_ + tx)];
-            if (mesh->indices.empty()) continue;
-            mesh->MarkChanged();
-            mesh->ShrinkToFit();
-            auto& go =
-                world.CreateObject(prefix + "_" + std::to_string(tx) + "_" + std::to_string(tz), &parent);
-            auto& mr = go.AddComponent<fw::MeshRenderer>();
-            mr.mesh = mesh;
-            mr.sharedMaterial = std::make_shared<fw::Material>(look);
-            mr.isStatic = true;
-            mr.castShadows = castShadows;
-            ++made;
+            const std::size_t i = static_cast<std::size_t>(tz * tilesX_ + tx);
+            const std::string name = prefix + "_" + std::to_string(tx) + "_" + std::to_string(tz);
+            std::shared_ptr<fw::Material> material;
+            // The tile's ground shares its material, so the renderer merges both into the same draws.
+            for (const auto& [mesh, suffix, coarse] :
+                 {std::tuple{tiles_[i], "", 0.0f}, std::tuple{grounds_[i], "_Ground", groundCoarseCell}}) {
+                if (mesh->indices.empty()) continue;
+                mesh->MarkChanged();
+                mesh->ShrinkToFit();
+                if (!material) material = std::make_shared<fw::Material>(look);
+                auto& go = world.CreateObject(name + suffix, &parent);
+                auto& mr = go.AddComponent<fw::MeshRenderer>();
+                mr.mesh = mesh;
+                mr.sharedMaterial = material;
+                mr.isStatic = true;
+                mr.castShadows = castShadows;
+                mr.coarseCell = coarse;
+                ++made;
+            }
         }
     }
     return made;

@@ -23,21 +23,25 @@ public:
     MeshKit At(float x, float z);
     /// The mesh of tile (tx, tz).
     fw::Mesh& Tile(int tx, int tz);
+    /// The ground of tile (tx, tz): a grid seen from above (the terrain), drawn coarser from afar.
+    fw::Mesh& Ground(int tx, int tz);
     int tilesX() const { return tilesX_; }
     int tilesZ() const { return tilesZ_; }
     float tileSize() const { return tileSize_; }
     /// World x, z of the corner of tile (tx, tz) with the smallest coordinates.
     fw::Vector2 TileMin(int tx, int tz) const;
 
-    /// Makes one static renderer per non-empty tile, named "<prefix>_<tx>_<tz>", under parent; every tile
-    /// gets its own copy of `look`. Returns the number of objects made.
+    /// Makes one static renderer per non-empty tile, named "<prefix>_<tx>_<tz>", and one for its ground,
+    /// "<prefix>_<tx>_<tz>_Ground", under parent; every tile gets its own copy of `look`, shared with its
+    /// ground. `groundCoarseCell` > 0: the ground is drawn clustered to squares of that many metres from afar
+    /// (fw::MeshRenderer::coarseCell). Returns the number of objects made.
     int Emit(fw::World& world, fw::Transform& parent, const std::string& prefix, const fw::Material& look,
-             bool castShadows = true);
+             bool castShadows = true, float groundCoarseCell = 0.0f);
 
 private:
     float minX_, minZ_, tileSize_;
     int tilesX_, tilesZ_;
-    std::vector<std::shared_ptr<fw::Mesh>> tiles_;
+    std::vector<std::shared_ptr<fw::Mesh>> tiles_, grounds_;
 };
 
 }  // namespace content::maps

@@ -584,12 +584,12 @@ Color TerrainColor(const Village& v, int index, Vector3 p, Vector3 n) {
 float TerrainSurface(const Village& v, int index, Vector3 p, Vector3 n) {
     const float slope = 1.0f - n.y;
     const float rocky = std::min(1.0f, SmoothStep(0.12f, 0.3f, slope) + SmoothStep(30, 44, p.y) * 0.6f);
-    if (rocky > 0.5f) return Layer(Surface::Dirt) + rocky;
+    if (rocky > 0.5f) return Layer(Surface::Dirt) - rocky;  // toward rock
     float wear = v.dirt[static_cast<std::size_t>(index)];
     const float r = std::sqrt(p.x * p.x + p.z * p.z);
     wear = std::max(wear, 1.0f - SmoothStep(14, 19, r));
     if (Length(Vector2{p.x, p.z} - v.lake.center) < v.lake.radius + 3) wear = 1.0f;
-    return Layer(Surface::Grass) + std::clamp(wear, 0.0f, 1.0f);
+    return Layer(Surface::Grass) - std::clamp(wear, 0.0f, 1.0f);  // toward dirt
 }
 
 // Paving stones over the square, a little above the level ground so they read as set stones.
@@ -822,13 +822,13 @@ fw::GameObject& VillageEnvironment(fw::World& world) {
     const Village& v = TheVillage();
     AtmosphereDesc look;
     // A hazy mountain sky: the top stays close to the horizon, so fogged ridges sit softly against it.
-    look.skyTop = Color::FromHex(0x7AA3D8);
+    look.skyTop = Color::FromHex(0x6696D6);
     look.skyHorizon = Color::FromHex(0xD0E0EC);
     look.skyGround = Color::FromHex(0x6E7A62);
     look.ambientSky = Color::FromHex(0x9AB2CE);
     look.ambientGround = Color::FromHex(0x66604C);
     look.ambientIntensity = 0.95f;
-    look.fogStartFraction = 0.4f;
+    look.fogStartFraction = 0.6f;
     look.fogEndFraction = 0.9f;
     fw::GameObject& root = MakeEnvironmentRoot(world, "VillageEnvironment",
                                                SunDesc{.euler = {46, -35, 0},
@@ -876,7 +876,9 @@ fw::GameObject& VillageEnvironment(fw::World& world) {
         kit.Blob(r.center, r.radii, r.seed, r.color);
         solid.Box(Frame{}, r.center, r.radii * 1.4f, Color::white());
     }
-    sink.Emit(world, root.transform(), "VillageTile", fw::Material{.name = "village"});
+    // The ground (in each tile's own ground mesh) is drawn from a copy at twice its grid's spacing beyond the
+    // near squares.
+    sink.Emit(world, root.transform(), "VillageTile", fw::Material{.name = "village"}, true, 2 * kCell);
 
     // The lake: a water surface with the trigger that wrecks a bicycle riding in. Its top lies a little under
     // the surface and its corners stay under the banks, so riding along the shore never touches it.

@@ -1,6 +1,7 @@
 #include "engine/platform/Application.h"
 
 #include <atomic>
+#include <ctime>
 
 #if defined(__unix__) || defined(__APPLE__)
 #include <sys/resource.h>
@@ -30,6 +31,16 @@ bool IsHeadless() {
 }
 void SetHeadless(bool headless) {
     gHeadless.store(headless);
+}
+
+double ThreadCpuSeconds() {
+#if defined(__unix__) || defined(__APPLE__)
+    timespec t{};
+    if (clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t) != 0) return 0;
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+#else
+    return 0;
+#endif
 }
 
 double ProcessCpuSeconds() {

@@ -18,5 +18,7 @@ long long PeakMemoryBytes();
 /// Processor time the whole process (every thread, the graphics driver's included) has used so far,
 /// seconds; 0 where unknown.
 double ProcessCpuSeconds();
+/// Processor time the calling thread has used so far, seconds; 0 where unknown.
+double ThreadCpuSeconds();
 
 }  // namespace fw

@@ -421,6 +421,13 @@ std::shared_ptr<Texture> Draw2D::FontAtlas() {
     return Font::Get().atlas();
 }
 
+void Draw2D::PrepareGlyphs(std::string_view utf8) {
+    Font& font = Font::Get();
+    if (!font.loaded()) return;
+    for (std::size_t i = 0; i < utf8.size();) font.Use(NextCodepoint(utf8, i));
+    font.atlas();
+}
+
 bool Draw2D::FontLoaded() {
     return Font::Get().loaded();
 }

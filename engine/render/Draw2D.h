@@ -79,6 +79,9 @@ public:
     static void Clear();
     /// The font atlas the glyph quads sample (built on first use; nullptr when no font could be loaded).
     static std::shared_ptr<Texture> FontAtlas();
+    /// Draws these characters' distance fields into the atlas now (behind a splash), so the first frame that
+    /// shows them does not wait for the font; characters outside the prepared set are ignored.
+    static void PrepareGlyphs(std::string_view utf8);
     /// True when a font file was found and read (otherwise text is measured with fixed-width estimates and
     /// not drawn).
     static bool FontLoaded();

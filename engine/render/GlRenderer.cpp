@@ -14,6 +14,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/render/GlShaders.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/render/Renderer.h"
 
 namespace fw {
@@ -25,6 +27,10 @@ constexpr float kGlyphEdge = 180.0f / 255.0f;
 
 // The sky is drawn as a screen-wide grid of this many cells (see glsl::kSkyVs).
 constexpr int kSkyColumns = 8, kSkyRows = 24;
+
+// How far the upscale pulls its read toward the nearest scene pixel (0: plain bilinear, 1: a full
+// smoothstep).
+constexpr float kUpscaleSharpness = 1.0f;
 
 GLuint CompileShader(GLenum type, const char* src, std::string& error) {
     GLuint s = glCreateShader(type);
@@ -125,6 +131,7 @@ public:
             !BuildProgram(shiny_, "lit specular", shinyVs.c_str(), shinyFs.c_str()) ||
             !BuildProgram(depth_, "shadow", glsl::kDepthVs, glsl::kDepthFs) ||
             !BuildProgram(sky_, "sky", glsl::kSkyVs, glsl::kSkyFs) ||
+            !BuildProgram(upscale_, "upscale", glsl::kUpscaleVs, glsl::kUpscaleFs) ||
             !BuildProgram(ui_, "2d", glsl::k2dVs, glsl::k2dFs))
             return false;
         glGenBuffers(1, &instanceVbo_);
@@ -155,6 +162,65 @@ public:
         return true;
     }
 
+    // The software driver compiles each program again for every combination of state it meets (blending,
+    // depth, the formats of its pictures and targets) at the first draw that needs it, which made a ride's
+    // first frame wait tens of milliseconds. A small frame of every kind of batch, at each way the scene
+    // reaches the window (scaled, doubled, full size), compiles them all before the second frame: after the
+    // first (the splash) is on screen, and long before a ride's.
+    void Warm() {
+        auto layered = [](int layers) {
+            return Texture::FromPixels(4, 4 * layers,
+                                       std::vector<uint8_t>(static_cast<std::size_t>(64 * layers), 128),
+                                       TextureDesc{.layers = layers});
+        };
+        const auto picture = Texture::FromPixels(4, 4, std::vector<uint8_t>(64, 200));
+        const auto mesh = Mesh::Box({1, 1, 1});
+        RenderList list;
+        list.hasCamera = true;
+        list.cameraPosition = {0, 1, -4};
+        list.farClip = 50;
+        list.skyTopColor = list.skyHorizonColor = list.skyGroundColor = Color::white();
+        list.hasSun = list.sunShadows = true;
+        list.sunDirection = Vector3{0.3f, -0.8f, 0.5f}.normalized();
+        list.sunColor = Color::white();
+        list.shadowDistance = 20;
+        list.settings.surfaces = layered(2);
+        list.settings.clouds = picture;
+        const DrawInstance at{Matrix4x4{}, Color::white()};
+        auto add = [&](auto&& setUp) {
+            DrawBatch b;
+            b.mesh = mesh;
+            b.instances = {at};
+            b.shadowInstances = {at};
+            setUp(b);
+            list.batches.push_back(std::move(b));
+        };
+        add([](DrawBatch&) {});
+        add([&](DrawBatch& b) { b.texture = picture; });
+        add([](DrawBatch& b) { b.specular = 0.5f; });
+        add([](DrawBatch& b) { b.doubleSided = true; });
+        add([](DrawBatch& b) { b.unlit = true; });
+        add([&](DrawBatch& b) {
+            b.alphaBlend = true;
+            b.shadowInstances.clear();
+        });
+        Quad2D plain, sprite, glyph;
+        plain.rect = sprite.rect = glyph.rect = {1, 1, 8, 8};
+        sprite.texture = picture;
+        glyph.glyph = true;
+        list.overlay.quads = {plain, sprite, glyph};
+        for (const RenderQuality& q :
+             {RenderQuality{.renderScale = 0.75f, .shadowMapSize = 1024, .shadowSamples = 1},
+              RenderQuality{.renderScale = 0.5f, .shadowMapSize = 1024, .shadowSamples = 1},
+              RenderQuality{.shadowMapSize = 1024}}) {
+            list.quality = q;
+            Render(list, 64, 36);
+        }
+        glFinish();
+        hasFrame_ = false;
+        stats_ = {};
+    }
+
     // It owns GL objects (programs, buffers, textures): a copy would delete them twice.
     GlRenderer(const GlRenderer&) = delete;
     GlRenderer& operator=(const GlRenderer&) = delete;
@@ -170,11 +236,15 @@ public:
         glDeleteTextures(1, &shadowTex_);
         glDeleteFramebuffers(1, &shadowFbo_);
         FreeSceneTarget();
-        for (GLuint p : {lit_.id, shiny_.id, depth_.id, sky_.id, ui_.id}) glDeleteProgram(p);
+        for (GLuint p : {lit_.id, shiny_.id, depth_.id, sky_.id, upscale_.id, ui_.id}) glDeleteProgram(p);
         TrackGpuCopies(-1);
     }
 
     void Render(const RenderList& list, int width, int height) override {
+        if (!warmed_ && hasFrame_) {
+            warmed_ = true;
+            Warm();
+        }
         stats_ = {};
         width_ = width;
         height_ = height;
@@ -183,6 +253,7 @@ public:
             markTime_ = std::chrono::steady_clock::now();
         }
         ReleaseDead();
+        for (const auto& t : list.preload) TextureFor(t.get());
         UploadInstances(list);
 
         const RenderQuality& q = list.quality;
@@ -249,18 +320,16 @@ public:
             Mark(RenderPass::Decals);
         }
         if (offscreen) {
-            glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo_);
-            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-            // At exactly half size every pixel is doubled: the nearest sample is as sharp and cheaper.
-            const bool doubled = sceneW * 2 == width && sceneH * 2 == height;
-            glBlitFramebuffer(0, 0, sceneW, sceneH, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
-                              doubled ? GL_NEAREST : GL_LINEAR);
-            glBindFramebuffer(GL_FRAMEBUFFER, 0);
-            if (glGetError() != GL_NO_ERROR) {
-                Log::Error("The scaled scene could not be copied to the window; drawing it at full size");
-                scaleUsable_ = false;
+            // At exactly half size every pixel is doubled: a plain copy is as sharp and the cheapest.
+            if (sceneW * 2 == width && sceneH * 2 == height) {
+                glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo_);
+                glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+                glBlitFramebuffer(0, 0, sceneW, sceneH, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+                glBindFramebuffer(GL_FRAMEBUFFER, 0);
+                glViewport(0, 0, width, height);
+            } else {
+                UpscalePass(sceneW, sceneH, width, height);
             }
-            glViewport(0, 0, width, height);
         }
         Mark(RenderPass::Upscale);
         OverlayPass(list.overlay);
@@ -333,14 +402,19 @@ private:
         if (sceneFbo_ && w == sceneW_ && h == sceneH_) return true;
         FreeSceneTarget();
         glGenFramebuffers(1, &sceneFbo_);
-        glGenRenderbuffers(1, &sceneColor_);
+        glGenTextures(1, &sceneColor_);
         glGenRenderbuffers(1, &sceneDepth_);
-        glBindRenderbuffer(GL_RENDERBUFFER, sceneColor_);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+        glBindTexture(GL_TEXTURE_2D, sceneColor_);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glBindTexture(GL_TEXTURE_2D, 0);
         glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth_);
         glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
         glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, sceneColor_);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, sceneColor_, 0);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, sceneDepth_);
         const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -358,7 +432,7 @@ private:
     void FreeSceneTarget() {
         if (!sceneFbo_) return;
         glDeleteFramebuffers(1, &sceneFbo_);
-        glDeleteRenderbuffers(1, &sceneColor_);
+        glDeleteTextures(1, &sceneColor_);
         glDeleteRenderbuffers(1, &sceneDepth_);
         sceneFbo_ = sceneColor_ = sceneDepth_ = 0;
         sceneW_ = sceneH_ = 0;
@@ -437,22 +511,28 @@ private:
         GpuTexture& g = textures_[t->id()];
         if (g.id && g.version == t->version()) return g.id;
         if (!g.id) glGenTextures(1, &g.id);
-        glBindTexture(GL_TEXTURE_2D, g.id);
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width(), t->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                     t->pixels().data());
         const TextureDesc& d = t->desc();
+        // Square pictures stacked one above the other are one layered texture: each layer wraps and takes
+        // its whole mipmap chain on its own, so neither seams nor a neighbouring layer show at its edges.
+        const bool layered = d.layers > 1;
+        const GLenum target = layered ? GL_TEXTURE_2D_ARRAY : GL_TEXTURE_2D;
+        glBindTexture(target, g.id);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        if (layered)
+            glTexImage3D(target, 0, GL_RGBA8, t->width(), t->height() / d.layers, d.layers, 0, GL_RGBA,
+                         GL_UNSIGNED_BYTE, t->pixels().data());
+        else
+            glTexImage2D(target, 0, GL_RGBA8, t->width(), t->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                         t->pixels().data());
         GLint mag = d.linear ? GL_LINEAR : GL_NEAREST;
         GLint min = d.mipmaps ? (d.linear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_NEAREST) : mag;
-        if (d.mipmaps) glGenerateMipmap(GL_TEXTURE_2D);
-        // Layers stacked in one picture: stop the mipmaps while a layer still has 8 texels, so the smallest
-        // levels do not mix neighbouring layers.
-        if (d.layers > 1) glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 5);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, min);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, mag);
+        if (d.mipmaps) glGenerateMipmap(target);
+        glTexParameteri(target, GL_TEXTURE_MIN_FILTER, min);
+        glTexParameteri(target, GL_TEXTURE_MAG_FILTER, mag);
         GLint wrap = d.repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+        glTexParameteri(target, GL_TEXTURE_WRAP_S, wrap);
+        glTexParameteri(target, GL_TEXTURE_WRAP_T, wrap);
+        if (layered) glBindTexture(target, 0);
         g.version = t->version();
         return g.id;
     }
@@ -565,11 +645,11 @@ private:
         }
         const RenderSettings& s = list.settings;
         Vector3 sunDir = list.hasSun ? list.sunDirection : Vector3::down();
-        // The maps' surface pictures (one stacked picture on unit 2), unless the quality leaves them out.
+        // The maps' surface pictures (one layered texture on unit 2), unless the quality leaves them out.
         const bool surfaces =
             s.surfacesOn && list.quality.surfacePictures && s.surfaces && s.surfaces->desc().layers > 1;
         glActiveTexture(GL_TEXTURE2);
-        glBindTexture(GL_TEXTURE_2D, TextureFor(surfaces ? s.surfaces.get() : nullptr));
+        glBindTexture(GL_TEXTURE_2D_ARRAY, surfaces ? TextureFor(s.surfaces.get()) : 0);
         glActiveTexture(GL_TEXTURE0);
         for (Program* p : {&shiny_, &lit_}) {
             Program& lit = *p;
@@ -602,8 +682,6 @@ private:
             glUniform1i(lit.U("uShadowMap"), 1);
             glUniform1i(lit.U("uSurfaces"), 2);
             glUniform1f(lit.U("uSurfacesOn"), surfaces ? 1.0f : 0.0f);
-            glUniform1f(lit.U("uSurfaceLayers"),
-                        surfaces ? static_cast<float>(s.surfaces->desc().layers) : 1.0f);
             glUniform1f(lit.U("uSurfaceMetres"), std::max(s.surfaceMetres, 0.01f));
         }
         Program* current = &lit_;
@@ -646,6 +724,25 @@ private:
         glDepthMask(GL_TRUE);
     }
 
+    // The scaled-down scene onto the window (see glsl::kUpscaleFs).
+    void UpscalePass(int sceneW, int sceneH, int width, int height) {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, width, height);
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_BLEND);
+        glDisable(GL_CULL_FACE);
+        glDepthMask(GL_FALSE);
+        glUseProgram(upscale_.id);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, sceneColor_);
+        glUniform1i(upscale_.U("uScene"), 0);
+        glUniform2f(upscale_.U("uSize"), static_cast<float>(sceneW), static_cast<float>(sceneH));
+        glUniform1f(upscale_.U("uSharpness"), kUpscaleSharpness);
+        glBindVertexArray(emptyVao_);
+        glDrawArrays(GL_TRIANGLES, 0, 3);  // a copy, as the window's present is: not counted as a draw
+        glDepthMask(GL_TRUE);
+    }
+
     void SkyPass(const RenderList& list, float aspect) {
         // Drawn after the opaque scene at the far plane: only pixels nothing covered are shaded.
         glEnable(GL_DEPTH_TEST);
@@ -662,11 +759,11 @@ private:
         SetRgb(sky_.U("uGround"), list.skyGroundColor);
         SetVec3(sky_.U("uSunDir"), list.hasSun ? list.sunDirection : Vector3::down());
         SetRgb(sky_.U("uSunColor"), list.hasSun ? list.sunColor : Color::black(), list.sunIntensity);
-        // The glow fades as the 12th power of the cosine: 40 degrees outside the view's corners it adds less
-        // than 1 % of the sun's colour; the disc (the 900th power) is gone 7 degrees from the sun's centre.
+        // The halo fades as the 8th power of the cosine: 60 degrees outside the view's corners it adds less
+        // than 0.1 % of the sun's colour; the disc (the 900th power) is gone 7 degrees from the sun's centre.
         const float corner = std::atan(ty * std::sqrt(1.0f + aspect * aspect)) * kRad2Deg;
         const float offAxis = Vector3::Angle(list.cameraRotation * Vector3::forward(), -list.sunDirection);
-        glUniform1f(sky_.U("uGlowOn"), list.hasSun && offAxis < corner + 40.0f ? 1.0f : 0.0f);
+        glUniform1f(sky_.U("uGlowOn"), list.hasSun && offAxis < corner + 60.0f ? 1.0f : 0.0f);
         glUniform1f(sky_.U("uDiscOn"), list.hasSun && offAxis < corner + 7.0f ? 1.0f : 0.0f);
         glUniform2i(sky_.U("uGrid"), kSkyColumns, kSkyRows);
         const Texture* clouds = list.quality.surfacePictures ? list.settings.clouds.get() : nullptr;
@@ -774,7 +871,7 @@ private:
         glDisable(GL_BLEND);
     }
 
-    Program lit_, shiny_, depth_, sky_, ui_;
+    Program lit_, shiny_, depth_, sky_, upscale_, ui_;
     GLuint instanceVbo_ = 0, emptyVao_ = 0, uiVao_ = 0, uiVbo_ = 0, uiIbo_ = 0;
     GLuint shadowTex_ = 0, shadowFbo_ = 0;
     bool shadowsUsable_ = true;
@@ -801,6 +898,7 @@ private:
     RenderStats stats_;
     int width_ = 0, height_ = 0;
     bool hasFrame_ = false;
+    bool warmed_ = false;
 };
 
 }  // namespace

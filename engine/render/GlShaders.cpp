@@ -73,9 +73,8 @@ in vec3 vSurf;
 in vec3 vNormal;
 uniform float uSpecular;
 #endif
-uniform sampler2D uSurfaces;
+uniform highp sampler2DArray uSurfaces;
 uniform float uSurfacesOn;
-uniform float uSurfaceLayers;
 uniform vec2 uFog;
 uniform vec4 uShadowSphere;  // centre relative to the camera, radius
 uniform sampler2D uTex;
@@ -130,17 +129,21 @@ void main() {
 #endif
     }
     // The surface's picture over the lit colour (mid-grey keeps it), near surfaces only: it fades into the
-    // plain colour from 60 m and is not read past 90 m. The layers stand one above the other in one picture:
-    // wrap inside the layer, half a texel in; the footprint is taken where every pixel runs.
-    vec2 sdx = dFdx(vSurf.xy), sdy = dFdy(vSurf.xy);
+    // plain colour from 60 m and is not read past 90 m. A vertex's layer number is interpolated across the
+    // face: between two layers both are read and the border follows the pictures' own relief (the darker
+    // grooves of one give way first), so it wanders instead of running along the triangles.
     float dist = length(vEye);
     if (uSurfacesOn > 0.5 && vSurf.z > -0.5 && dist < 90.0) {
-        float h = 0.5 / 256.0;
-        vec2 uv = vec2(vSurf.x, (floor(vSurf.z + 0.5) + clamp(fract(vSurf.y), h, 1.0 - h)) / uSurfaceLayers);
-        vec3 t = textureGrad(uSurfaces, uv, sdx, sdy / uSurfaceLayers).rgb * 2.0;
-        col *= mix(t, vec3(1.0), clamp((dist - 60.0) / 30.0, 0.0, 1.0));
+        // One read a pixel: between two layers each pixel takes one of them, the nearer weighted by a
+        // fine wavy pattern in world metres, so the border frays instead of running along the triangles.
+        float l0 = floor(vSurf.z);
+        float w = vSurf.z - l0;
+        vec2 q = vSurf.xy * 2.7;
+        float n = sin(q.x + 1.7 * sin(q.y * 1.3)) * sin(q.y * 1.1 + 1.3 * sin(q.x * 0.7));
+        vec3 t = texture(uSurfaces, vec3(vSurf.xy, l0 + step(0.5 + 0.4 * n, w))).rgb;
+        col *= mix(t * 2.0, vec3(1.0), clamp((dist - 60.0) / 30.0, 0.0, 1.0));
     }
-    float f = uFog.y > uFog.x ? clamp((length(vEye) - uFog.x) / (uFog.y - uFog.x), 0.0, 1.0) : 0.0;
+    float f = uFog.y > uFog.x ? clamp((dist - uFog.x) / (uFog.y - uFog.x), 0.0, 1.0) : 0.0;
     oColor = vec4(mix(col, uFogColor, f * f * (3.0 - 2.0 * f)), base.a);
 }
 )";
@@ -162,8 +165,9 @@ precision mediump float;
 void main() {}
 )";
 
-// The sky: a screen-wide grid whose vertices work out the gradient from the horizon up and the sun's wide
-// glow; the pixels only add the sun's small disc, and only when it is in view.
+// The sky: a screen-wide grid whose vertices work out the gradient from the horizon up (deepening overhead);
+// the pixels add the sun's glow (a wide halo and a bright core) and disc when the sun is near the view, and
+// the clouds.
 const char* const kSkyVs = R"(#version 300 es
 uniform vec3 uForward;
 uniform vec3 uRight;
@@ -171,9 +175,6 @@ uniform vec3 uUp;
 uniform vec3 uTop;
 uniform vec3 uHorizon;
 uniform vec3 uGround;
-uniform vec3 uSunDir;
-uniform vec3 uSunColor;
-uniform float uGlowOn;
 uniform ivec2 uGrid;
 out vec3 vColor;
 out vec3 vDir;
@@ -192,8 +193,11 @@ void main() {
                         normalize(uForward + c1.x * uRight + c0.y * uUp).y),
                     max(normalize(uForward + c0.x * uRight + c1.y * uUp).y,
                         normalize(uForward + c1.x * uRight + c1.y * uUp).y));
-    vec3 col = d.y >= 0.0 ? mix(uHorizon, uTop, pow(d.y, 0.55)) : mix(uHorizon, uGround, clamp(-d.y * 8.0, 0.0, 1.0));
-    if (uGlowOn > 0.5) col += uSunColor * (pow(max(dot(d, -uSunDir), 0.0), 12.0) * 0.18);
+    // Pale haze at the horizon, the map's top colour by 25 degrees up, deeper still overhead.
+    vec3 zenith = uTop * vec3(0.78, 0.84, 0.95);
+    vec3 col = d.y >= 0.0 ? mix(mix(uHorizon, uTop, smoothstep(0.0, 0.42, pow(d.y, 0.8))), zenith,
+                                smoothstep(0.45, 1.0, d.y))
+                          : mix(uHorizon, uGround, clamp(-d.y * 8.0, 0.0, 1.0));
     vColor = col;
     vDir = d;
     gl_Position = top < -0.13 ? vec4(0.0, 0.0, 1.0, 1.0) : vec4(p, 1.0, 1.0);
@@ -206,6 +210,7 @@ in vec3 vColor;
 in vec3 vDir;
 uniform vec3 uSunDir;
 uniform vec3 uSunColor;
+uniform float uGlowOn;
 uniform float uDiscOn;
 uniform sampler2D uClouds;
 uniform float uCloudsOn;
@@ -213,14 +218,53 @@ uniform vec2 uCloudShift;
 out vec4 oColor;
 void main() {
     vec3 col = vColor;
-    if (uDiscOn > 0.5) col += uSunColor * (pow(max(dot(normalize(vDir), -uSunDir), 0.0), 900.0) * 2.0);
-    if (uCloudsOn > 0.5 && vDir.y > 0.0) {
-        // A layer of cloud overhead, thinning into the haze toward the horizon.
-        vec3 d = normalize(vDir);
-        vec4 c = texture(uClouds, d.xz / (d.y + 0.15) * 0.3 + uCloudShift);
-        col = mix(col, c.rgb, c.a * smoothstep(0.02, 0.25, d.y));
+    vec3 d = normalize(vDir);
+    float sun = max(dot(d, -uSunDir), 0.0);
+    vec3 glow = vec3(0.0);
+    if (uGlowOn > 0.5) {
+        float s2 = sun * sun, s4 = s2 * s2, s8 = s4 * s4, s32 = s8 * s8 * s8 * s8;
+        glow = uSunColor * (s8 * 0.16 + s32 * 0.3);
+        if (uDiscOn > 0.5) glow += uSunColor * (pow(sun, 900.0) * 2.0);
     }
-    oColor = vec4(col, 1.0);
+    if (uCloudsOn > 0.5 && d.y > 0.0) {
+        // A layer of soft cloud overhead, thinning into the haze toward the horizon: grey where it is
+        // thick, lit toward the sun.
+        vec4 c = texture(uClouds, d.xz / (d.y + 0.15) * 0.3 + uCloudShift, 1.5);
+        float a = c.a * smoothstep(0.02, 0.3, d.y);
+        vec3 cloud = c.rgb * mix(vec3(1.0), vec3(0.80, 0.83, 0.9), c.a * c.a) + glow * 0.6;
+        col = mix(col, cloud, a);
+        glow *= 1.0 - a;
+    }
+    oColor = vec4(col + glow, 1.0);
+}
+)";
+
+// The scaled-down 3D scene copied up to the window with one filtered read a pixel: the read point is pulled
+// toward the nearest scene pixel's centre (a smoothstep across each scene pixel), so an edge stays as crisp
+// as a scene pixel instead of being smeared over two, while the picture between edges stays smooth. At
+// exactly half size the renderer copies each scene pixel to four instead (GlRenderer).
+const char* const kUpscaleVs = R"(#version 300 es
+out vec2 vUv;
+void main() {
+    vec2 p = vec2(float((gl_VertexID & 1) << 2), float((gl_VertexID & 2) << 1)) - 1.0;
+    vUv = p * 0.5 + 0.5;
+    gl_Position = vec4(p, 0.0, 1.0);
+}
+)";
+
+const char* const kUpscaleFs = R"(#version 300 es
+precision highp float;
+in vec2 vUv;
+uniform sampler2D uScene;
+uniform vec2 uSize;
+uniform float uSharpness;
+out vec4 oColor;
+void main() {
+    vec2 p = vUv * uSize + 0.5;
+    vec2 i = floor(p);
+    vec2 f = p - i;
+    f = mix(f, f * f * (3.0 - 2.0 * f), uSharpness);
+    oColor = texture(uScene, (i + f - 0.5) / uSize);
 }
 )";
 
@@ -250,15 +294,11 @@ uniform sampler2D uTex;
 uniform float uEdge;
 out vec4 oColor;
 void main() {
-    if (vMode < 0.5) {
-        oColor = vColor;
-    } else if (vMode < 1.5) {
-        oColor = vColor * texture(uTex, vUv);
-    } else {
-        float d = texture(uTex, vUv).a;
-        float w = max(fwidth(d) * 0.75, 1.0 / 255.0);
-        oColor = vec4(vColor.rgb, vColor.a * smoothstep(uEdge - w, uEdge + w, d));
-    }
+    // One read for every kind of quad, chosen after (the software driver would run each branch's read).
+    vec4 t = texture(uTex, vUv);
+    float w = max(fwidth(t.a) * 0.75, 1.0 / 255.0);
+    vec4 glyph = vec4(vColor.rgb, vColor.a * smoothstep(uEdge - w, uEdge + w, t.a));
+    oColor = vMode < 0.5 ? vColor : (vMode < 1.5 ? vColor * t : glyph);
 }
 )";
 

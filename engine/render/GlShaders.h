@@ -16,6 +16,10 @@ extern const char* const kDepthFs;
 extern const char* const kSkyVs;
 /// The sky's pixel stage: adds the sun's disc when it is in view, and the clouds.
 extern const char* const kSkyFs;
+/// The upscale's vertex stage: one triangle over the whole window.
+extern const char* const kUpscaleVs;
+/// The upscale's pixel stage: the scaled scene, sharpened (or doubled at exactly half size).
+extern const char* const kUpscaleFs;
 /// The 2D layer's vertex stage: screen pixels to clip space.
 extern const char* const k2dVs;
 /// The 2D layer's pixel stage: flat colour, textured, or a distance-field glyph.

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cmath>
 #include <mutex>
+#include <unordered_map>
 
 #include "engine/core/Assert.h"
 
@@ -178,6 +179,60 @@ void Mesh::RecalculateNormals() {
 
 void Mesh::SetColor(Color c) {
     colors.assign(positions.size(), c);
+}
+
+Mesh Mesh::Clustered(float cell, Vector2 lo, Vector2 hi) const {
+    FW_ASSERT(cell > 0);
+    constexpr float kEdge = 1e-3f;
+    std::unordered_map<uint64_t, uint32_t> clusters;
+    std::vector<uint32_t> remap(positions.size());
+    std::vector<float> weight;
+    Mesh out;
+    const bool hasColors = colors.size() == positions.size(), hasUvs = uvs.size() == positions.size();
+    for (std::size_t i = 0; i < positions.size(); ++i) {
+        const Vector3 p = positions[i];
+        const bool edge = std::fabs(p.x - lo.x) < kEdge || std::fabs(p.x - hi.x) < kEdge ||
+                          std::fabs(p.z - lo.y) < kEdge || std::fabs(p.z - hi.y) < kEdge;
+        uint64_t key;
+        if (edge) {
+            key = (uint64_t{1} << 63) | i;  // its own
+        } else {
+            const auto cx = static_cast<uint32_t>(static_cast<int32_t>(std::floor((p.x - lo.x) / cell)));
+            const auto cz = static_cast<uint32_t>(static_cast<int32_t>(std::floor((p.z - lo.y) / cell)));
+            const uint64_t marked = hasUvs && uvs[i].y < -500.0f ? 1 : 0;
+            key = (uint64_t{cx & 0x3FFFFFFF} << 31) | (uint64_t{cz & 0x3FFFFFFF} << 1) | marked;
+        }
+        auto [it, added] = clusters.try_emplace(key, static_cast<uint32_t>(out.positions.size()));
+        const uint32_t c = it->second;
+        if (added) {
+            out.positions.push_back({});
+            out.normals.push_back({});
+            if (hasColors) out.colors.push_back(Color(0, 0, 0, 0));
+            if (hasUvs) out.uvs.push_back({});
+            weight.push_back(0);
+        }
+        out.positions[c] = out.positions[c] + p;
+        out.normals[c] = out.normals[c] + (i < normals.size() ? normals[i] : Vector3::up());
+        if (hasColors) out.colors[c] = out.colors[c] + colors[i];
+        if (hasUvs) out.uvs[c] = out.uvs[c] + uvs[i];
+        weight[c] += 1;
+        remap[i] = c;
+    }
+    for (std::size_t c = 0; c < out.positions.size(); ++c) {
+        const float k = 1.0f / weight[c];
+        out.positions[c] = out.positions[c] * k;
+        out.normals[c] = out.normals[c].normalized();
+        if (hasColors) out.colors[c] = out.colors[c] * k;
+        if (hasUvs) out.uvs[c] = out.uvs[c] * k;
+    }
+    for (std::size_t t = 0; t + 2 < indices.size(); t += 3) {
+        const uint32_t a = remap[indices[t]], b = remap[indices[t + 1]], c = remap[indices[t + 2]];
+        if (a == b || b == c || a == c) continue;
+        out.indices.insert(out.indices.end(), {a, b, c});
+    }
+    out.MarkChanged();
+    out.ShrinkToFit();
+    return out;
 }
 
 void Mesh::Append(const Mesh& other, const Matrix4x4& m, Color tint) {

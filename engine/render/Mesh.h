@@ -59,8 +59,8 @@ public:
 
     /// Call after editing the arrays: fills missing normals, recomputes bounds, bumps the version.
     void MarkChanged();
-    /// Gives back the arrays' spare room once a mesh is built for good (a mesh grown vertex by vertex holds up
-    /// to twice what it uses); a mesh that is rebuilt often should not call it.
+    /// Gives back the arrays' spare room once a mesh is built for good (a mesh grown vertex by vertex holds
+    /// up to twice what it uses); a mesh that is rebuilt often should not call it.
     void ShrinkToFit();
     /// Smooth normals from the triangles (area-weighted).
     void RecalculateNormals();
@@ -68,6 +68,12 @@ public:
     void SetColor(Color c);
     /// Appends another mesh moved by m (normals rotated), with its colours multiplied by tint.
     void Append(const Mesh& other, const Matrix4x4& m = {}, Color tint = Color::white());
+    /// A coarser copy of a ground-like mesh (a grid seen from above): the vertices in each square of `cell`
+    /// metres (on x and z, counted from `lo`) become one, at their average, and the triangles that collapse
+    /// are dropped. Vertices on the edge of the area lo..hi (x, z) stay as they are, so the copy meets a
+    /// neighbouring area's full-detail mesh without gaps. Vertices with a surface mark (uv.y) and without
+    /// are never merged together.
+    Mesh Clustered(float cell, Vector2 lo, Vector2 hi) const;
 
     int vertexCount() const { return static_cast<int>(positions.size()); }
     int triangleCount() const { return static_cast<int>(indices.size() / 3); }

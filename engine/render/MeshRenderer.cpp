@@ -11,7 +11,8 @@ MeshRenderer::MeshRenderer(const MeshRenderer& o)
       sharedMaterial(o.sharedMaterial),
       castShadows(o.castShadows),
       receiveShadows(o.receiveShadows),
-      isStatic(o.isStatic) {}
+      isStatic(o.isStatic),
+      coarseCell(o.coarseCell) {}
 
 Material& MeshRenderer::material() {
     if (!ownMaterial_) {

@@ -31,6 +31,11 @@ public:
     /// The object never moves after its first frame: it is merged with other static renderers of the same
     /// material into one draw, with the pose it has when first drawn.
     bool isStatic = false;
+    /// Static ground only (a grid seen from above, such as terrain): the merged squares farther than
+    /// RenderSystem::kCoarseDistance from the camera are drawn from a copy whose vertices are clustered to
+    /// squares of this many metres (Mesh::Clustered), so far ground costs a fraction of its triangles;
+    /// 0: always full detail.
+    float coarseCell = 0.0f;
 
     /// This renderer's own material: the first call replaces sharedMaterial by a copy that only this renderer
     /// uses (so changing it leaves other renderers as they are), later calls return that copy.

@@ -81,6 +81,15 @@ bool Mirrors(const Matrix4x4& m) {
     return Vector3::Dot(Vector3::Cross(c0, c1), c2) < 0;
 }
 
+// How far a point is from a box (0 inside it), metres.
+float DistanceTo(const Bounds& b, Vector3 p) {
+    const Vector3 d = p - b.center;
+    const Vector3 out{std::max(0.0f, std::fabs(d.x) - b.extents.x),
+                      std::max(0.0f, std::fabs(d.y) - b.extents.y),
+                      std::max(0.0f, std::fabs(d.z) - b.extents.z)};
+    return out.magnitude();
+}
+
 }  // namespace
 
 // Static renderers of one material merged into one world-space mesh.
@@ -89,8 +98,14 @@ struct RenderSystem::StaticBatch {
     int layer = 0;
     bool receiveShadows = true;
     bool castShadows = true;
+    float coarseCell = 0.0f;
+    int cellX = 0, cellZ = 0;
     std::shared_ptr<Mesh> mesh;
+    /// The clustered copy drawn from afar: its ground clustered, the rest as it is; nullptr: none.
+    std::shared_ptr<Mesh> coarse;
     Bounds bounds;
+    /// While merging: the triangles of ground renderers (coarseCell > 0) and of the others.
+    std::unique_ptr<Mesh> ground, rest;
 };
 
 // ---------------- RenderList ----------------
@@ -135,6 +150,7 @@ void RenderList::Reset() {
     }
     batches.clear();
     overlay.clear();
+    preload.clear();
     renderers = visibleRenderers = 0;
 }
 
@@ -253,23 +269,54 @@ void RenderSystem::RebuildStatic() {
                 b->material = r->sharedMaterial;
                 b->receiveShadows = r->receiveShadows;
                 b->castShadows = r->castShadows;
+                b->cellX = cx;
+                b->cellZ = cz;
                 b->layer = layer;
-                b->mesh = std::make_shared<Mesh>();
+                b->ground = std::make_unique<Mesh>();
+                b->rest = std::make_unique<Mesh>();
             }
+            // Ground and the rest of a square are kept apart until the square is done, so only the ground
+            // is clustered for its coarse copy; both share the square's one draw.
+            b->coarseCell = std::max(b->coarseCell, r->coarseCell);
+            Mesh& into = r->coarseCell > 0 ? *b->ground : *b->rest;
             std::vector<uint32_t>& remap = remaps[{cx, cz}];
             if (remap.empty()) remap.assign(scratch.positions.size(), UINT32_MAX);
             for (int k = 0; k < 3; ++k) {
                 uint32_t& to = remap[idx[t + k]];
-                if (to == UINT32_MAX) to = addVertex(*b->mesh, scratch, idx[t + k]);
-                b->mesh->indices.push_back(to);
+                if (to == UINT32_MAX) to = addVertex(into, scratch, idx[t + k]);
+                into.indices.push_back(to);
             }
         }
     }
     for (auto& b : staticBatches_) {
-        b->mesh->MarkChanged();
-        b->mesh->ShrinkToFit();
-        b->bounds = b->mesh->bounds();
+        if (b->coarseCell > 0 && !b->ground->indices.empty()) {
+            const Vector2 lo{static_cast<float>(b->cellX) * kStaticCell,
+                             static_cast<float>(b->cellZ) * kStaticCell};
+            b->coarse = std::make_shared<Mesh>(*b->rest);
+            b->coarse->Append(
+                b->ground->Clustered(b->coarseCell, lo, lo + Vector2{kStaticCell, kStaticCell}));
+            b->coarse->MarkChanged();
+            b->coarse->ShrinkToFit();
+        }
+        // The square's mesh takes the rest's arrays and the ground after them (no third copy).
+        b->mesh = std::make_shared<Mesh>();
+        Mesh& m = *b->mesh;
+        m.positions.swap(b->rest->positions);
+        m.normals.swap(b->rest->normals);
+        m.colors.swap(b->rest->colors);
+        m.uvs.swap(b->rest->uvs);
+        m.indices.swap(b->rest->indices);
+        b->rest.reset();
+        m.Append(*b->ground);
+        b->ground.reset();
+        m.MarkChanged();
+        m.ShrinkToFit();
+        b->bounds = m.bounds();
     }
+}
+
+void RenderSystem::Preload(std::shared_ptr<Texture> texture) {
+    if (texture) preload_.push_back(std::move(texture));
 }
 
 void RenderSystem::Submit() {
@@ -318,6 +365,7 @@ void RenderSystem::Submit() {
         f.shadowBias = sun->shadowBias;
     }
     f.overlay = Draw2D::Take();
+    f.preload.swap(preload_);
     if (!cam) {
         f.renderers = static_cast<int>(renderers_.size());
         return;
@@ -403,11 +451,21 @@ void RenderSystem::Submit() {
         bool inView = drawn.Contains(sb->layer) && BoxInFrustum(sb->bounds, planes);
         bool inShadow = shadowPass && sb->castShadows && !m.alphaBlend && castsIntoShadowMap(sb->bounds);
         if (!inView && !inShadow) continue;
-        // A merged batch is its own key: static meshes are unique.
-        DrawBatch& b = batchFor(sb->mesh, m, sb->receiveShadows, false);
-        if (inView) seen(m, sb->bounds);
-        if (inView) b.instances.push_back({Matrix4x4{}, m.color});
-        if (inShadow) b.shadowInstances.push_back({Matrix4x4{}, m.color});
+        // A merged batch is its own key: static meshes are unique. Far ground is drawn from its coarse copy
+        // (its shadow, if it casts one, stays in full detail).
+        const bool coarse =
+            inView && sb->coarse && DistanceTo(sb->bounds, f.cameraPosition) > kCoarseDistance;
+        if (coarse) {
+            DrawBatch& b = batchFor(sb->coarse, m, sb->receiveShadows, false);
+            seen(m, sb->bounds);
+            b.instances.push_back({Matrix4x4{}, m.color});
+        }
+        if ((inView && !coarse) || inShadow) {
+            DrawBatch& b = batchFor(sb->mesh, m, sb->receiveShadows, false);
+            if (inView && !coarse) seen(m, sb->bounds);
+            if (inView && !coarse) b.instances.push_back({Matrix4x4{}, m.color});
+            if (inShadow) b.shadowInstances.push_back({Matrix4x4{}, m.color});
+        }
     }
     for (MeshRenderer* r : renderers_) {
         if (r->isStatic || !r->mesh || r->mesh->indices.empty()) continue;

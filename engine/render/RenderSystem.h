@@ -135,6 +135,9 @@ struct RenderList {
     std::vector<DrawBatch> batches;
     /// The 2D layer, drawn last.
     Draw2DList overlay;
+    /// Pictures to copy to the graphics driver with this frame though nothing draws them yet (a later scene
+    /// will), so that scene's first frame does not wait for them.
+    std::vector<std::shared_ptr<Texture>> preload;
 
     /// Renderers registered / drawn this frame (statistics).
     int renderers = 0, visibleRenderers = 0;
@@ -164,6 +167,8 @@ public:
     const RenderList& frame() const { return frame_; }
     /// Builds the list now (EndFrame's work; tests and benchmarks).
     void Submit();
+    /// Hands a picture to the renderer with the next frame (RenderList::preload), ahead of its first use.
+    void Preload(std::shared_ptr<Texture> texture);
     /// The camera that draws: the active, enabled one with the highest depth; nullptr when none.
     Camera* ActiveCamera() const;
     /// The sun: the first active, enabled light; nullptr when none.
@@ -176,6 +181,10 @@ public:
     /// Static renderers are merged per material and per square of this many metres of the ground, so the
     /// squares out of view are not drawn.
     static constexpr float kStaticCell = 64.0f;
+    /// Merged squares of ground with a coarse copy (MeshRenderer::coarseCell) are drawn from it when their
+    /// nearest point is farther than this from the camera, metres (past the surface pictures' reach, where
+    /// the fog begins to thicken).
+    static constexpr float kCoarseDistance = 60.0f;
 
     // ---- registration (called by the components) ----
     void Register(MeshRenderer* r);
@@ -199,6 +208,7 @@ private:
     // Scratch of Submit, kept for its capacity.
     std::vector<std::pair<float, std::size_t>> order_;
     bool staticDirty_ = false;
+    std::vector<std::shared_ptr<Texture>> preload_;
     RenderList frame_;
 };
 

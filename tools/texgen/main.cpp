@@ -203,9 +203,11 @@ int main(int argc, char** argv) {
         for (int x = 0; x < kSize; ++x) {
             const float u = (static_cast<float>(x) + 0.5f) / kSize,
                         v = (static_cast<float>(y) + 0.5f) / kSize;
-            const float n = Fbm(u, v, 4, 5, 91);
-            const float a = std::clamp((n - 0.44f) * 5.5f, 0.0f, 1.0f);
-            const float shade = 0.92f + Fbm(u, v, 8, 3, 92) * 0.08f;
+            // Soft edges: the cover rises over a wide band of the noise, and the fine octaves fray it.
+            const float n = Fbm(u, v, 4, 6, 91);
+            const float t = std::clamp((n - 0.36f) / 0.42f, 0.0f, 1.0f);
+            const float a = t * t * (3 - 2 * t) * 0.95f;
+            const float shade = 0.93f + Fbm(u, v, 8, 3, 92) * 0.07f;
             clouds.Put(x, y, shade, shade, std::min(1.0f, shade * 1.02f), a);
         }
     ok &= Save(folder, "clouds", clouds);

@@ -97,3 +97,24 @@ TEST_F(Draw2DTest, AListIsDrawnOnceTakenOrDroppedWhenTheNextFrameAdds) {
     Draw2D::Rect({0, 0, 1, 1}, fw::Color::white());
     EXPECT_EQ(Draw2D::Items().quads.size(), 1u);
 }
+
+// Glyphs drawn ahead (behind the splash) are in the atlas before any text uses them; others are not.
+TEST_F(Draw2DTest, PreparedGlyphsAreInTheAtlasBeforeAnyTextUsesThem) {
+    fw::Draw2D::ReloadFont();
+    auto inked = [] {
+        int n = 0;
+        const auto& px = fw::Draw2D::FontAtlas()->pixels();
+        for (std::size_t i = 3; i < px.size(); i += 4) n += px[i] > 200;
+        return n;
+    };
+    ASSERT_TRUE(fw::Draw2D::FontLoaded());
+    EXPECT_EQ(inked(), 0);
+    fw::Draw2D::PrepareGlyphs("W");
+    const int one = inked();
+    EXPECT_GT(one, 0);
+    fw::Draw2D::PrepareGlyphs("W");
+    EXPECT_EQ(inked(), one) << "a glyph is drawn once";
+    fw::Draw2D::PrepareGlyphs("MW");
+    EXPECT_GT(inked(), one);
+    fw::Draw2D::ReloadFont();
+}

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
 
 #include "engine/render/Mesh.h"
+#include "engine/render/RenderSystem.h"
 
 using fw::Mesh;
 using fw::Vector3;
@@ -157,4 +159,34 @@ TEST(MeshTest, TransformedBoundsHoldTheMovedCorners) {
     EXPECT_NEAR(t.extents.x, 3, 1e-5);
     EXPECT_NEAR(t.extents.y, 2, 1e-5);
     EXPECT_NEAR(t.extents.z, 1, 1e-5);
+}
+
+// Clustering a ground grid: a quarter of the triangles at twice the spacing, every vertex on the area's edge
+// kept where it was (so the neighbouring full-detail square meets it), faces still up, none collapsed, and
+// surface-marked vertices never merged with plain ones.
+TEST(MeshTest, ClusteredGroundKeepsItsEdgeAndFacesUp) {
+    auto grid = fw::Mesh::Plane(64, 64, 32, 32);  // 2 m cells, x and z from -32 to 32
+    grid->uvs.assign(grid->positions.size(), {});
+    for (std::size_t i = 0; i < grid->positions.size(); ++i)
+        if (grid->positions[i].x > 0.5f) grid->uvs[i] = {3.0f, fw::kSurfaceMark};
+    const fw::Mesh c = grid->Clustered(4.0f, {-32, -32}, {32, 32});
+    EXPECT_LT(c.triangleCount(), grid->triangleCount() * 2 / 5);
+    EXPECT_GT(c.triangleCount(), grid->triangleCount() / 8);
+    EXPECT_EQ(c.bounds().extents.x, grid->bounds().extents.x);
+    auto has = [&](Vector3 p) {
+        return std::any_of(c.positions.begin(), c.positions.end(),
+                           [&](Vector3 q) { return (q - p).magnitude() < 1e-4f; });
+    };
+    for (const Vector3& p : grid->positions) {
+        if (std::fabs(std::fabs(p.x) - 32) < 1e-3f || std::fabs(std::fabs(p.z) - 32) < 1e-3f) {
+            EXPECT_TRUE(has(p)) << p.x << "," << p.z;
+        }
+    }
+    for (std::size_t t = 0; t + 2 < c.indices.size(); t += 3) {
+        const Vector3 a = c.positions[c.indices[t]], b = c.positions[c.indices[t + 1]],
+                      d = c.positions[c.indices[t + 2]];
+        EXPECT_GT(Vector3::Cross(b - a, d - a).y, 0.0f);
+    }
+    for (const fw::Vector2& uv : c.uvs)
+        EXPECT_TRUE(uv.y == 0.0f || std::fabs(uv.y - fw::kSurfaceMark) < 0.01f) << uv.y;
 }

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <map>
 
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
@@ -288,4 +290,79 @@ TEST_F(RenderSystemTest, MergedStaticPiecesKeepEveryVertexColour) {
     const int ramp = fw::Mesh::Ramp(3, 1, 5, asphalt)->vertexCount();
     for (int i = 0; i < merged.vertexCount(); ++i)
         EXPECT_EQ(merged.colors[static_cast<std::size_t>(i)], i < ramp ? asphalt : Color::white()) << i;
+}
+
+// Ground marked coarse is drawn from its clustered copy past kCoarseDistance: the near squares keep every
+// triangle, the far ones have a fraction of them, and what is drawn still covers the same squares.
+TEST_F(RenderSystemTest, FarGroundIsDrawnFromItsCoarseCopy) {
+    auto ground = fw::Mesh::Plane(400, 400, 200, 200);  // 2 m cells
+    auto& r = Add("Ground", {0, 0, 0}, red, ground);
+    r.isStatic = true;
+    cam->farClipPlane = 300;
+    auto drawn = [&] {
+        std::map<std::pair<int, int>, int> bySquare;  // triangles drawn per square, by its centre
+        for (const auto& b : Frame().batches) {
+            if (b.instances.empty()) continue;
+            const Vector3 c = b.mesh->bounds().center;
+            bySquare[{static_cast<int>(std::floor(c.x / 64)), static_cast<int>(std::floor(c.z / 64))}] +=
+                b.mesh->triangleCount();
+        }
+        return bySquare;
+    };
+    const auto full = drawn();
+    r.coarseCell = 4.0f;
+    r.isStatic = false;  // joins the merge again with its new setting
+    Frame();
+    r.isStatic = true;
+    const auto coarse = drawn();
+    ASSERT_EQ(full.size(), coarse.size());
+    int nearSquares = 0, farSquares = 0;
+    for (const auto& [square, triangles] : full) {
+        ASSERT_TRUE(coarse.count(square));
+        const Vector3 centre{(square.first + 0.5f) * 64, 0, (square.second + 0.5f) * 64};
+        const float gap = std::max(0.0f, std::max(std::fabs(centre.x), std::fabs(centre.z - -10)) - 32);
+        if (gap < fw::RenderSystem::kCoarseDistance * 0.7f) {
+            EXPECT_EQ(coarse.at(square), triangles) << "near square " << square.first << "," << square.second;
+            ++nearSquares;
+        } else if (gap > fw::RenderSystem::kCoarseDistance * 1.5f && triangles == 32 * 32 * 2) {  // whole
+            EXPECT_LT(coarse.at(square), triangles * 2 / 5)
+                << "far square " << square.first << "," << square.second;
+            ++farSquares;
+        }
+    }
+    EXPECT_GT(nearSquares, 0);
+    EXPECT_GT(farSquares, 0);
+}
+
+// A picture handed over ahead of its use goes to the renderer with the next frame only.
+TEST_F(RenderSystemTest, APreloadedPictureGoesWithTheNextFrameOnce) {
+    auto picture = fw::Texture::FromPixels(2, 2, std::vector<uint8_t>(16, 255));
+    w.GetSystem<fw::RenderSystem>().Preload(picture);
+    ASSERT_EQ(Frame().preload.size(), 1u);
+    EXPECT_EQ(w.GetSystem<fw::RenderSystem>().frame().preload[0], picture);
+    EXPECT_TRUE(Frame().preload.empty());
+}
+
+// Ground and the pieces standing on it share a material, so each square stays one draw: the far square's
+// coarse copy clusters the ground only and keeps every triangle of the pieces.
+TEST_F(RenderSystemTest, GroundAndItsPiecesShareTheSquaresDrawAndOnlyTheGroundIsCoarse) {
+    cam->farClipPlane = 300;
+    auto ground = fw::Mesh::Plane(64, 64, 32, 32);
+    auto far = std::make_shared<fw::Material>(fw::Material{.color = Color::green()});
+    // One whole square far ahead (x 0..64, z 192..256).
+    auto& g = Add("Ground", {32, 0, 224}, far, ground);
+    g.isStatic = true;
+    g.coarseCell = 4.0f;
+    auto house = fw::Mesh::Box({4, 4, 4});
+    Add("House", {32, 2, 224}, far, house).isStatic = true;
+    const fw::RenderList& f = Frame();
+    int batches = 0, triangles = 0;
+    for (const auto& b : f.batches) {
+        if (b.instances.empty()) continue;
+        ++batches;
+        triangles = b.mesh->triangleCount();
+    }
+    EXPECT_EQ(batches, 1);
+    EXPECT_GE(triangles, house->triangleCount() + 1);
+    EXPECT_LT(triangles, house->triangleCount() + ground->triangleCount() * 2 / 5);
 }
