@@ -118,6 +118,26 @@ void SetMat(GLint loc, const Matrix4x4& m) {
     glUniformMatrix4fv(loc, 1, GL_FALSE, &m.m[0][0]);
 }
 
+// Which faces a batch draws, set only when it changes from the batch before: both sides for sheets,
+// clockwise fronts for ordinary meshes, counter-clockwise for mirrored copies (their winding turns over).
+class FaceCulling {
+public:
+    void For(const DrawBatch& b) {
+        const Mode want = b.doubleSided ? Mode::BothSides : (b.mirrored ? Mode::Mirrored : Mode::Fronts);
+        if (want == current_) return;
+        if (want == Mode::BothSides)
+            glDisable(GL_CULL_FACE);
+        else
+            glEnable(GL_CULL_FACE);
+        glFrontFace(want == Mode::Mirrored ? GL_CCW : GL_CW);
+        current_ = want;
+    }
+
+private:
+    enum class Mode { Unset, BothSides, Fronts, Mirrored };
+    Mode current_ = Mode::Unset;
+};
+
 class GlRenderer final : public Renderer {
 public:
     GlRenderer() { TrackGpuCopies(+1); }
@@ -608,19 +628,11 @@ private:
         // the ground, which faces the sun and casts on nothing, costs nothing here. Double-sided surfaces
         // (sheets with no back) draw both sides.
         glCullFace(GL_FRONT);
-        int cull = -1;
+        FaceCulling culling;
         for (std::size_t i = 0; i < list.batches.size(); ++i) {
             const DrawBatch& b = list.batches[i];
             if (b.shadowInstances.empty()) continue;
-            const int wantCull = b.doubleSided ? 0 : (b.mirrored ? 2 : 1);
-            if (wantCull != cull) {
-                if (wantCull)
-                    glEnable(GL_CULL_FACE);
-                else
-                    glDisable(GL_CULL_FACE);
-                glFrontFace(wantCull == 2 ? GL_CCW : GL_CW);
-                cull = wantCull;
-            }
+            culling.For(b);
             DrawInstanced(*b.mesh, shadowOffset_[i], b.shadowInstances.size());
         }
         glCullFace(GL_BACK);
@@ -689,20 +701,11 @@ private:
         glBindTexture(GL_TEXTURE_2D, shadowTex_);
         glActiveTexture(GL_TEXTURE0);
 
-        int cull = -1;
+        FaceCulling culling;
         for (std::size_t i = 0; i < list.batches.size(); ++i) {
             const DrawBatch& b = list.batches[i];
             if (b.alphaBlend != blended || b.instances.empty()) continue;
-            // 0: both sides, 1: clockwise fronts, 2: mirrored copies, whose fronts wind the other way.
-            const int wantCull = b.doubleSided ? 0 : (b.mirrored ? 2 : 1);
-            if (wantCull != cull) {
-                if (wantCull)
-                    glEnable(GL_CULL_FACE);
-                else
-                    glDisable(GL_CULL_FACE);
-                glFrontFace(wantCull == 2 ? GL_CCW : GL_CW);
-                cull = wantCull;
-            }
+            culling.For(b);
             Program* want = b.specular > 0.0f && !b.unlit ? &shiny_ : &lit_;
             if (want != current) {
                 glUseProgram(want->id);
