@@ -24,6 +24,7 @@
 #include "engine/platform/Application.h"
 #include "engine/platform/Browser.h"
 #include "engine/platform/File.h"
+#include "engine/platform/Locale.h"
 #include "engine/platform/Network.h"
 #include "engine/platform/Paths.h"
 #include "engine/platform/SessionLog.h"
@@ -111,6 +112,7 @@ int Start(const Options& o) {
         fw::SetDataDir("/save");
     }
     fw::SetHeadless(o.headless);
+    fw::SetSystemLocalesIgnored(o.headless);
     if (fw::EnsureDir(fw::DataDir())) fw::OpenSessionLog(fw::DefaultLogPath());
     const std::string assets = fw::AssetsDir();
     fw::Log::Info("Assets folder: " + (assets.empty() ? std::string("the app's package") : assets));
