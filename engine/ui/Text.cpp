@@ -63,7 +63,8 @@ const Text::LayoutCache& Text::Fit(const Rect2D& r, float size) const {
         }
         const float total = Draw2D::LineHeight(s) * static_cast<float>(c.lines.size());
         float f = 1.0f;
-        if (r.width > 0 && widest > r.width + 0.5f) f = std::min(f, r.width / widest);
+        const float room = r.width * kWidthSlack;
+        if (r.width > 0 && widest > room + 0.5f) f = std::min(f, room / widest);
         if (c.lines.size() > 1 && r.height > 0 && total > r.height + 0.5f) f = std::min(f, r.height / total);
         if (f >= 1.0f || s <= floor || step == 12) break;
         // Shrinking re-wraps: the lines change, so close in by steps rather than in one jump.

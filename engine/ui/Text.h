@@ -40,6 +40,9 @@ public:
     /// it, shrink the font until they fit, down to this fraction of fontSize. A single line may stand taller
     /// than its rectangle, as a label's line always has.
     static constexpr float kMinFit = 0.55f;
+    /// How far a line may run past its rectangle's width before it shrinks (the game's widest English
+    /// titles, "FREEWHEEL" and "CHECKPOINTS", stand 3 % wider than their rectangles and keep their size).
+    static constexpr float kWidthSlack = 1.04f;
 
     /// The lines drawn for a text at a font size in pixels within a width in pixels (no limit when maxWidth
     /// <= 0). Lines break at '\n' and, when a line is too wide, at the last blank that fits; a word wider
