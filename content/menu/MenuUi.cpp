@@ -266,7 +266,7 @@ void Settings(Kit& k, fw::Transform& canvas, const MenuLinks& links) {
         const Vector2 at{-330.0f + 220.0f * static_cast<float>(i), -568.0f};
         k.Button(
             "LinksBtnFunction_" + std::to_string(i), page, At({0.5f, 1}, at, {200, 60}),
-            links.links[static_cast<std::size_t>(i)].title, [m, i] { m->LinksBtnFunction(i); }, kSlate, 20);
+            fw::lang::TextOr("link." + links.links[static_cast<std::size_t>(i)].title, links.links[static_cast<std::size_t>(i)].title), [m, i] { m->LinksBtnFunction(i); }, kSlate, 20);
     }
     k.Back(1, box, At({0, 1}, {95, -48}, {150, 60}));
 }

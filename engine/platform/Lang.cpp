@@ -217,6 +217,15 @@ std::string Text(std::string_view key, const std::vector<std::string>& args) {
     return t ? Fill(*t, args, nullptr) : std::string(key);
 }
 
+std::string TextOr(std::string_view key, std::string_view fallback) {
+    const std::string k(key);
+    for (const std::string& code : {S().current, std::string("en")}) {
+        const Loaded& l = Get(code);
+        if (auto it = l.plain.find(k); it != l.plain.end()) return it->second;
+    }
+    return std::string(fallback);
+}
+
 std::string Plural(std::string_view key, long long n, const std::vector<std::string>& args) {
     const std::string k(key), count = std::to_string(n);
     auto pick = [&](std::string_view code) -> const std::string* {

@@ -45,6 +45,9 @@ std::string_view PluralForm(std::string_view code, long long n);
 
 /// The text of `key` in the language in force, its places filled by `args` ({0} is args[0]).
 std::string Text(std::string_view key, const std::vector<std::string>& args = {});
+/// The text of `key` when the catalogues have it, else `fallback` without a line (for texts named by a data
+/// file, which may carry words no catalogue knows).
+std::string TextOr(std::string_view key, std::string_view fallback);
 /// The plural text of `key` for the count `n` (which fills {n}), its other places filled by `args`.
 std::string Plural(std::string_view key, long long n, const std::vector<std::string>& args = {});
 

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "engine/prefs/PrefsStore.h"
+#include "engine/platform/Lang.h"
 #include "game/state/PrefKeys.h"
 
 namespace records {
@@ -53,8 +54,8 @@ std::string FormatTime(int hundredths) {
 }
 
 std::string CompletionText(int runHundredths, int bestHundredths, bool newRecord) {
-    std::string line = "Time " + FormatTime(runHundredths) + "    Best " + FormatTime(bestHundredths);
-    if (newRecord) line += "    New record!";
+    std::string line = fw::Tr("complete.times", FormatTime(runHundredths), FormatTime(bestHundredths));
+    if (newRecord) line += fw::Tr("complete.record");
     return line;
 }
 
