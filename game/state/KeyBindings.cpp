@@ -178,6 +178,14 @@ std::string KeyLabel(KeyCode key) {
             return "Bksp";
         case KeyCode::Tab:
             return "Tab";
+        case KeyCode::UpArrow:
+            return fw::Tr("keyname.up");
+        case KeyCode::DownArrow:
+            return fw::Tr("keyname.down");
+        case KeyCode::LeftArrow:
+            return fw::Tr("keyname.left");
+        case KeyCode::RightArrow:
+            return fw::Tr("keyname.right");
         default:
             break;
     }
