@@ -25,6 +25,7 @@
 #include "engine/platform/Application.h"
 #include "engine/platform/Browser.h"
 #include "engine/platform/File.h"
+#include "engine/platform/Locale.h"
 #include "engine/platform/Network.h"
 #include "engine/platform/Paths.h"
 #include "engine/platform/SessionLog.h"
@@ -112,6 +113,7 @@ int Start(const Options& o) {
         fw::SetDataDir("/save");
     }
     fw::SetHeadless(o.headless);
+    fw::SetSystemLocalesIgnored(o.headless);
     if (fw::EnsureDir(fw::DataDir())) fw::OpenSessionLog(fw::DefaultLogPath());
     const std::string assets = fw::AssetsDir();
     // Without its data the game would start with a page of errors about every file it misses: say it once.

@@ -13,6 +13,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiFactory.h"
+#include "engine/platform/Lang.h"
 #include "game/ads/MyAdmobAds_Manager.h"
 #include "game/state/LoadScene.h"
 #include "game/state/SceneNames.h"
@@ -33,8 +34,8 @@ void BuildSplash(fw::World& w) {
     fw::CreateText(w, "SplashTitle", root, fw::UiRect::At({0.5f, 0.5f}, {0, 40}, {1000, 130}), "FREEWHEEL",
                    110, fw::Color::FromHex(0xF2A541));
     fw::CreateText(w, "SplashSubtitle", root, fw::UiRect::At({0.5f, 0.5f}, {0, -55}, {1000, 50}),
-                   "ride  \u00b7  race  \u00b7  flip", 30, fw::Color{0.85f, 0.9f, 0.95f, 1});
-    fw::CreateText(w, "SplashLoading", root, fw::UiRect::At({0.5f, 0}, {0, 60}, {600, 40}), "Loading...", 24,
+                   fw::Tr("splash.subtitle"), 30, fw::Color{0.85f, 0.9f, 0.95f, 1});
+    fw::CreateText(w, "SplashLoading", root, fw::UiRect::At({0.5f, 0}, {0, 60}, {600, 40}), fw::Tr("common.loading"), 24,
                    fw::Color{0.7f, 0.75f, 0.8f, 1});
 }
 
@@ -83,10 +84,10 @@ void BuildBoot(fw::World& w) {
     // The advertising manager wakes first and takes its curtains along into every later scene.
     auto& manager = w.CreateObject("MyAdmobAds_Manager");
     auto& ads = manager.AddComponent<MyAdmobAds_Manager>();
-    ads.AdBreak = &BuildCurtain(w, "AdBreak", manager.transform(), "AD BREAK",
-                                "A short advertisement, then the game goes on.");
+    ads.AdBreak = &BuildCurtain(w, "AdBreak", manager.transform(), fw::Tr("curtain.ad_break"),
+                                fw::Tr("curtain.game_line"));
     ads.AdBreakOpenAd = &BuildCurtain(w, "AdBreakOpenAd", manager.transform(), "FREEWHEEL",
-                                      "A short advertisement, then the garage opens.");
+                                      fw::Tr("curtain.garage_line"));
     w.CreateObject("LoadScene").AddComponent<LoadScene>();
     w.CreateObject("Preloader").AddComponent<Preloader>();
 }

@@ -14,6 +14,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiFactory.h"
+#include "engine/platform/Lang.h"
 #include "game/session/MyCanvasMannager.h"
 #include "game/session/Timer.h"
 #include "game/state/SavingNotice.h"
@@ -84,13 +85,13 @@ MyCanvasMannager& BuildGamePlayUi(fw::World& w) {
     fw::Transform& h = hud.transform();
 
     fw::Text* timeText = nullptr;
-    c.MyTimeImage = &Badge(w, "MyTimeImage", h, {0.5f, 1}, {0, -52}, "TIME", timeText, "timertext");
+    c.MyTimeImage = &Badge(w, "MyTimeImage", h, {0.5f, 1}, {0, -52}, fw::Tr("hud.time"), timeText, "timertext");
     auto& timer = c.MyTimeImage->AddComponent<Timer>();
     timer.timertext = timeText;
-    c.MyRemaingCheckPointImage = &Badge(w, "MyRemaingCheckPointImage", h, {0, 1}, {115, -52}, "CHECKPOINTS",
+    c.MyRemaingCheckPointImage = &Badge(w, "MyRemaingCheckPointImage", h, {0, 1}, {115, -52}, fw::Tr("common.checkpoints"),
                                         c.MyCheckPointRemaing, "MyCheckPointRemaing");
     c.MyDistanceImage =
-        &Badge(w, "MyDistanceImage", h, {0, 1}, {315, -52}, "DISTANCE  m", c.MyDistance, "MyDistance");
+        &Badge(w, "MyDistanceImage", h, {0, 1}, {315, -52}, fw::Tr("hud.distance"), c.MyDistance, "MyDistance");
     for (fw::GameObject* g : {c.MyTimeImage, c.MyRemaingCheckPointImage, c.MyDistanceImage})
         g->SetActive(false);
     // The coins and, under them, the speedometer, left of the pause, horn and view buttons and clear of the
@@ -98,7 +99,7 @@ MyCanvasMannager& BuildGamePlayUi(fw::World& w) {
     c.MySpeedImage =
         &Badge(w, "MySpeedImage", h, {1, 1}, {-144, -140}, "SPEED  km/h", c.MySpeed, "MySpeed", 170);
     fw::Text* coins = nullptr;
-    Badge(w, "MyCoinsImage", h, {1, 1}, {-144, -52}, "COINS", coins, "MyTotalCoins", 170);
+    Badge(w, "MyCoinsImage", h, {1, 1}, {-144, -52}, fw::Tr("hud.coins"), coins, "MyTotalCoins", 170);
     c.MyTotalCoins = coins;
     c.MyTotalCoins->color = kAccent;
 
@@ -106,40 +107,40 @@ MyCanvasMannager& BuildGamePlayUi(fw::World& w) {
     KeyButton(w, "PauseKeyBtn", h, UiRect::At({1, 1}, {-58, -52}, {76, 76}), "II", fw::KeyCode::P, kBlue);
     struct KeyDesc {
         const char* name;
-        const char* label;
+        std::string label;
         fw::KeyCode key;
         Color colour;
     };
     const KeyDesc side[] = {
-        {"HornKeyBtn", "Horn", fw::KeyCode::H, kBlue},
-        {"CameraKeyBtn", "View", fw::KeyCode::L, kBlue},
+        {"HornKeyBtn", fw::Tr("touch.horn"), fw::KeyCode::H, kBlue},
+        {"CameraKeyBtn", fw::Tr("touch.view"), fw::KeyCode::L, kBlue},
     };
     // Restart and reverse are the keyboard's R and C, or the buttons beside the touch sticks.
     for (int i = 0; i < 2; ++i)
         KeyButton(w, side[i].name, h, UiRect::At({1, 1}, {-58, -150.0f - 88.0f * i}, {76, 76}), side[i].label,
                   side[i].key, side[i].colour);
     const KeyDesc stunts[] = {
-        {"HopKeyBtn", "Hop", fw::KeyCode::Space, kGreen},
-        {"FlipKeyBtn", "Flip", fw::KeyCode::N, kGreen},
+        {"HopKeyBtn", fw::Tr("touch.hop"), fw::KeyCode::Space, kGreen},
+        {"FlipKeyBtn", fw::Tr("touch.flip"), fw::KeyCode::N, kGreen},
         {"TurnKeyBtn", "180", fw::KeyCode::M, kGreen},
-        {"ShiftKeyBtn", "Shift", fw::KeyCode::B, kGreen},
-        {"HoldKeyBtn", "Safe", fw::KeyCode::Slash, kGreen},
-        {"ManualKeyBtn", "Manual", fw::KeyCode::Alpha2, kGreen},
+        {"ShiftKeyBtn", fw::Tr("touch.shift"), fw::KeyCode::B, kGreen},
+        {"HoldKeyBtn", fw::Tr("touch.safe"), fw::KeyCode::Slash, kGreen},
+        {"ManualKeyBtn", fw::Tr("touch.manual"), fw::KeyCode::Alpha2, kGreen},
     };
     for (int i = 0; i < 6; ++i)
         KeyButton(w, stunts[i].name, h, UiRect::At({0.5f, 0}, {-275.0f + 110.0f * i, 52}, {96, 64}),
                   stunts[i].label, stunts[i].key, stunts[i].colour);
 
     // ---- panels ----
-    c.PausePannel = &Panel(w, "PausePannel", root, "Paused");
+    c.PausePannel = &Panel(w, "PausePannel", root, fw::Tr("pause.title"));
     fw::Transform& pause = BoxOf(*c.PausePannel);
     fw::CreateButton(
-        w, "ResumeBtnFunction", pause, UiRect::At({0.5f, 0.5f}, {0, 65}, {320, 64}), "Resume",
+        w, "ResumeBtnFunction", pause, UiRect::At({0.5f, 0.5f}, {0, 65}, {320, 64}), fw::Tr("pause.resume"),
         [&c] { c.ResumeBtnFunction(); }, kGreen);
     fw::CreateButton(w, "RestartBtnFunction.pause", pause, UiRect::At({0.5f, 0.5f}, {0, -10}, {320, 64}),
-                     "Restart", [&c] { c.RestartBtnFunction(); });
+                     fw::Tr("common.restart"), [&c] { c.RestartBtnFunction(); });
     fw::CreateButton(
-        w, "MainMenuBtnFunction.pause", pause, UiRect::At({0.5f, 0.5f}, {0, -160}, {320, 64}), "Main Menu",
+        w, "MainMenuBtnFunction.pause", pause, UiRect::At({0.5f, 0.5f}, {0, -160}, {320, 64}), fw::Tr("common.main_menu"),
         [&c] { c.MainMenuBtnFunction(); }, kRed);
 
     // The settings, over the pause panel; its Back returns to it.
@@ -147,13 +148,13 @@ MyCanvasMannager& BuildGamePlayUi(fw::World& w) {
     settingsPanel.gameObject().SetActive(false);
     fw::GameObject* settingsObject = &settingsPanel.gameObject();
     fw::CreateButton(
-        w, "SettingBtn.pause", pause, UiRect::At({0.5f, 0.5f}, {0, -85}, {320, 64}), "Settings",
+        w, "SettingBtn.pause", pause, UiRect::At({0.5f, 0.5f}, {0, -85}, {320, 64}), fw::Tr("settings.title"),
         [settingsObject] { settingsObject->SetActive(true); }, kBlue);
     auto& settingsBox =
         fw::CreateImage(w, "SettingPannelBox", settingsPanel.transform(),
                         UiRect::At({0.5f, 0.5f}, kSettingsBoxCentre, kSettingsBoxSize), kPanelColour);
     fw::CreateText(w, "SettingPannelTitle", settingsBox.transform(),
-                   UiRect{{0.5f, 1}, {0.5f, 1}, {0.5f, 0.5f}, {0, -48}, {300, 60}}, "Settings", 42, kAccent);
+                   UiRect{{0.5f, 1}, {0.5f, 1}, {0.5f, 0.5f}, {0, -48}, {300, 60}}, fw::Tr("settings.title"), 42, kAccent);
     BuildSettingsPages(
         w, *settingsObject, settingsBox.transform(),
         [&w](const std::string& name, fw::Transform& parent, const UiRect& rect, const std::string& label,
@@ -164,7 +165,7 @@ MyCanvasMannager& BuildGamePlayUi(fw::World& w) {
         });
     fw::CreateButton(
         w, "SettingBackBtn", settingsBox.transform(),
-        UiRect{{0, 1}, {0, 1}, {0.5f, 0.5f}, {95, -48}, {150, 60}}, "Back",
+        UiRect{{0, 1}, {0, 1}, {0.5f, 0.5f}, {95, -48}, {150, 60}}, fw::Tr("common.back"),
         [settingsObject] { settingsObject->SetActive(false); }, kRed);
 
     // "Controls" in the settings: the controls as a panel of their own over the whole settings box (the
@@ -184,58 +185,58 @@ MyCanvasMannager& BuildGamePlayUi(fw::World& w) {
         "Back", [helpObject] { helpObject->SetActive(false); }, kRed);
 
     // 660 wide: the large banner at the top right (300 units from the edge) stays clear of the box.
-    c.GameOverPannel = &Panel(w, "GameOverPannel", root, "Game Over", {660, 480});
+    c.GameOverPannel = &Panel(w, "GameOverPannel", root, fw::Tr("over.title"), {660, 480});
     fw::Transform& over = BoxOf(*c.GameOverPannel);
     c.failText = &fw::CreateText(w, "failText", over, UiRect::At({0.5f, 0.5f}, {0, 95}, {620, 90}), "", 26);
     auto& extra = fw::CreateUiObject(w, "ExteraTimmerBtn", over, UiRect::At({0.5f, 0.5f}, {0, 0}, {620, 80}));
     c.ExteraTimmerBtn = &extra.gameObject();
     c.ExteraTimeWatchVideoBtn = &fw::CreateButton(
         w, "ExteraTimeBtnFunction", extra.transform(), UiRect::At({0.5f, 0.5f}, {0, 0}, {440, 70}),
-        "Watch a video: +40 seconds", [&c] { c.ExteraTimeBtnFunction(); }, kAccent);
+        fw::TrN("over.extra_time", 40), [&c] { c.ExteraTimeBtnFunction(); }, kAccent);
     auto& skip = fw::CreateUiObject(w, "SkipLevelBtn", over, UiRect::At({0.5f, 0.5f}, {0, 0}, {620, 80}));
     c.SkipLevelBtn = &skip.gameObject();
     c.SkipLevelWatchVideoBtn = &fw::CreateButton(
         w, "SkipLevelBtnFunction", skip.transform(), UiRect::At({0.5f, 0.5f}, {0, 0}, {440, 70}),
-        "Watch a video: skip level", [&c] { c.SkipLevelBtnFunction(); }, kAccent);
+        fw::Tr("over.skip"), [&c] { c.SkipLevelBtnFunction(); }, kAccent);
     fw::CreateButton(w, "RestartBtnFunction.gameover", over,
-                     UiRect::At({0.5f, 0.5f}, {-165, -130}, {300, 70}), "Restart",
+                     UiRect::At({0.5f, 0.5f}, {-165, -130}, {300, 70}), fw::Tr("common.restart"),
                      [&c] { c.RestartBtnFunction(); });
     fw::CreateButton(
         w, "MainMenuBtnFunction.gameover", over, UiRect::At({0.5f, 0.5f}, {165, -130}, {300, 70}),
-        "Main Menu", [&c] { c.MainMenuBtnFunction(); }, kRed);
+        fw::Tr("common.main_menu"), [&c] { c.MainMenuBtnFunction(); }, kRed);
 
-    c.CompletePannel = &Panel(w, "CompletePannel", root, "Level Complete!", {660, 480});
+    c.CompletePannel = &Panel(w, "CompletePannel", root, fw::Tr("complete.title"), {660, 480});
     fw::Transform& done = BoxOf(*c.CompletePannel);
     auto& dbl =
         fw::CreateUiObject(w, "DoubleYourCoinBtn", done, UiRect::At({0.5f, 0.5f}, {0, 50}, {620, 80}));
     c.DoubleYourCoinBtn = &dbl.gameObject();
     c.DoubleCoinsWatchVideoBtn = &fw::CreateButton(
         w, "DoubleYourCoinsBtnFunction", dbl.transform(), UiRect::At({0.5f, 0.5f}, {0, 0}, {440, 70}),
-        "Watch a video: double coins", [&c] { c.DoubleYourCoinsBtnFunction(); }, kAccent);
+        fw::Tr("complete.double"), [&c] { c.DoubleYourCoinsBtnFunction(); }, kAccent);
     fw::CreateButton(
-        w, "NextBtnFunction", done, UiRect::At({0.5f, 0.5f}, {0, -45}, {320, 70}), "Next Level",
+        w, "NextBtnFunction", done, UiRect::At({0.5f, 0.5f}, {0, -45}, {320, 70}), fw::Tr("complete.next"),
         [&c] { c.NextBtnFunction(); }, kGreen);
     fw::CreateButton(w, "RestartBtnFunction.complete", done,
-                     UiRect::At({0.5f, 0.5f}, {-165, -135}, {300, 70}), "Restart",
+                     UiRect::At({0.5f, 0.5f}, {-165, -135}, {300, 70}), fw::Tr("common.restart"),
                      [&c] { c.RestartBtnFunction(); });
     fw::CreateButton(
         w, "MainMenuBtnFunction.complete", done, UiRect::At({0.5f, 0.5f}, {165, -135}, {300, 70}),
-        "Main Menu", [&c] { c.MainMenuBtnFunction(); }, kRed);
+        fw::Tr("common.main_menu"), [&c] { c.MainMenuBtnFunction(); }, kRed);
 
-    c.ExteraTimePannel = &Panel(w, "ExteraTimePannel", root, "Extra Time", {560, 300});
+    c.ExteraTimePannel = &Panel(w, "ExteraTimePannel", root, fw::Tr("extra.title"), {560, 300});
     fw::CreateText(w, "ExteraTimeText", BoxOf(*c.ExteraTimePannel),
-                   UiRect::At({0.5f, 0.5f}, {0, -20}, {500, 80}), "40 more seconds to reach the finish.", 26);
-    c.SkipLevelPannel = &Panel(w, "SkipLevelPannel", root, "Skip Level", {560, 300});
+                   UiRect::At({0.5f, 0.5f}, {0, -20}, {500, 80}), fw::TrN("extra.text", 40), 26);
+    c.SkipLevelPannel = &Panel(w, "SkipLevelPannel", root, fw::Tr("skip.title"), {560, 300});
     fw::CreateText(w, "SkipLevelText", BoxOf(*c.SkipLevelPannel),
-                   UiRect::At({0.5f, 0.5f}, {0, -20}, {500, 80}), "Watch a video to go on to the next level.",
+                   UiRect::At({0.5f, 0.5f}, {0, -20}, {500, 80}), fw::Tr("skip.text"),
                    26);
-    c.DoubleCoinsPannel = &Panel(w, "DoubleCoinsPannel", root, "Double Coins", {560, 300});
+    c.DoubleCoinsPannel = &Panel(w, "DoubleCoinsPannel", root, fw::Tr("double.title"), {560, 300});
     fw::CreateText(w, "DoubleCoinsText", BoxOf(*c.DoubleCoinsPannel),
-                   UiRect::At({0.5f, 0.5f}, {0, -20}, {500, 80}), "Watch a video to double your coins.", 26);
+                   UiRect::At({0.5f, 0.5f}, {0, -20}, {500, 80}), fw::Tr("double.text"), 26);
 
     auto& loading = fw::CreateImage(w, "LoadingPannel", root, UiRect::Stretch(), kPanelColour);
     fw::CreateText(w, "LoadingText", loading.transform(), UiRect::At({0.5f, 0.5f}, {0, 0}, {600, 80}),
-                   "Loading...", 48, kAccent);
+                   fw::Tr("common.loading"), 48, kAccent);
     loading.gameObject().SetActive(false);
     c.LoadingPannel = &loading.gameObject();
 

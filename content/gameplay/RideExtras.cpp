@@ -11,6 +11,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiFactory.h"
+#include "engine/platform/Lang.h"
 #include "game/state/KeyBindings.h"
 #include "game/session/ControlsCard.h"
 #include "game/session/GhostRider.h"
@@ -33,43 +34,18 @@ std::string K(int action) {
 
 // The keyboard's card and key list, with the keys the player has set (the defaults give "Up / W pedal", ...).
 std::string KeyboardCard() {
-    return "CONTROLS\n" + K(0) + " / " + K(1) + " pedal   " + K(2) + " / " + K(3) + " brake   " + K(4) +
-           " / " + K(6) + " steer\n" + K(8) + " full pedal   " + K(13) + " rear brake   " + K(14) +
-           " reverse   " + K(15) + " restart\n" + K(17) + " hop   " + K(18) + " flip   " + K(19) +
-           " half turn   " + K(20) + " shift   " + K(21) + " safe\n" + K(9) + " / " + K(10) +
-           " lean fore and back   " + K(11) + " / " + K(12) + " lean right and left\n" + K(22) + " pause   " +
-           K(23) + " horn   " + K(24) + " view";
+    return fw::Tr("controls.keyboard", K(0), K(1), K(2), K(3), K(4), K(6), K(8), K(13), K(14), K(15), K(17),
+                  K(18), K(19), K(20), K(21), K(9), K(10), K(11), K(12), K(22), K(23), K(24));
 }
 std::string KeyboardPauseKeys() {
-    return K(0) + "/" + K(1) + " pedal   " + K(2) + "/" + K(3) + " brake   " + K(4) + "/" + K(6) +
-           " steer   " + K(8) + " full pedal   " + K(17) + " hop   " + K(18) + " flip   " + K(19) +
-           " half turn   " + K(20) + " shift\n" + K(21) + " crash protection   " + K(9) + "/" + K(10) +
-           " lean fore/back   " + K(11) + "/" + K(12) + " lean right/left   " + K(13) + " rear brake   " +
-           K(14) + " reverse   " + K(15) + " restart   " + K(23) + " horn   " + K(24) + " view   " + K(22) +
-           " pause";
+    return fw::Tr("controls.keyboard_pause", K(0), K(1), K(2), K(3), K(4), K(6), K(8), K(17), K(18), K(19),
+                  K(20), K(21), K(9), K(10), K(11), K(12), K(13), K(14), K(15), K(23), K(24), K(22));
 }
 
 // The controls of a ride, as the card of a first ride and the pause panel put them, for each input (the
-// keyboard's come from its key bindings when the ride is built).
-const std::vector<std::string> kCardTexts = {
-    "",
-    "CONTROLS\nLeft stick: pedal, brake and steer\nRight stick: lean\n"
-    "Green buttons: hop, flip, half turn, shift, safe, manual\n"
-    "Right side: II pause, Horn, View",
-    "CONTROLS\nLeft stick: pedal, brake and steer\nRight stick and D-pad: lean\n"
-    "RT full pedal   LT rear brake   RB reverse   R3 restart\n"
-    "A hop   B flip   Y half turn   X shift   LB safe\n"
-    "Start pause   Back view   L3 horn",
-};
-const std::vector<std::string> kPauseTexts = {
-    "",
-    "Left stick: pedal, brake, steer   Right stick: lean   Green buttons: stunts\n"
-    "II pause   Horn   View",
-    "Left stick: pedal, brake, steer   Right stick / D-pad: lean   RT full pedal   LT rear brake   RB "
-    "reverse\n"
-    "A hop   B flip   Y half turn   X shift   LB crash protection   R3 restart   L3 horn   Back view   Start "
-    "pause",
-};
+// keyboard's come from its key bindings when the ride is built): their texts' keys, in the catalogue.
+const std::vector<std::string> kCardTexts = {"", "controls.touch", "controls.gamepad"};
+const std::vector<std::string> kPauseTexts = {"", "controls.touch_pause", "controls.gamepad_pause"};
 
 }  // namespace
 
@@ -103,8 +79,8 @@ void BuildRideExtras(fw::World& w, MyCanvasMannager& c) {
     card.ControlsHelpPannel = w.FindIncludingInactive("ControlsHelpPannel");
     if (fw::GameObject* text = w.FindIncludingInactive("ControlsHelpText"))
         card.ControlsHelpText = text->GetComponent<fw::Text>();
-    card.cardTexts = kCardTexts;
-    card.pauseTexts = kPauseTexts;
+    for (const std::string& key : kCardTexts) card.cardTexts.push_back(key.empty() ? key : fw::Tr(key));
+    for (const std::string& key : kPauseTexts) card.pauseTexts.push_back(key.empty() ? key : fw::Tr(key));
     card.cardTexts[ControlsCard::Keyboard] = KeyboardCard();
     card.pauseTexts[ControlsCard::Keyboard] = KeyboardPauseKeys();
     if (c.PausePannel)

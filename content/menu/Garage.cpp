@@ -231,11 +231,11 @@ std::string BikeTitle(const std::string& file) {
 
 std::string BikeDetail(const std::string& file) {
     static const std::map<std::string, std::string> details = {
-        {"hardtail", "The all-rounder for trails and town"},
-        {"fullsuspension", "Springs front and rear soak up the roughest ground"},
-        {"roadster", "Long and steady, quick on smooth roads"},
-        {"bmx", "Small and nimble, made for jumps and tricks"},
-        {"downhill", "Heavy and planted, built for steep descents"}};
+        {"hardtail", "bike.hardtail"},
+        {"fullsuspension", "bike.fullsuspension"},
+        {"roadster", "bike.roadster"},
+        {"bmx", "bike.bmx"},
+        {"downhill", "bike.downhill"}};
     auto it = details.find(file);
     return it != details.end() ? it->second : std::string();
 }

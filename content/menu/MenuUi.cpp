@@ -17,6 +17,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiFactory.h"
+#include "engine/platform/Lang.h"
 #include "game/menu/LevelBestTime.h"
 #include "game/menu/MainMenuMannager.h"
 #include "game/menu/MainMenuMusicMannager.h"
@@ -136,7 +137,7 @@ struct Kit {
     // The back button of a panel, top left.
     void Back(int number, fw::Transform& parent, UiRect rect = At({0, 1}, {110, -55}, {180, 80})) {
         IconButton(
-            "BackForAllBtn_" + std::to_string(number), parent, rect, "Back", MenuIcon::ArrowLeft,
+            "BackForAllBtn_" + std::to_string(number), parent, rect, fw::Tr("common.back"), MenuIcon::ArrowLeft,
             [m = &menu, number] { m->BackForAllBtn(number); }, kSlate, 28, 38);
     }
     // A big choice card: a coloured button with a title and a line.
@@ -195,21 +196,21 @@ void MainMenu(Kit& k, fw::Transform& canvas, const MenuLinks& links) {
     k.Label("MainMenuTitle", band.transform(), UiRect{{0, 1}, {0, 1}, {0, 1}, {30, -20}, {520, 110}},
             "FREEWHEEL", 88, kAccent, fw::TextAnchor::MiddleLeft);
     k.Label("MainMenuSubtitle", band.transform(), UiRect{{0, 1}, {0, 1}, {0, 1}, {32, -130}, {520, 40}},
-            "Ride  \u00b7  race  \u00b7  flip", 28, kSoft, fw::TextAnchor::MiddleLeft);
+            fw::Tr("menu.subtitle"), 28, kSoft, fw::TextAnchor::MiddleLeft);
     k.Coins("menu", p, {1, 1}, {-155, -55});
 
     // The main choices down the right side, largest first.
     const Vector2 right{1, 0.5f};
     k.IconButton(
-        "CycleStoreBtnFuntion", p, At(right, {-240, 130}, {380, 130}), "PLAY", MenuIcon::Play,
+        "CycleStoreBtnFuntion", p, At(right, {-240, 130}, {380, 130}), fw::Tr("menu.play"), MenuIcon::Play,
         [m] { m->CycleStoreBtnFuntion(); }, kGreen, 56, 76);
     k.IconButton(
-        "GetFreeCoinsBtn", p, At(right, {-240, -5}, {380, 96}), "FREE COINS", MenuIcon::Coin,
+        "GetFreeCoinsBtn", p, At(right, {-240, -5}, {380, 96}), fw::Tr("menu.free_coins"), MenuIcon::Coin,
         [m] { m->GetFreeCoinsBtn(); }, kAccent, 34, 56);
     k.Button(
-        "SettingBtn", p, At(right, {-240, -120}, {380, 96}), "SETTINGS", [m] { m->SettingBtn(); }, kBlue, 34);
+        "SettingBtn", p, At(right, {-240, -120}, {380, 96}), fw::Tr("menu.settings"), [m] { m->SettingBtn(); }, kBlue, 34);
     k.Button(
-        "ExitBtnFuntion", p, At(right, {-240, -235}, {380, 96}), "EXIT", [m] { m->ExitBtnFuntion(); }, kRed,
+        "ExitBtnFuntion", p, At(right, {-240, -235}, {380, 96}), fw::Tr("menu.exit"), [m] { m->ExitBtnFuntion(); }, kRed,
         34);
 
     // The sponsor button: two pictures and their addresses in turn.
@@ -231,14 +232,14 @@ void MainMenu(Kit& k, fw::Transform& canvas, const MenuLinks& links) {
     auto& strip = fw::CreateImage(k.w, "SponserStrip", sponsorImage.transform(),
                                   UiRect{{0, 0}, {1, 0}, {0.5f, 0}, {0, 0}, {0, 40}}, kBadge);
     strip.raycastTarget = false;
-    k.Label("SponserText", strip.transform(), UiRect::Stretch(), "MORE GAMES", 22, kAccent);
+    k.Label("SponserText", strip.transform(), UiRect::Stretch(), fw::Tr("menu.more_games"), 22, kAccent);
 }
 
 void Settings(Kit& k, fw::Transform& canvas, const MenuLinks& links) {
     MainMenuMannager* m = &k.menu;
     fw::Transform& p = k.Panel("SettingPannel", canvas, 0.55f, m->SettingPannel);
     // Left of centre, so the large banner at the top right stays clear of it.
-    fw::Transform& box = k.Box("SettingBox", p, kSettingsBoxSize, "Settings", kSettingsBoxCentre);
+    fw::Transform& box = k.Box("SettingBox", p, kSettingsBoxSize, fw::Tr("settings.title"), kSettingsBoxCentre);
     const SettingsUi ui = BuildSettingsPages(
         k.w, *m->SettingPannel, box,
         [&k](const std::string& name, fw::Transform& parent, const UiRect& rect, const std::string& label,
@@ -249,7 +250,7 @@ void Settings(Kit& k, fw::Transform& canvas, const MenuLinks& links) {
 
     // The sound switch: everything on or off, whatever the volumes.
     const float y = kSettingsFreeTop - 40.0f;
-    k.Label("MusicLabel", page, At({0.5f, 1}, {-325, y}, {200, 44}), "Sound", 24, Color::white(),
+    k.Label("MusicLabel", page, At({0.5f, 1}, {-325, y}, {200, 44}), fw::Tr("settings.sound"), 24, Color::white(),
             fw::TextAnchor::MiddleLeft);
     auto& disc = fw::CreateImage(k.w, "MusicDisc", page, At({0.5f, 1}, {-105, y}, {76, 76}), kBlue,
                                  fw::DiscTexture(128));
@@ -266,7 +267,7 @@ void Settings(Kit& k, fw::Transform& canvas, const MenuLinks& links) {
         const Vector2 at{-330.0f + 220.0f * static_cast<float>(i), -568.0f};
         k.Button(
             "LinksBtnFunction_" + std::to_string(i), page, At({0.5f, 1}, at, {200, 60}),
-            links.links[static_cast<std::size_t>(i)].title, [m, i] { m->LinksBtnFunction(i); }, kSlate, 20);
+            fw::lang::TextOr("link." + links.links[static_cast<std::size_t>(i)].title, links.links[static_cast<std::size_t>(i)].title), [m, i] { m->LinksBtnFunction(i); }, kSlate, 20);
     }
     k.Back(1, box, At({0, 1}, {95, -48}, {150, 60}));
 }
@@ -274,21 +275,21 @@ void Settings(Kit& k, fw::Transform& canvas, const MenuLinks& links) {
 void Exit(Kit& k, fw::Transform& canvas) {
     MainMenuMannager* m = &k.menu;
     fw::Transform& p = k.Panel("ExitPannel", canvas, 0.6f, m->ExitPannel);
-    fw::Transform& box = k.Box("ExitBox", p, {620, 360}, "Leave the garage?");
+    fw::Transform& box = k.Box("ExitBox", p, {620, 360}, fw::Tr("exit.title"));
     k.Label("ExitText", box, At({0.5f, 0.5f}, {0, 20}, {560, 70}),
-            "Your coins, bicycles and riders stay saved.", 26, kSoft);
+            fw::Tr("exit.text"), 26, kSoft);
     k.Button(
-        "YesBtnFunction", box, At({0.5f, 0}, {-150, 75}, {250, 90}), "EXIT", [m] { m->YesBtnFunction(); },
+        "YesBtnFunction", box, At({0.5f, 0}, {-150, 75}, {250, 90}), fw::Tr("menu.exit"), [m] { m->YesBtnFunction(); },
         kRed, 34);
     k.Button(
-        "BackForAllBtn_0", box, At({0.5f, 0}, {150, 75}, {250, 90}), "STAY", [m] { m->BackForAllBtn(0); },
+        "BackForAllBtn_0", box, At({0.5f, 0}, {150, 75}, {250, 90}), fw::Tr("exit.stay"), [m] { m->BackForAllBtn(0); },
         kGreen, 34);
 }
 
 void BikeStore(Kit& k, fw::Transform& canvas, const Garage& garage) {
     MainMenuMannager* m = &k.menu;
     fw::Transform& p = k.Panel("CyclePannel", canvas, 0.0f, m->CyclePannel);
-    k.Heading("CycleStore", p, "BICYCLES", "Browse, buy and pick the bicycle you ride");
+    k.Heading("CycleStore", p, fw::Tr("store.bikes"), fw::Tr("store.bikes_line"));
     k.Back(2, p);
     k.Coins("cycle", p, {1, 1}, {-155, -55});
     k.Arrow("LeftBtnFuntion", p, true, [m] { m->LeftBtnFuntion(); });
@@ -304,13 +305,13 @@ void BikeStore(Kit& k, fw::Transform& canvas, const Garage& garage) {
     caption.counter = &k.Label("CycleCounter", p, At({0.5f, 1}, {0, -140}, {200, 34}), "", 24, kSoft);
 
     m->BusPrice = &k.Price("BusPrice", "PriceText", p, {-170, 85}, m->PriceText);
-    m->BuyBtn = &k.Control("BuyBtn", "BuyBtnFunction", p, {170, 85}, {300, 96}, "BUY", kGreen,
+    m->BuyBtn = &k.Control("BuyBtn", "BuyBtnFunction", p, {170, 85}, {300, 96}, fw::Tr("store.buy"), kGreen,
                            [m] { m->BuyBtnFunction(); });
     // SELECT takes the price's place, never BUY's: a second quick tap on BUY must not select and leave.
-    m->SelectBtn = &k.Control("SelectBtn", "HumanStoreBtnFunction", p, {-170, 85}, {300, 96}, "SELECT",
+    m->SelectBtn = &k.Control("SelectBtn", "HumanStoreBtnFunction", p, {-170, 85}, {300, 96}, fw::Tr("store.select"),
                               kGreen, [m] { m->HumanStoreBtnFunction(); });
     k.IconButton(
-        "ChangeColorMainBtnFunction", p, At({1, 0}, {-130, 85}, {200, 96}), "PAINT", MenuIcon::PaintDrop,
+        "ChangeColorMainBtnFunction", p, At({1, 0}, {-130, 85}, {200, 96}), fw::Tr("store.paint"), MenuIcon::PaintDrop,
         [m] { m->ChangeColorMainBtnFunction(); }, kBlue, 30, 46);
 
     // The colour panel: a column of six swatches on the left, between the back button and the name plate,
@@ -320,8 +321,8 @@ void BikeStore(Kit& k, fw::Transform& canvas, const Garage& garage) {
                                     kPlate.WithAlpha(0.93f));
     m->ColorChangePannel = &colours.gameObject();
     fw::Transform& c = colours.transform();
-    k.Label("ColorChangeTitle", c, At({0.5f, 1}, {0, -24}, {180, 36}), "PAINT", 28, kAccent);
-    k.Label("ColorChangeLine", c, At({0.5f, 0}, {0, 27}, {184, 44}), "1000 coins opens a colour for all", 16,
+    k.Label("ColorChangeTitle", c, At({0.5f, 1}, {0, -24}, {180, 36}), fw::Tr("store.paint"), 28, kAccent);
+    k.Label("ColorChangeLine", c, At({0.5f, 0}, {0, 27}, {184, 44}), fw::TrN("store.paint_line", 1000), 16,
             kSoft)
         .wrap = true;
     auto swatch = [](int n) {
@@ -355,7 +356,7 @@ void BikeStore(Kit& k, fw::Transform& canvas, const Garage& garage) {
 void RiderStore(Kit& k, fw::Transform& canvas, const Garage& garage) {
     MainMenuMannager* m = &k.menu;
     fw::Transform& p = k.Panel("HumanStorePannel", canvas, 0.0f, m->HumanStorePannel);
-    k.Heading("HumanStore", p, "RIDERS", "Pick who rides your bicycle");
+    k.Heading("HumanStore", p, fw::Tr("store.riders"), fw::Tr("store.riders_line"));
     k.Back(3, p);
     k.Coins("human", p, {1, 1}, {-155, -55});
     k.Arrow("LeftCBtn", p, true, [m] { m->LeftCBtn(); });
@@ -368,27 +369,27 @@ void RiderStore(Kit& k, fw::Transform& canvas, const Garage& garage) {
     caption.caption = &k.Label("HumanTitle", p, At({0.5f, 0}, {0, 184}, {600, 60}), "", 46, kAccent);
     caption.counter = &k.Label("HumanCounter", p, At({0.5f, 1}, {0, -140}, {200, 34}), "", 24, kSoft);
     m->HumanPrice = &k.Price("HumanPrice", "HumanPriceText", p, {-170, 85}, m->HumanPriceText);
-    m->BuyHumanBtn = &k.Control("BuyHumanBtn", "BuyHumanBtnFunction", p, {170, 85}, {300, 96}, "BUY", kGreen,
+    m->BuyHumanBtn = &k.Control("BuyHumanBtn", "BuyHumanBtnFunction", p, {170, 85}, {300, 96}, fw::Tr("store.buy"), kGreen,
                                 [m] { m->BuyHumanBtnFunction(); });
     m->SelectHumanBtn = &k.Control("SelectHumanBtn", "SelectModeBtnFunction", p, {-170, 85}, {300, 96},
-                                   "SELECT", kGreen, [m] { m->SelectModeBtnFunction(); });
+                                   fw::Tr("store.select"), kGreen, [m] { m->SelectModeBtnFunction(); });
 }
 
 void Modes(Kit& k, fw::Transform& canvas) {
     MainMenuMannager* m = &k.menu;
     fw::Transform& p = k.Panel("ModePannel", canvas, 0.45f, m->ModePannel);
-    k.Heading("Mode", p, "CHOOSE A MODE", "How do you want to ride?");
+    k.Heading("Mode", p, fw::Tr("modes.title"), fw::Tr("modes.line"));
     k.Back(4, p);
     const Vector2 size{340, 300};
-    k.Card("LevelModeBtn_0", p, {-370, 20}, size, "FREE RIDE",
-           "Ride the Mountain or the City map at your own pace", kBlue, [m] { m->LevelModeBtn(0); });
-    k.Card("LevelModeBtn_1", p, {0, 20}, size, "CHECKPOINTS",
-           "Race the clock through the gates of Mountain or City", kGreen, [m] { m->LevelModeBtn(1); });
-    k.Card("LevelModeBtn_2", p, {370, 20}, size, "STUNTS",
-           "Jump, flip and land your way round the stunt park", kRed, [m] { m->LevelModeBtn(2); });
+    k.Card("LevelModeBtn_0", p, {-370, 20}, size, fw::Tr("modes.free"),
+           fw::Tr("modes.free_line"), kBlue, [m] { m->LevelModeBtn(0); });
+    k.Card("LevelModeBtn_1", p, {0, 20}, size, fw::Tr("common.checkpoints"),
+           fw::Tr("modes.checkpoints_line"), kGreen, [m] { m->LevelModeBtn(1); });
+    k.Card("LevelModeBtn_2", p, {370, 20}, size, fw::Tr("modes.stunts"),
+           fw::Tr("modes.stunts_line"), kRed, [m] { m->LevelModeBtn(2); });
     k.IconButton(
         "YesBtnForGetFreeCoins", p, At({0.5f, 0}, {0, 80}, {700, 90}),
-        "Ride your last choice: +500 coins for a video", MenuIcon::Coin, [m] { m->YesBtnForGetFreeCoins(); },
+        fw::TrN("modes.last_choice", 500), MenuIcon::Coin, [m] { m->YesBtnForGetFreeCoins(); },
         kAccent, 26, 52);
 }
 
@@ -396,12 +397,12 @@ void Maps(Kit& k, fw::Transform& canvas, const std::string& panelName, fw::GameO
           const std::string& title, int back, const std::string& button,
           const std::function<void(int)>& choose) {
     fw::Transform& p = k.Panel(panelName, canvas, 0.45f, field);
-    k.Heading(panelName, p, title, "Choose a map");
+    k.Heading(panelName, p, title, fw::Tr("maps.line"));
     k.Back(back, p);
     const Vector2 size{440, 300};
-    k.Card(button + "_0", p, {-250, 0}, size, "MOUNTAIN",
-           "A village among green hills, a lake and forest trails", kGreen, [choose] { choose(0); });
-    k.Card(button + "_1", p, {250, 0}, size, "CITY", "Streets, ramps and plazas between the blocks", kBlue,
+    k.Card(button + "_0", p, {-250, 0}, size, fw::Tr("maps.mountain"),
+           fw::Tr("maps.mountain_line"), kGreen, [choose] { choose(0); });
+    k.Card(button + "_1", p, {250, 0}, size, fw::Tr("maps.city"), fw::Tr("maps.city_line"), kBlue,
            [choose] { choose(1); });
 }
 
@@ -410,7 +411,7 @@ void Levels(Kit& k, fw::Transform& canvas, const std::string& panelName, fw::Gam
             std::vector<fw::GameObject*>& buttons) {
     MainMenuMannager* m = &k.menu;
     fw::Transform& p = k.Panel(panelName, canvas, 0.45f, field);
-    k.Heading(panelName, p, title, "Finish a level to open the next one");
+    k.Heading(panelName, p, title, fw::Tr("levels.line"));
     k.Back(back, p);
     for (int i = 0; i < 10; ++i) {
         const Vector2 at{-360.0f + 180.0f * static_cast<float>(i % 5), i < 5 ? 85.0f : -95.0f};
@@ -435,12 +436,12 @@ void Levels(Kit& k, fw::Transform& canvas, const std::string& panelName, fw::Gam
 void FreeCoins(Kit& k, fw::Transform& canvas) {
     MainMenuMannager* m = &k.menu;
     fw::Transform& p = k.Panel("GetFreeCoinsPannel", canvas, 0.55f, m->GetFreeCoinsPannel);
-    fw::Transform& box = k.Box("FreeCoinsBox", p, {620, 420}, "Free Coins");
+    fw::Transform& box = k.Box("FreeCoinsBox", p, {620, 420}, fw::Tr("freecoins.title"));
     k.Icon("FreeCoinsBigCoin", box, At({0.5f, 0.5f}, {0, 50}, {110, 110}), MenuIcon::Coin, kAccent);
     k.Label("FreeCoinsText", box, At({0.5f, 0.5f}, {0, -40}, {560, 50}),
-            "Watch a short video and get 500 coins.", 26, kSoft);
+            fw::TrN("freecoins.text", 500), 26, kSoft);
     fw::Button& watch = k.Button(
-        "GetFreeCoinWatchVideoBtn", box, At({0.5f, 0}, {0, 75}, {380, 96}), "WATCH VIDEO",
+        "GetFreeCoinWatchVideoBtn", box, At({0.5f, 0}, {0, 75}, {380, 96}), fw::Tr("freecoins.watch"),
         [m] { m->GetFreeCoinWatchVideoBtn(); }, kAccent, 34);
     m->WatchVideoBtn = &watch.gameObject();
     // The panel's own close control: the panel goes, the main menu under it stays as it was.
@@ -459,7 +460,7 @@ void NotEnoughCoins(Kit& k, fw::Transform& canvas) {
                                   kRed.WithAlpha(0.92f));
     plate.raycastTarget = false;
     plate.gameObject().SetActive(false);
-    k.Label("NotEnoughCoinsText", plate.transform(), UiRect::Stretch(), "Not enough coins", 32);
+    k.Label("NotEnoughCoinsText", plate.transform(), UiRect::Stretch(), fw::Tr("store.not_enough"), 32);
     k.menu.NotEnoughCoins = &plate.gameObject();
 }
 
@@ -467,7 +468,7 @@ void Loading(Kit& k, fw::Transform& canvas) {
     auto& loading = fw::CreateImage(k.w, "LoadingImage", canvas, UiRect::Stretch(), kPlate);
     k.Label("LoadingTitle", loading.transform(), At({0.5f, 0.5f}, {0, 30}, {800, 100}), "FREEWHEEL", 80,
             kAccent);
-    k.Label("LoadingText", loading.transform(), At({0.5f, 0.5f}, {0, -50}, {800, 50}), "Loading the ride...",
+    k.Label("LoadingText", loading.transform(), At({0.5f, 0.5f}, {0, -50}, {800, 50}), fw::Tr("loading.ride"),
             30, kSoft);
     loading.gameObject().SetActive(false);
     k.menu.LoadingImage = &loading.gameObject();
@@ -494,15 +495,15 @@ void BuildMenuUi(fw::World& w, MainMenuMannager& menu, const Garage& garage, con
     BikeStore(k, root, garage);
     RiderStore(k, root, garage);
     Modes(k, root);
-    Maps(k, root, "CheckPointModePannel", menu.CheckPointModePannel, "CHECKPOINT RACE", 5,
+    Maps(k, root, "CheckPointModePannel", menu.CheckPointModePannel, fw::Tr("maps.checkpoint_title"), 5,
          "SelectCheckPointEnviornment", [mm = &menu](int n) { mm->SelectCheckPointEnviornment(n); });
-    Maps(k, root, "FreeModePannel", menu.FreeModePannel, "FREE RIDE", 7, "FreeModeLevelBtnFunction",
+    Maps(k, root, "FreeModePannel", menu.FreeModePannel, fw::Tr("modes.free"), 7, "FreeModeLevelBtnFunction",
          [mm = &menu](int n) { mm->FreeModeLevelBtnFunction(n); });
-    Levels(k, root, "MountainCPLevelPannel", menu.MountainCPLevelPannel, "MOUNTAIN LEVELS", 8, "mountain",
+    Levels(k, root, "MountainCPLevelPannel", menu.MountainCPLevelPannel, fw::Tr("levels.mountain"), 8, "mountain",
            kGreen, menu.CheckPointLevel);
-    Levels(k, root, "CityCPLevelPannel", menu.CityCPLevelPannel, "CITY LEVELS", 9, "city", kBlue,
+    Levels(k, root, "CityCPLevelPannel", menu.CityCPLevelPannel, fw::Tr("levels.city"), 9, "city", kBlue,
            menu.MyCityLevel);
-    Levels(k, root, "LevelStuntPannel", menu.LevelStuntPannel, "STUNT LEVELS", 6, "stunt", kRed,
+    Levels(k, root, "LevelStuntPannel", menu.LevelStuntPannel, fw::Tr("levels.stunt"), 6, "stunt", kRed,
            menu.StuntLevel);
     Settings(k, root, links);
     Exit(k, root);

@@ -3,6 +3,7 @@
 #include "engine/prefs/PrefsStore.h"
 #include "engine/ui/Text.h"
 #include "game/state/StoredValues.h"
+#include "engine/platform/Lang.h"
 
 namespace content {
 
@@ -23,7 +24,7 @@ void StoreCaption::LateUpdate() {
                                                                    : std::string();
     };
     if (caption) caption->text = at(titles);
-    if (detail) detail->text = at(details);
+    if (detail) detail->text = at(details).empty() ? std::string() : fw::Tr(at(details));
     if (counter)
         counter->text =
             i >= 0 ? std::to_string(i + 1) + " / " + std::to_string(titles.size()) : std::string();

@@ -5,6 +5,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiFactory.h"
+#include "engine/platform/Lang.h"
 #include "game/state/KeyBindings.h"
 #include "game/menu/GameSettingsMenu.h"
 #include "game/session/ControlsCard.h"
@@ -46,7 +47,7 @@ SettingsUi BuildSettingsPages(fw::World& w, fw::GameObject& panel, fw::Transform
     out.menu = menu;
 
     // Page buttons under the title.
-    const char* pages[] = {"GENERAL", "KEYS"};
+    const std::string pages[] = {fw::Tr("settings.general"), fw::Tr("settings.keys")};
     for (int i = 0; i < 2; ++i)
         m.PageButtons.push_back(&button(
             "SettingsPageBtn_" + std::to_string(i), box, Top({i ? 115.0f : -115.0f, -112}, {210, 54}),
@@ -54,7 +55,7 @@ SettingsUi BuildSettingsPages(fw::World& w, fw::GameObject& panel, fw::Transform
 
     auto& general = fw::CreateUiObject(w, "SettingsGeneralPage", box, UiRect::Stretch());
     auto& keys = fw::CreateUiObject(w, "SettingsKeysPage", box, UiRect::Stretch());
-    // "Controls" brings the controls card up again (now in a ride, on the next ride from the menu).
+    // fw::Tr("settings.controls") brings the controls card up again (now in a ride, on the next ride from the menu).
     m.showControlsHelp = [] { ControlsCard::ShowAgain(); };
     m.GeneralPage = &general.gameObject();
     m.KeysPage = &keys.gameObject();
@@ -68,41 +69,42 @@ SettingsUi BuildSettingsPages(fw::World& w, fw::GameObject& panel, fw::Transform
         float x, y;
     };
     const Row rows[] = {
-        {Setting::MusicVolume, -220, -190},   {Setting::EffectsVolume, -220, -246},
-        {Setting::Steering, -220, -302},      {Setting::Quality, -220, -358},
-        {Setting::Speedometer, -220, -414},   {Setting::CameraDistance, 220, -190},
-        {Setting::CameraHeight, 220, -246},   {Setting::RenderScale, 220, -302},
-        {Setting::FullScreen, 220, -358},     {Setting::FrameRate, 220, -414},
-        {Setting::GhostRiders, 220, -470},
+        {Setting::MusicVolume, -220, -190},   {Setting::EffectsVolume, -220, -242},
+        {Setting::Steering, -220, -294},      {Setting::Quality, -220, -346},
+        {Setting::Speedometer, -220, -398},   {Setting::CameraDistance, 220, -190},
+        {Setting::CameraHeight, 220, -242},   {Setting::RenderScale, 220, -294},
+        {Setting::FullScreen, 220, -346},     {Setting::FrameRate, 220, -398},
+        {Setting::GhostRiders, 220, -450},    {Setting::Language, 220, -502},
     };
     for (const Row& r : rows) {
         const int n = static_cast<int>(r.setting);
         const std::string id = std::to_string(n);
         const settings::SettingInfo& info = settings::Info(r.setting);
         fw::Transform& page = general.transform();
-        Label(w, "SettingLabel_" + id, page, Top({r.x - 105, r.y}, {200, 44}), info.label, 22);
-        if (info.onOff()) {
+        Label(w, "SettingLabel_" + id, page, Top({r.x - 105, r.y}, {200, 44}),
+              fw::Tr("setting." + std::string(info.key)), 22);
+        if (info.cycles()) {
             // A switch with a name of its own (the ghost's "GhostRiderToggle") is found by that name.
             fw::Button& b = button(
-                info.toggleName ? std::string(info.toggleName) : "SettingUpBtn_" + id, page, Top({r.x + 115, r.y}, {190, 52}), "",
+                info.toggleName ? std::string(info.toggleName) : "SettingUpBtn_" + id, page, Top({r.x + 115, r.y}, {190, 48}), "",
                 [menu, n] { menu->SettingUpBtn(n); }, kSlate, 24);
             m.SettingValues[static_cast<std::size_t>(n)] =
                 &Label(w, "SettingValue_" + id, b.transform(), UiRect::Stretch(), "", 24, Color::white(),
                        fw::TextAnchor::MiddleCenter);
         } else {
             button(
-                "SettingDownBtn_" + id, page, Top({r.x + 45, r.y}, {52, 52}), "-",
+                "SettingDownBtn_" + id, page, Top({r.x + 45, r.y}, {48, 48}), "-",
                 [menu, n] { menu->SettingDownBtn(n); }, kSlate, 30);
             m.SettingValues[static_cast<std::size_t>(n)] =
                 &Label(w, "SettingValue_" + id, page, Top({r.x + 115, r.y}, {84, 44}), "",
                        r.setting == Setting::Quality ? 20.0f : 24.0f, kAccent, fw::TextAnchor::MiddleCenter);
             button(
-                "SettingUpBtn_" + id, page, Top({r.x + 185, r.y}, {52, 52}), "+",
+                "SettingUpBtn_" + id, page, Top({r.x + 185, r.y}, {48, 48}), "+",
                 [menu, n] { menu->SettingUpBtn(n); }, kSlate, 30);
         }
     }
     button(
-        "ControlsBtnFunction", general.transform(), Top({340, -112}, {190, 54}), "Controls",
+        "ControlsBtnFunction", general.transform(), Top({340, -112}, {190, 54}), fw::Tr("settings.controls"),
         [menu] { menu->ControlsBtnFunction(); }, kSlate, 24);
 
     // ---- keys: three columns of actions, each with its key (and its second key) ----
@@ -115,7 +117,7 @@ SettingsUi BuildSettingsPages(fw::World& w, fw::GameObject& panel, fw::Transform
         const float x = -290.0f + 290.0f * static_cast<float>(row / 7);
         const float y = -172.0f - 50.0f * static_cast<float>(row % 7);
         if (!a.second)
-            Label(w, "KeyLabel_" + std::to_string(i), keys.transform(), Top({x - 65, y}, {140, 40}), a.label,
+            Label(w, "KeyLabel_" + std::to_string(i), keys.transform(), Top({x - 65, y}, {140, 40}), keybindings::ActionLabel(static_cast<int>(i)),
                   17, kSoft);
         const int n = static_cast<int>(i);
         fw::Button& b = button(
@@ -128,7 +130,7 @@ SettingsUi BuildSettingsPages(fw::World& w, fw::GameObject& panel, fw::Transform
     m.KeyBindingMessage = &Label(w, "KeyBindingMessage", keys.transform(), Top({-110, -540}, {640, 40}), "",
                                  21, kAccent, fw::TextAnchor::MiddleLeft);
     button(
-        "ResetKeysBtnFunction", keys.transform(), Top({320, -540}, {220, 52}), "Reset to defaults",
+        "ResetKeysBtnFunction", keys.transform(), Top({320, -540}, {220, 52}), fw::Tr("keys.reset"),
         [menu] { menu->ResetKeysBtnFunction(); }, kSlate, 22);
     keys.gameObject().SetActive(false);
     return out;

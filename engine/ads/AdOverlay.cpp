@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/render/Texture.h"
+#include "engine/platform/Lang.h"
 
 namespace fw {
 namespace {
@@ -36,11 +37,11 @@ Color Hex(uint32_t c) {
 
 void DrawTestLabel(Rect2D area, float s) {
     const float size = 13.0f * s;
-    const Vector2 m = Draw2D::MeasureText("Test Ad", size);
+    const Vector2 m = Draw2D::MeasureText(Tr("ad.test"), size);
     const Rect2D chip{area.x + (area.width - m.x - 12 * s) * 0.5f, area.yMax() - m.y - 6 * s, m.x + 12 * s,
                       m.y + 4 * s};
     Draw2D::Rect(chip, Color(0, 0, 0, 0.6f));
-    Draw2D::Text("Test Ad", {chip.x + 6 * s, chip.y + 2 * s}, size, Color::white());
+    Draw2D::Text(Tr("ad.test"), {chip.x + 6 * s, chip.y + 2 * s}, size, Color::white());
 }
 
 void DrawBanner(AdNetwork& network, const BannerView& view, Vector2 screen) {
@@ -156,13 +157,13 @@ Rect2D AdOverlay::PictureRect(Vector2 screen) {
 std::string AdOverlay::CountdownText(const AdNetwork::ShownAd& shown) {
     const int left = static_cast<int>(std::ceil(shown.secondsLeft() - 1e-4f));
     if (shown.ad && shown.ad->kind() == AdKind::Rewarded)
-        return shown.rewardEarned ? "Reward earned" : "Reward in " + std::to_string(std::max(left, 1));
-    return left > 0 ? "Close in " + std::to_string(left) : "";
+        return shown.rewardEarned ? Tr("ad.reward_earned") : TrN("ad.reward_in", std::max(left, 1));
+    return left > 0 ? TrN("ad.close_in", left) : "";
 }
 
 std::string AdOverlay::CloseText(const AdNetwork::ShownAd& shown) {
     if (!shown.closeAvailable()) return "";
-    return shown.ad && shown.ad->kind() == AdKind::Rewarded && !shown.rewardEarned ? "Skip" : "Close";
+    return shown.ad && shown.ad->kind() == AdKind::Rewarded && !shown.rewardEarned ? Tr("ad.skip") : Tr("ad.close");
 }
 
 void AdOverlay::Draw(AdNetwork& network) {

@@ -5,6 +5,7 @@
 
 #include "engine/core/Assert.h"
 #include "engine/render/Texture.h"
+#include "engine/platform/Lang.h"
 
 namespace fw {
 namespace {
@@ -36,11 +37,11 @@ float SegmentDistance(float px, float py, float ax, float ay, float bx, float by
 
 std::vector<HouseAd> DefaultHouseAds() {
     return {
-        {"Mountain Trails", "Ten timed levels over the hills and round the lake", 0x2B4C7E, 0xF2A65A,
+        {Tr("ad.house.mountain"), Tr("ad.house.mountain_line"), 0x2B4C7E, 0xF2A65A,
          0x2F5D3A, 0xE8C547, ""},
-        {"City Sprint", "Checkpoints, ramps and plazas against the clock", 0x0E1A33, 0x5A7BB5, 0x3A3F4A,
+        {Tr("ad.house.city"), Tr("ad.house.city_line"), 0x0E1A33, 0x5A7BB5, 0x3A3F4A,
          0xFF6B3D, ""},
-        {"Stunt Park", "Bunny hops, manuals and back flips in the park", 0x3C8DDE, 0xBFE3FF, 0x6BA84F,
+        {Tr("ad.house.stunt"), Tr("ad.house.stunt_line"), 0x3C8DDE, 0xBFE3FF, 0x6BA84F,
          0xE23E57, ""},
     };
 }

@@ -36,6 +36,7 @@ struct Glyph {
     int slotX = 0, slotY = 0;
     int index = 0;        // glyph index in the font
     bool queued = false;  // asked for by a text: its distance field is or will be in the atlas
+    bool dropped = false; // no room left in the atlas: drawn blank
 };
 
 // Decodes one UTF-8 code point; malformed bytes give U+FFFD and advance by one.
@@ -117,6 +118,12 @@ public:
         return atlas_;
     }
 
+    // True when the character has a glyph of its own in the atlas (not the '?' that stands in).
+    bool covers(uint32_t cp) const {
+        auto it = glyphs_.find(cp);
+        return it != glyphs_.end() && it->second.index != 0 && !it->second.dropped;
+    }
+
     // Text about to be drawn asks for its glyphs.
     void Use(uint32_t cp) {
         auto it = glyphs_.find(cp);
@@ -173,9 +180,15 @@ private:
         std::vector<uint32_t> set;
         for (uint32_t c = 32; c < 127; ++c) set.push_back(c);
         for (uint32_t c = 160; c < 256; ++c) set.push_back(c);
-        for (uint32_t c : {0x2013u, 0x2014u, 0x2018u, 0x2019u, 0x201Cu, 0x201Du, 0x2022u, 0x2026u, 0x20ACu,
-                           0x2190u, 0x2191u, 0x2192u, 0x2193u, 0x25B6u, 0x2713u, 0xFFFDu})
+        for (uint32_t c : {0x2013u, 0x2014u, 0x2018u, 0x2019u, 0x201Cu, 0x201Du, 0x201Eu, 0x2022u, 0x2026u,
+                           0x20ACu, 0x2190u, 0x2191u, 0x2192u, 0x2193u, 0x25B6u, 0x2713u, 0xFFFDu})
             set.push_back(c);
+        // The letters of the shipped languages beyond Latin-1: Polish and Turkish, and Russian's alphabet.
+        for (uint32_t c : {0x104u, 0x105u, 0x106u, 0x107u, 0x118u, 0x119u, 0x11Eu, 0x11Fu, 0x130u, 0x131u, 0x141u,
+                           0x142u, 0x143u, 0x144u, 0x15Au, 0x15Bu, 0x15Eu, 0x15Fu, 0x179u, 0x17Au, 0x17Bu, 0x17Cu,
+                           0x401u, 0x451u})
+            set.push_back(c);
+        for (uint32_t c = 0x410; c < 0x450; ++c) set.push_back(c);
         int x = 1, y = 1, shelf = 0;
         for (uint32_t cp : set) {
             Glyph g;
@@ -197,6 +210,7 @@ private:
                 }
                 if (y + g.h + 1 > kAtlasSize || g.w + 2 > kAtlasSize) {
                     g.w = g.h = 0;  // atlas full: the glyph shows as blank
+                    g.dropped = true;
                 } else {
                     g.slotX = x;
                     g.slotY = y;
@@ -426,6 +440,10 @@ void Draw2D::PrepareGlyphs(std::string_view utf8) {
     if (!font.loaded()) return;
     for (std::size_t i = 0; i < utf8.size();) font.Use(NextCodepoint(utf8, i));
     font.atlas();
+}
+
+bool Draw2D::HasGlyph(uint32_t codepoint) {
+    return Font::Get().covers(codepoint);
 }
 
 bool Draw2D::FontLoaded() {

@@ -85,6 +85,9 @@ public:
     /// True when a font file was found and read (otherwise text is measured with fixed-width estimates and
     /// not drawn).
     static bool FontLoaded();
+    /// True when a character is drawn with its own glyph (in the font and in the atlas's prepared set);
+    /// any other character shows as '?'.
+    static bool HasGlyph(uint32_t codepoint);
     /// Reads the font again when it is next needed (after FW_FONT or the assets folder changed).
     static void ReloadFont();
 };

@@ -35,6 +35,15 @@ public:
     /// Break lines at blanks so they fit the rectangle's width.
     bool wrap = true;
 
+    /// The one rule for a text too large for its rectangle (a longer language, a narrow screen): it is
+    /// wrapped first (when `wrap` is on); a line still wider than the rectangle, or wrapped lines taller than
+    /// it, shrink the font until they fit, down to this fraction of fontSize. A single line may stand taller
+    /// than its rectangle, as a label's line always has.
+    static constexpr float kMinFit = 0.55f;
+    /// How far a line may run past its rectangle's width before it shrinks (the game's widest English
+    /// titles, "FREEWHEEL" and "CHECKPOINTS", stand 3 % wider than their rectangles and keep their size).
+    static constexpr float kWidthSlack = 1.04f;
+
     /// The lines drawn for a text at a font size in pixels within a width in pixels (no limit when maxWidth
     /// <= 0). Lines break at '\n' and, when a line is too wide, at the last blank that fits; a word wider
     /// than the width stays whole on its own line. Blanks inside a line are kept as written.
@@ -45,14 +54,20 @@ public:
     /// line longer than the rectangle's width runs out of it, and so does this box.
     Rect2D DrawnRect(const RectFrame& frame) const;
 
+    /// The font size in pixels the text is drawn at in a rectangle (sizePx, or less when it does not fit).
+    float FittedSize(const Rect2D& rect, float sizePx) const;
+
 private:
-    // The last layout drawn: a label whose text, size and width stay the same is not laid out again.
+    // The last layout drawn: a label whose text, size and rectangle stay the same is not laid out again.
     struct LayoutCache {
         std::string text;
-        float size = -1, maxWidth = -1;
+        float size = -1, width = -1, height = -1;
+        bool wrap = true;
+        float fitted = 0;
         std::vector<std::string> lines;
         std::vector<float> widths;
     };
+    const LayoutCache& Fit(const Rect2D& rect, float sizePx) const;
     mutable LayoutCache layout_;
 };
 

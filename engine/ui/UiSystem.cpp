@@ -1,5 +1,8 @@
 #include "engine/ui/UiSystem.h"
 
+#include "engine/platform/Lang.h"
+#include "engine/ui/Text.h"
+
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
@@ -49,6 +52,19 @@ void UiSystem::ForEachGraphic(const std::function<void(const UiGraphicVisit&)>& 
                 }
         Walk{visit, canvas}.Node(root, canvas->RootFrame(), alpha, blocks, true);
     }
+}
+
+UiSystem::UiSystem(World& world)
+    : world_(world), langGeneration_(lang::Generation()), langCode_(lang::Current()) {}
+
+void UiSystem::FollowLanguage() {
+    if (langGeneration_ == lang::Generation()) return;
+    const std::string from = langCode_;
+    langGeneration_ = lang::Generation();
+    langCode_ = lang::Current();
+    for (GameObject* o : world_.AllObjects())
+        for (Text* t : o->GetComponents<Text>())
+            if (auto key = lang::KeyOf(t->text, from)) t->text = lang::Text(*key);
 }
 
 void UiSystem::Draw() const {

@@ -4,7 +4,9 @@
 // order: canvases by sorting order, and in each canvas its objects depth first, parents before children,
 // children in order, the graphics of one object in component order. What is drawn last is on top.
 
+#include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "engine/core/World.h"
@@ -35,11 +37,17 @@ struct UiRaycastHit {
 
 class UiSystem : public SceneSystem {
 public:
-    explicit UiSystem(World& world) : world_(world) {}
+    explicit UiSystem(World& world);
 
     /// Draws before the renderer takes the 2D layer (order 1000), leaving room for overlays above the UI.
     int order() const override { return 900; }
-    void EndFrame(float dt) override { Draw(); }
+    void EndFrame(float dt) override {
+        FollowLanguage();
+        Draw();
+    }
+    /// After a language change, every text of the scene that shows a catalogue's plain text shows it in the
+    /// new language (texts with numbers or names in them are refreshed by what sets them).
+    void FollowLanguage();
 
     /// Adds every visible graphic of the enabled canvases to this frame's 2D layer.
     void Draw() const;
@@ -52,6 +60,8 @@ public:
 
 private:
     World& world_;
+    uint64_t langGeneration_ = 0;
+    std::string langCode_;
 };
 
 }  // namespace fw

@@ -5,6 +5,7 @@
 #include "engine/input/Input.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
+#include "engine/platform/Lang.h"
 #include "game/state/KeyBindings.h"
 #include "game/state/GameSettings.h"
 
@@ -20,7 +21,7 @@ bool ValidSetting(int s) {
 
 void GameSettingsMenu::OnEnable() {
     SettingsPageBtn(0);
-    Message("Choose an action, then press its new key");
+    Message(fw::Tr("keys.choose"));
     Refresh();
 }
 
@@ -34,9 +35,8 @@ void GameSettingsMenu::Update() {
     if (rebinding_ >= 0) {
         const fw::KeyCode k = fw::Input::TakeCaughtKey();
         if (k == fw::KeyCode::Escape) {
-            Message("Unchanged: " +
-                    std::string(keybindings::Actions()[static_cast<std::size_t>(rebinding_)].label) +
-                    " keeps " + keybindings::KeyLabel(keybindings::Bound(rebinding_)));
+            Message(fw::Tr("keys.unchanged", keybindings::ActionLabel(rebinding_),
+                           keybindings::KeyLabel(keybindings::Bound(rebinding_))));
             rebinding_ = -1;
         } else if (k != fw::KeyCode::None) {
             Message(keybindings::Bind(rebinding_, k).message);
@@ -78,8 +78,8 @@ void GameSettingsMenu::RebindKeyBtn(int action) {
     if (action < 0 || action >= static_cast<int>(actions.size())) return;
     rebinding_ = action;
     fw::Input::BeginKeyCatch();
-    Message("Press a key for " + std::string(actions[static_cast<std::size_t>(action)].label) +
-            " (Escape keeps " + keybindings::KeyLabel(keybindings::Bound(action)) + ")");
+    Message(fw::Tr("keys.press", keybindings::ActionLabel(action),
+                   keybindings::KeyLabel(keybindings::Bound(action))));
     Refresh();
 }
 
@@ -87,7 +87,7 @@ void GameSettingsMenu::ResetKeysBtnFunction() {
     if (rebinding_ >= 0) fw::Input::CancelKeyCatch();
     rebinding_ = -1;
     keybindings::ResetToDefaults();
-    Message("Every key is back on its default");
+    Message(fw::Tr("keys.reset_done"));
     Refresh();
 }
 

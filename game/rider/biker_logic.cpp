@@ -12,6 +12,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/prefs/PrefsStore.h"
 #include "engine/ui/Text.h"
+#include "engine/platform/Lang.h"
 #include "game/bike/bicycle_code.h"
 #include "game/input/controlHub.h"
 #include "game/session/MyCanvasMannager.h"
@@ -26,9 +27,9 @@ namespace {
 constexpr const char* kBikeName = "rigid_bike";
 constexpr const char* kModelName = "character(Clone)";
 constexpr const char* kRagdollCopyName = "char_ragDoll(Clone)";
-constexpr const char* kCrashMessage = "Game Over Again Or Watch Video Ads To Skip Level.";
+constexpr const char* kCrashMessage = "over.crash";
 // A free ride has no level to skip, so its message offers none.
-constexpr const char* kFreeRideCrashMessage = "Game Over Play Again.";
+constexpr const char* kFreeRideCrashMessage = "over.crash_free";
 
 void SetActive(fw::GameObject* obj, bool on) {
     if (obj) obj->SetActive(on);
@@ -278,7 +279,7 @@ void biker_logic::createRagDoll() {
         const int mode = stored::Read(keys::LevelMode);
         const bool level = mode == 1 || mode == 2;
         SetActive(c->SkipLevelBtn, level);
-        if (c->failText) c->failText->text = level ? kCrashMessage : kFreeRideCrashMessage;
+        if (c->failText) c->failText->text = fw::Tr(level ? kCrashMessage : kFreeRideCrashMessage);
         c->Invoke("GameoverFunction", 3.0f);
     }
 

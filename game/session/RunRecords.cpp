@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "engine/prefs/PrefsStore.h"
+#include "engine/platform/Lang.h"
 #include "game/state/PrefKeys.h"
 #include "game/state/StoredValues.h"
 
@@ -54,10 +55,10 @@ std::string FormatTime(int hundredths) {
 }
 
 std::string CompletionText(int runHundredths, int bestHundredths, bool newRecord, int oldBestHundredths) {
-    if (!newRecord) return "Time " + FormatTime(runHundredths) + "    Best " + FormatTime(bestHundredths);
+    if (!newRecord) return fw::Tr("complete.times", FormatTime(runHundredths), FormatTime(bestHundredths));
     // A new record: what it beat, when there was a best before.
-    std::string line = "Time " + FormatTime(runHundredths) + "    New record!";
-    if (oldBestHundredths > 0) line += "    Old best " + FormatTime(oldBestHundredths);
+    std::string line = fw::Tr("complete.time", FormatTime(runHundredths)) + fw::Tr("complete.record");
+    if (oldBestHundredths > 0) line += fw::Tr("complete.old_best", FormatTime(oldBestHundredths));
     return line;
 }
 

@@ -6,6 +6,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/Time.h"
 #include "engine/ui/Text.h"
+#include "engine/platform/Lang.h"
 #include "game/session/MyCanvasMannager.h"
 #include "game/state/MyStaticMannager.h"
 
@@ -54,7 +55,7 @@ void Timer::Update() {
         if (!c) return;
         if (c->ExteraTimmerBtn) c->ExteraTimmerBtn->SetActive(true);
         if (c->SkipLevelBtn) c->SkipLevelBtn->SetActive(false);
-        if (c->failText) c->failText->text = "Time Over Play Again Or  Watch Video Ads To Get Extera Time.";
+        if (c->failText) c->failText->text = fw::Tr("over.time_up");
         if (c->GamePlayPannel) c->GamePlayPannel->SetActive(false);
         c->Invoke("GameoverFunction", 1.0f);
     }

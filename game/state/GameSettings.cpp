@@ -8,6 +8,7 @@
 #include "engine/platform/Screen.h"
 #include "engine/prefs/PrefsStore.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/platform/Lang.h"
 #include "game/state/KeyBindings.h"
 #include "game/state/QualityLevel.h"
 #include "game/state/StoredValues.h"
@@ -30,6 +31,7 @@ const std::array<SettingInfo, kSettingCount> kInfo = {{
     {"RenderScale", "Render scale", 50, 100, 5, 100},
     {"SpeedometerOff", "Speedometer", 0, 1, 1, 1, true, "SpeedometerToggle"},
     {"GhostRiderOff", "Ghost rider", 0, 1, 1, 1, true, "GhostRiderToggle"},
+    {"Language", "Language", 0, 10, 1, 0},
 }};
 
 // The render scale of the stored quality level, in per cent.
@@ -73,6 +75,11 @@ void Step(Setting s, int direction) {
         Set(s, Get(s) ? 0 : 1);
         return;
     }
+    if (i.cycles()) {
+        const int count = i.max - i.min + 1;
+        Set(s, i.min + ((Get(s) - i.min + (direction < 0 ? -1 : 1)) % count + count) % count);
+        return;
+    }
     Set(s, Get(s) + (direction < 0 ? -i.step : i.step));
 }
 
@@ -98,6 +105,9 @@ void Apply(Setting s) {
         case Setting::RenderScale:
             if (fw::PlayerPrefs::HasKey(Info(s).key)) fw::RenderSystem::quality.renderScale = Percent(s);
             break;
+        case Setting::Language:
+            fw::lang::Use(LanguageCode());
+            break;
         default:
             break;  // read by the ride when it needs them
     }
@@ -117,13 +127,26 @@ void KeepWindowKeys() {
     keep(Setting::FrameRate, fw::FrameRateShown());
 }
 
+std::string_view LanguageCode() {
+    const auto languages = fw::lang::Languages();
+    const int n = Get(Setting::Language);
+    if (n >= 1 && n <= static_cast<int>(languages.size())) return languages[static_cast<std::size_t>(n - 1)].code;
+    return fw::lang::SystemLanguage();
+}
+
 std::string ValueText(Setting s, int value) {
-    if (Info(s).onOff()) return value ? "On" : "Off";
+    if (Info(s).onOff()) return value ? fw::Tr("settings.on") : fw::Tr("settings.off");
     if (s == Setting::Quality) {
-        const char* names[] = {"Low", "Medium", "High"};
-        return names[std::clamp(value, 1, 3) - 1];
+        const char* names[] = {"settings.quality.low", "settings.quality.medium", "settings.quality.high"};
+        return fw::Tr(names[std::clamp(value, 1, 3) - 1]);
     }
-    return std::to_string(value) + " %";
+    if (s == Setting::Language) {
+        const auto languages = fw::lang::Languages();
+        if (value >= 1 && value <= static_cast<int>(languages.size()))
+            return std::string(languages[static_cast<std::size_t>(value - 1)].name);
+        return fw::Tr("settings.language.system");
+    }
+    return fw::Tr("settings.percent", std::to_string(value));
 }
 
 float CameraDistanceFactor() {

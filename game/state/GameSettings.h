@@ -22,6 +22,7 @@ enum class Setting {
     RenderScale,     ///< 50..100 % of the window's size the 3D scene is drawn at (the level's own when unset)
     Speedometer,     ///< 0 hidden, 1 the ride's speed shown in km/h (kept as "SpeedometerOff", 1 hides it)
     GhostRiders,     ///< 0 off, 1 the ghost of the best run rides (kept as "GhostRiderOff", 1 switches off)
+    Language,        ///< 0 the system's language, 1.. a shipped one (fw::lang::Languages() order, 1 English)
     Count
 };
 inline constexpr int kSettingCount = static_cast<int>(Setting::Count);
@@ -38,6 +39,8 @@ struct SettingInfo {
     const char* toggleName = nullptr;
     /// True for a setting that is only on or off.
     bool onOff() const { return min == 0 && max == 1; }
+    /// True for a setting shown as one button that goes round its values (on/off, the language).
+    bool cycles() const { return onOff() || key == "Language"; }
 };
 const SettingInfo& Info(Setting s);
 
@@ -55,7 +58,9 @@ void Apply(Setting s);
 void ApplyAll();
 /// Stores the full-screen and frame-rate settings as the window keys (F11, F3) last left them.
 void KeepWindowKeys();
-/// The value as the panel shows it ("80 %", "On").
+/// The language the game shows: the player's choice, or the system's while there is none.
+std::string_view LanguageCode();
+/// The value as the panel shows it ("80 %", "On", "Deutsch").
 std::string ValueText(Setting s, int value);
 
 /// Factors the ride reads (1 at the defaults). The follow camera's are held to what keeps the rider in

@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/prefs/PrefsStore.h"
 #include "game/state/StoredValues.h"
+#include "engine/platform/Lang.h"
 
 using fw::KeyCode;
 
@@ -148,31 +149,31 @@ BindResult Bind(int index, KeyCode key) {
     BindResult r;
     if (index < 0 || index >= Count()) {
         r.outcome = BindOutcome::Reserved;
-        r.message = "No such action";
+        r.message = fw::Tr("keys.no_action");
         return r;
     }
     const KeyAction& a = kActions[static_cast<std::size_t>(index)];
     if (Reserved(key)) {
         r.outcome = BindOutcome::Reserved;
-        r.message = KeyLabel(key) + " is kept for the menus: choose another key";
+        r.message = fw::Tr("keys.reserved", KeyLabel(key));
         return r;
     }
     const std::array<KeyCode, kActionCount> keys = Resolve();
     if (keys[static_cast<std::size_t>(index)] == key) {
         r.outcome = BindOutcome::Unchanged;
-        r.message = std::string(a.label) + ": " + KeyLabel(key);
+        r.message = fw::Tr("keys.bound", ActionLabel(index), KeyLabel(key));
         return r;
     }
     for (int i = 0; i < Count(); ++i)
         if (i != index && keys[static_cast<std::size_t>(i)] == key) {
             r.outcome = BindOutcome::Conflict;
             r.other = i;
-            r.message = KeyLabel(key) + " is already used by " + kActions[static_cast<std::size_t>(i)].label;
+            r.message = fw::Tr("keys.taken", KeyLabel(key), ActionLabel(i));
             return r;
         }
     fw::PlayerPrefs::SetInt(a.key, static_cast<int>(key));
     ApplyStored();
-    r.message = std::string(a.label) + ": " + KeyLabel(key);
+    r.message = fw::Tr("keys.bound", ActionLabel(index), KeyLabel(key));
     return r;
 }
 
@@ -193,6 +194,11 @@ void ApplyStored() {
     }
 }
 
+std::string ActionLabel(int index) {
+    if (index < 0 || index >= Count()) return {};
+    return fw::Tr("action." + std::string(kActions[static_cast<std::size_t>(index)].key));
+}
+
 std::string KeyLabel(KeyCode key) {
     if (key == KeyCode::None) return "None";
     const int c = static_cast<int>(key);
@@ -200,7 +206,7 @@ std::string KeyLabel(KeyCode key) {
     if (c >= 'a' && c <= 'z') return std::string(1, static_cast<char>(c - 'a' + 'A'));
     switch (key) {
         case KeyCode::Space:
-            return "Space";
+            return fw::Tr("keyname.space");
         case KeyCode::RightShift:
             return "R Shift";
         case KeyCode::LeftShift:
@@ -213,6 +219,14 @@ std::string KeyLabel(KeyCode key) {
             return "Bksp";
         case KeyCode::Tab:
             return "Tab";
+        case KeyCode::UpArrow:
+            return fw::Tr("keyname.up");
+        case KeyCode::DownArrow:
+            return fw::Tr("keyname.down");
+        case KeyCode::LeftArrow:
+            return fw::Tr("keyname.left");
+        case KeyCode::RightArrow:
+            return fw::Tr("keyname.right");
         default:
             break;
     }

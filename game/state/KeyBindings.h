@@ -50,6 +50,8 @@ void ResetToDefaults();
 void ApplyStored();
 /// True for keys no action may take.
 bool Reserved(fw::KeyCode key);
+/// The name of action `index` of the list in the player's language ("" for no action).
+std::string ActionLabel(int index);
 /// A key as the panel shows it: "W", "2", "/", "Space", "Up", "R Shift".
 std::string KeyLabel(fw::KeyCode key);
 

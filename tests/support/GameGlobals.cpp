@@ -1,5 +1,7 @@
-// Programs that see the game: the single instances, the advertising continuations and the session flags
-// start every test as at a fresh application start.
+// Programs that see the game: the single instances, the advertising continuations, the session flags and
+// the language start every test as at a fresh application start.
+#include "engine/platform/Lang.h"
+#include "engine/platform/Locale.h"
 #include "game/ads/MyAdmobAds_Manager.h"
 #include "game/menu/MainMenuMannager.h"
 #include "game/session/ControlsCard.h"
@@ -20,5 +22,8 @@ const bool kRegistered = fw::test::AddGlobalReset([] {
     ControlsCard::Instance = nullptr;
     RunRecorder::Instance = nullptr;
     LoadScene::handOver = nullptr;
+    // The game's own texts in English, whatever the machine's locale (FW_LANG still counts, as in a run).
+    fw::SetSystemLocalesIgnored(true);
+    fw::lang::Reset();
 });
 }  // namespace

@@ -206,6 +206,14 @@ try {
           JSON.stringify(refusal));
     await refused.close();
 
+    // The game follows the browser's languages (German first here) while the player has chosen none.
+    const german = await context.newPage();
+    await german.addInitScript(() => {
+      Object.defineProperty(navigator, 'languages', {get() { return ['de-DE', 'en']; }});
+    });
+    count('the browser\'s language', await runInPage(german, ['--scenario', '/tests/web/language.scn']));
+    await german.close();
+
     if (process.env.FW_WEB_SHOTS) {
       const dir = process.env.FW_WEB_SHOTS;
       fs.mkdirSync(dir, {recursive: true});

@@ -118,3 +118,51 @@ TEST_F(DrawTest, ALabelIsLaidOutAgainWhenItsTextSizeOrWidthChanges) {
     t.fontSize = 20;
     EXPECT_LT(lines().second, narrow) << "smaller letters fit more on a line";
 }
+
+// The one rule for a text too large for its rectangle: wrap, then shrink while a line runs more than 4 % wide
+// or the wrapped lines stand taller than the rectangle, never below kMinFit of the size; a single line may
+// stand taller than its rectangle.
+TEST_F(DrawTest, TextTooLargeForItsRectangleShrinksByOneRule) {
+    if (!fw::Draw2D::FontLoaded())
+        GTEST_SKIP() << "no font file on this machine: text is measured, not drawn";
+    const float size = 40;
+    auto width = [&](const char* s, float at = 40) { return fw::Draw2D::MeasureText(s, at).x; };
+    const float line = fw::Draw2D::LineHeight(size);
+    struct Case {
+        const char* what;
+        const char* text;
+        float w, h;
+        bool shrinks;
+    };
+    const Case cases[] = {
+        {"fits", "aa bb", width("aa bb") + 2, line, false},
+        {"a word 3 % too wide keeps its size", "unbreakable", width("unbreakable") / 1.03f, line, false},
+        {"a word 10 % too wide shrinks", "unbreakable", width("unbreakable") / 1.10f, line, true},
+        {"one line taller than its rectangle keeps its size", "aa bb", width("aa bb") + 2, line * 0.6f, false},
+        {"wrapped lines taller than the rectangle shrink", "aa bb cc dd ee ff", width("aa bb") + 2, line * 2,
+         true},
+        {"a word far too wide stops at the smallest size", "unbreakable", width("unbreakable") / 4, line, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fw::Text t;
+        t.text = c.text;
+        const fw::Rect2D rect{0, 0, c.w, c.h};
+        const float fitted = t.FittedSize(rect, size);
+        if (!c.shrinks) {
+            EXPECT_EQ(fitted, size);
+            continue;
+        }
+        EXPECT_LT(fitted, size);
+        EXPECT_GE(fitted, size * fw::Text::kMinFit - 1e-3f);
+        const auto lines = fw::Text::Layout(c.text, fitted, c.w);
+        float widest = 0;
+        for (const std::string& l : lines) widest = std::max(widest, width(l.c_str(), fitted));
+        if (fitted > size * fw::Text::kMinFit + 1e-3f) {
+            EXPECT_LE(widest, c.w * fw::Text::kWidthSlack + 0.5f);
+            if (lines.size() > 1) {
+                EXPECT_LE(fw::Draw2D::LineHeight(fitted) * static_cast<float>(lines.size()), c.h + 0.5f);
+            }
+        }
+    }
+}

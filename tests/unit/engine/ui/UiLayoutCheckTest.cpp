@@ -59,9 +59,9 @@ TEST_F(UiLayoutCheckTest, OverlapsAndEdgesAreFaults) {
          },
          {},
          "Distance overlaps Time"},
-        {"a label too long for its rectangle runs into the next",
+        {"a label too long for its rectangle runs into the next (even at its smallest fitted size)",
          [](UiLayoutCheckTest& t) {
-             t.Label("Long", 300, 100, 60, 50, "5200 metres to go").wrap = false;
+             t.Label("Long", 300, 100, 60, 50, "5200 metres to go to the finish").wrap = false;
              t.Label("Next", 400, 100, 100, 50, "0:06");
          },
          {},

@@ -2,6 +2,8 @@
 // sound device, the keys rebound, refused and reset, and everything kept for the next run.
 #include "MenuFixture.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/core/Log.h"
+#include "engine/platform/Lang.h"
 #include "engine/platform/Screen.h"
 #include "engine/render/RenderSystem.h"
 #include "game/state/KeyBindings.h"
@@ -119,6 +121,58 @@ TEST_F(SettingsTest, EverySettingIsStoredShownAndInForceAtOnce) {
         Frames(1);
         EXPECT_EQ(Value(c.setting), c.shown);
     }
+}
+
+// The language row goes round the system's language and the shipped ones; the choice is stored under its
+// own key and every text on screen, the panel's and the menu's under it, is in the new language at once.
+TEST_F(SettingsTest, TheLanguageIsChosenStoredAndInForceAtOnce) {
+    Menu();
+    OpenSettings();
+    const Setting l = Setting::Language;
+    EXPECT_EQ(Value(l), "System");
+    EXPECT_EQ(TextOf("SettingBoxTitle"), "Settings");
+    Up(l);  // English
+    Up(l);  // Spanish
+    EXPECT_EQ(Pref("Language"), 2);
+    EXPECT_EQ(fw::lang::Current(), "es");
+    Frames(1);
+    EXPECT_EQ(Value(l), "Español");
+    EXPECT_EQ(TextOf("SettingBoxTitle"), "Ajustes");
+    EXPECT_EQ(TextOf("SettingLabel_" + std::to_string(Id(l))), "Idioma");
+    EXPECT_EQ(TextOf("SettingLabel_0"), "Música");
+    EXPECT_EQ(Value(Setting::MusicVolume), "100 %");
+    EXPECT_EQ(TextOf("MainMenuSubtitle"), "Pedalea  ·  compite  ·  gira");
+    // On round the shipped languages to the last one, then back to the system's.
+    for (int i = 0; i < 8; ++i) Up(l);
+    EXPECT_EQ(Pref("Language"), 10);
+    Frames(1);
+    EXPECT_EQ(Value(l), "Bahasa Indonesia");
+    EXPECT_EQ(TextOf("SettingBoxTitle"), "Pengaturan");
+    Up(l);
+    EXPECT_EQ(Pref("Language"), 0);
+    Frames(1);
+    EXPECT_EQ(Value(l), "System");
+    EXPECT_EQ(TextOf("SettingBoxTitle"), "Settings");
+    settings::Step(l, -1);
+    EXPECT_EQ(Pref("Language"), 10);
+    // Stored: the next start is in that language; the value 0 follows the system again.
+    fw::lang::Reset();
+    settings::ApplyAll();
+    EXPECT_EQ(fw::lang::Current(), "id");
+    fw::PlayerPrefs::SetInt("Language", 0);
+    settings::ApplyAll();
+    EXPECT_EQ(fw::lang::Current(), "en");
+}
+
+// Every row of the panel and every action of the key list has its name in the catalogue.
+TEST_F(SettingsTest, EveryRowAndActionIsNamedInTheCatalogue) {
+    const std::size_t from = fw::Log::LineCount();
+    for (int i = 0; i < settings::kSettingCount; ++i)
+        EXPECT_NE(fw::Tr("setting." + std::string(settings::Info(static_cast<Setting>(i)).key)),
+                  "setting." + std::string(settings::Info(static_cast<Setting>(i)).key));
+    for (int i = 0; i < static_cast<int>(keybindings::Actions().size()); ++i)
+        EXPECT_FALSE(keybindings::ActionLabel(i).empty());
+    EXPECT_FALSE(fw::Log::Contains("is in no catalogue", from));
 }
 
 // The volumes reach the device: the menu's music under the music volume, the buttons' click under the effects
