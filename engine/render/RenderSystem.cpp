@@ -319,113 +319,68 @@ void RenderSystem::Preload(std::shared_ptr<Texture> texture) {
     if (texture) preload_.push_back(std::move(texture));
 }
 
-void RenderSystem::Submit() {
-    RenderList& f = frame_;
-    // Keep last frame's batches (and their instance arrays' capacity) for reuse.
-    std::vector<DrawBatch> pool;
-    pool.swap(f.batches);
-    for (DrawBatch& b : pool) {
-        b.instances.clear();
-        b.shadowInstances.clear();
-    }
-    f.Reset();
-    f.settings = settings;
-    f.quality = quality;
-    const float drawScale = std::clamp(quality.drawDistanceScale, 0.25f, 1.0f);
-    const float shadowScale = std::clamp(quality.shadowDistanceScale, 0.25f, 1.0f);
-
-    Camera* cam = ActiveCamera();
+// What the camera sees and what throws shadows into the sun's map this frame.
+struct RenderSystem::View {
     LayerMask drawn = LayerMask::All();
-    if (cam) {
-        drawn = cam->cullingMask;
-        f.hasCamera = true;
-        f.cameraPosition = cam->transform().position();
-        f.cameraRotation = cam->transform().rotation();
-        f.fieldOfView = cam->fieldOfView;
-        f.nearClip = cam->nearClipPlane;
-        float far = cam->farClipPlane * drawScale;
-        if (quality.maxDrawDistance > 0) far = std::min(far, quality.maxDrawDistance);
-        f.farClip = std::max(f.nearClip * 2.0f, far);
-        f.clearFlags = cam->clearFlags;
-        f.backgroundColor = cam->backgroundColor;
-        f.skyTopColor = cam->skyTopColor;
-        f.skyHorizonColor = cam->skyHorizonColor;
-        f.skyGroundColor = cam->skyGroundColor;
-    }
-    Light* sun = Sun();
-    if (sun) {
-        f.hasSun = true;
-        f.sunDirection = sun->direction();
-        if (f.sunDirection.sqrMagnitude() < 0.5f) f.sunDirection = Vector3::down();
-        f.sunColor = sun->color;
-        f.sunIntensity = sun->intensity;
-        f.sunShadows = sun->shadows;
-        f.shadowStrength = Mathf::Clamp01(sun->shadowStrength);
-        f.shadowDistance = std::max(1.0f, sun->shadowDistance * shadowScale);
-        f.shadowBias = sun->shadowBias;
-    }
-    f.overlay = Draw2D::Take();
-    f.preload.swap(preload_);
-    if (!cam) {
-        f.renderers = static_cast<int>(renderers_.size());
-        return;
-    }
-
-    // A renderer marked static after it was enabled (fields set after AddComponent) joins the merge here.
-    std::size_t statics = 0;
-    for (const MeshRenderer* r : renderers_) statics += r->isStatic && r->mesh;
-    if (staticDirty_ || statics != statics_.size()) RebuildStatic();
-
-    const float aspect = screenSize.y > 0 ? screenSize.x / screenSize.y : 16.0f / 9.0f;
-    Matrix4x4 vp = PerspectiveMatrix(f.fieldOfView, aspect, f.nearClip, f.farClip) *
-                   MirroredViewMatrix(f.cameraPosition, f.cameraRotation);
     Plane planes[6];
-    FrustumPlanes(vp, planes);
-
-    const bool shadowPass = f.hasSun && f.sunShadows;
+    bool shadowPass = false;
     Vector3 shadowCentre;
     float shadowRadius = 0;
-    f.ShadowSphere(shadowCentre, shadowRadius);
-    // Casters up to this far toward the sun from the covered sphere still throw shadows into it.
-    const float casterReach = shadowRadius + 100.0f;
-    auto castsIntoShadowMap = [&](const Bounds& b) {
-        Vector3 d = b.center - shadowCentre;
-        float along = Vector3::Dot(d, f.sunDirection);
-        float r = b.extents.magnitude();
-        Vector3 lateral = d - f.sunDirection * along;
-        return lateral.magnitude() < shadowRadius + r && along < shadowRadius + r && along > -casterReach - r;
-    };
 
-    std::vector<DrawBatch> opaque, blended;
-    std::size_t lastIndex = 0;  // the index batchFor's batch has in its list
-    std::unordered_map<uint64_t, std::vector<std::pair<BatchKey, int>>> index;
-    auto take = [&](std::vector<DrawBatch>& into) -> DrawBatch& {
-        if (!pool.empty()) {
-            into.push_back(std::move(pool.back()));
-            pool.pop_back();
-        } else {
-            into.emplace_back();
-        }
-        return into.back();
-    };
+    View(const RenderList& f, LayerMask mask) : drawn(mask), shadowPass(f.hasSun && f.sunShadows) {
+        const float aspect = screenSize.y > 0 ? screenSize.x / screenSize.y : 16.0f / 9.0f;
+        const Matrix4x4 vp = PerspectiveMatrix(f.fieldOfView, aspect, f.nearClip, f.farClip) *
+                             MirroredViewMatrix(f.cameraPosition, f.cameraRotation);
+        FrustumPlanes(vp, planes);
+        f.ShadowSphere(shadowCentre, shadowRadius);
+        sunDirection_ = f.sunDirection;
+    }
+    bool Sees(int layer, const Bounds& b) const { return drawn.Contains(layer) && BoxInFrustum(b, planes); }
+    bool CastsIntoShadowMap(const Bounds& b) const {
+        // Casters up to this far toward the sun from the covered sphere still throw shadows into it.
+        const float casterReach = shadowRadius + 100.0f;
+        const Vector3 d = b.center - shadowCentre;
+        const float along = Vector3::Dot(d, sunDirection_);
+        const float r = b.extents.magnitude();
+        const Vector3 lateral = d - sunDirection_ * along;
+        return lateral.magnitude() < shadowRadius + r && along < shadowRadius + r && along > -casterReach - r;
+    }
+
+private:
+    Vector3 sunDirection_;
+};
+
+// The frame's draw batches while they are gathered: one per mesh, picture and material state, the opaque
+// ones with how near they come to the camera. Last frame's batches are reused for their arrays' capacity.
+struct RenderSystem::Batches {
+    std::vector<DrawBatch> pool, opaque, blended;
     // How near each opaque batch comes to the camera (metres squared), for drawing nearest first.
     std::vector<float> nearest;
-    auto batchFor = [&](const std::shared_ptr<Mesh>& mesh, const Material& m, bool receive,
-                        bool mirrored) -> DrawBatch& {
+    Vector3 eye;
+
+    explicit Batches(std::vector<DrawBatch>&& old, Vector3 camera) : pool(std::move(old)), eye(camera) {
+        for (DrawBatch& b : pool) {
+            b.instances.clear();
+            b.shadowInstances.clear();
+        }
+    }
+
+    /// The batch that draws `mesh` with `m`, made on its first use this frame.
+    DrawBatch& For(const std::shared_ptr<Mesh>& mesh, const Material& m, bool receive, bool mirrored) {
         BatchKey key{mesh->id(),       m.mainTexture ? m.mainTexture->id() : 0,
                      m.textureScale.x, m.textureScale.y,
                      m.specular,       Flags(m, receive, mirrored)};
-        auto& bucket = index[HashKey(key)];
+        auto& bucket = index_[HashKey(key)];
         auto& list = m.alphaBlend ? blended : opaque;
         for (auto& [k, i] : bucket)
             if (k == key) {
-                lastIndex = static_cast<std::size_t>(i);
-                return list[lastIndex];
+                last_ = static_cast<std::size_t>(i);
+                return list[last_];
             }
         bucket.emplace_back(key, static_cast<int>(list.size()));
-        lastIndex = list.size();
+        last_ = list.size();
         if (!m.alphaBlend) nearest.push_back(std::numeric_limits<float>::max());
-        DrawBatch& b = take(list);
+        DrawBatch& b = Take(list);
         b.mesh = mesh;
         b.texture = m.mainTexture;
         b.textureScale = m.textureScale;
@@ -436,60 +391,148 @@ void RenderSystem::Submit() {
         b.specular = m.specular;
         b.mirrored = mirrored;
         return b;
-    };
-
-    auto seen = [&](const Material& m, const Bounds& b) {
+    }
+    /// The last batch For gave draws something within `b` on screen: it may come nearer the camera.
+    void Seen(const Material& m, const Bounds& b) {
         if (m.alphaBlend) return;
-        const float d = std::max(0.0f, (b.center - f.cameraPosition).magnitude() - b.extents.magnitude());
-        nearest[lastIndex] = std::min(nearest[lastIndex], d * d);
-    };
+        const float d = std::max(0.0f, (b.center - eye).magnitude() - b.extents.magnitude());
+        nearest[last_] = std::min(nearest[last_], d * d);
+    }
 
-    static const Material kDefault{};
+private:
+    DrawBatch& Take(std::vector<DrawBatch>& into) {
+        if (!pool.empty()) {
+            into.push_back(std::move(pool.back()));
+            pool.pop_back();
+        } else {
+            into.emplace_back();
+        }
+        return into.back();
+    }
+
+    std::size_t last_ = 0;  // the index For's batch has in its list
+    std::unordered_map<uint64_t, std::vector<std::pair<BatchKey, int>>> index_;
+};
+
+void RenderSystem::Submit() {
+    RenderList& f = frame_;
+    // Keep last frame's batches (and their instance arrays' capacity) for reuse.
+    std::vector<DrawBatch> old;
+    old.swap(f.batches);
+    f.Reset();
+    f.settings = settings;
+    f.quality = quality;
+    Camera* cam = ActiveCamera();
+    if (cam) TakeCamera(*cam);
+    if (Light* sun = Sun()) TakeSun(*sun);
+    f.overlay = Draw2D::Take();
+    f.preload.swap(preload_);
     f.renderers = static_cast<int>(renderers_.size());
+    if (!cam) return;
+
+    // A renderer marked static after it was enabled (fields set after AddComponent) joins the merge here.
+    std::size_t statics = 0;
+    for (const MeshRenderer* r : renderers_) statics += r->isStatic && r->mesh;
+    if (staticDirty_ || statics != statics_.size()) RebuildStatic();
+
+    const View view(f, cam->cullingMask);
+    Batches batches(std::move(old), f.cameraPosition);
+    GatherStatic(view, batches);
+    GatherRenderers(view, batches);
+    PutInOrder(batches);
+}
+
+void RenderSystem::TakeCamera(const Camera& cam) {
+    RenderList& f = frame_;
+    const float drawScale = std::clamp(quality.drawDistanceScale, 0.25f, 1.0f);
+    f.hasCamera = true;
+    f.cameraPosition = cam.transform().position();
+    f.cameraRotation = cam.transform().rotation();
+    f.fieldOfView = cam.fieldOfView;
+    f.nearClip = cam.nearClipPlane;
+    float far = cam.farClipPlane * drawScale;
+    if (quality.maxDrawDistance > 0) far = std::min(far, quality.maxDrawDistance);
+    f.farClip = std::max(f.nearClip * 2.0f, far);
+    f.clearFlags = cam.clearFlags;
+    f.backgroundColor = cam.backgroundColor;
+    f.skyTopColor = cam.skyTopColor;
+    f.skyHorizonColor = cam.skyHorizonColor;
+    f.skyGroundColor = cam.skyGroundColor;
+}
+
+void RenderSystem::TakeSun(const Light& sun) {
+    RenderList& f = frame_;
+    const float shadowScale = std::clamp(quality.shadowDistanceScale, 0.25f, 1.0f);
+    f.hasSun = true;
+    f.sunDirection = sun.direction();
+    if (f.sunDirection.sqrMagnitude() < 0.5f) f.sunDirection = Vector3::down();
+    f.sunColor = sun.color;
+    f.sunIntensity = sun.intensity;
+    f.sunShadows = sun.shadows;
+    f.shadowStrength = Mathf::Clamp01(sun.shadowStrength);
+    f.shadowDistance = std::max(1.0f, sun.shadowDistance * shadowScale);
+    f.shadowBias = sun.shadowBias;
+}
+
+void RenderSystem::GatherStatic(const View& view, Batches& batches) const {
+    static const Material kDefault{};
     for (const auto& sb : staticBatches_) {
         const Material& m = sb->material ? *sb->material : kDefault;
-        bool inView = drawn.Contains(sb->layer) && BoxInFrustum(sb->bounds, planes);
-        bool inShadow = shadowPass && sb->castShadows && !m.alphaBlend && castsIntoShadowMap(sb->bounds);
+        const bool inView = view.Sees(sb->layer, sb->bounds);
+        const bool inShadow =
+            view.shadowPass && sb->castShadows && !m.alphaBlend && view.CastsIntoShadowMap(sb->bounds);
         if (!inView && !inShadow) continue;
         // A merged batch is its own key: static meshes are unique. Far ground is drawn from its coarse copy
         // (its shadow, if it casts one, stays in full detail).
         const bool coarse =
-            inView && sb->coarse && DistanceTo(sb->bounds, f.cameraPosition) > kCoarseDistance;
+            inView && sb->coarse && DistanceTo(sb->bounds, frame_.cameraPosition) > kCoarseDistance;
         if (coarse) {
-            DrawBatch& b = batchFor(sb->coarse, m, sb->receiveShadows, false);
-            seen(m, sb->bounds);
+            DrawBatch& b = batches.For(sb->coarse, m, sb->receiveShadows, false);
+            batches.Seen(m, sb->bounds);
             b.instances.push_back({Matrix4x4{}, m.color});
         }
         if ((inView && !coarse) || inShadow) {
-            DrawBatch& b = batchFor(sb->mesh, m, sb->receiveShadows, false);
-            if (inView && !coarse) seen(m, sb->bounds);
-            if (inView && !coarse) b.instances.push_back({Matrix4x4{}, m.color});
+            DrawBatch& b = batches.For(sb->mesh, m, sb->receiveShadows, false);
+            if (inView && !coarse) {
+                batches.Seen(m, sb->bounds);
+                b.instances.push_back({Matrix4x4{}, m.color});
+            }
             if (inShadow) b.shadowInstances.push_back({Matrix4x4{}, m.color});
         }
     }
+}
+
+void RenderSystem::GatherRenderers(const View& view, Batches& batches) {
+    static const Material kDefault{};
     for (MeshRenderer* r : renderers_) {
         if (r->isStatic || !r->mesh || r->mesh->indices.empty()) continue;
         const Material& m = r->sharedMaterial ? *r->sharedMaterial : kDefault;
-        Matrix4x4 model = r->transform().localToWorldMatrix();
-        Bounds wb = r->mesh->bounds().Transformed(model);
-        bool inView = drawn.Contains(r->gameObject().layer) && BoxInFrustum(wb, planes);
-        bool inShadow = shadowPass && r->castShadows && !m.alphaBlend && castsIntoShadowMap(wb);
+        const Matrix4x4 model = r->transform().localToWorldMatrix();
+        const Bounds wb = r->mesh->bounds().Transformed(model);
+        const bool inView = view.Sees(r->gameObject().layer, wb);
+        const bool inShadow = view.shadowPass && r->castShadows && !m.alphaBlend && view.CastsIntoShadowMap(wb);
         if (!inView && !inShadow) continue;
-        if (inView) ++f.visibleRenderers;
-        DrawBatch& b = batchFor(r->mesh, m, r->receiveShadows, Mirrors(model));
-        if (inView) seen(m, wb);
-        if (inView) b.instances.push_back({model, m.color});
+        DrawBatch& b = batches.For(r->mesh, m, r->receiveShadows, Mirrors(model));
+        if (inView) {
+            ++frame_.visibleRenderers;
+            batches.Seen(m, wb);
+            b.instances.push_back({model, m.color});
+        }
         if (inShadow) b.shadowInstances.push_back({model, m.color});
     }
+}
+
+void RenderSystem::PutInOrder(Batches& batches) {
     // Nearest first, so the depth test skips the shading of what nearer things hide.
     order_.clear();
-    for (std::size_t i = 0; i < opaque.size(); ++i) order_.emplace_back(nearest[i], i);
+    for (std::size_t i = 0; i < batches.opaque.size(); ++i) order_.emplace_back(batches.nearest[i], i);
     std::stable_sort(order_.begin(), order_.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
-    f.batches.clear();
-    for (const auto& [d, i] : order_) f.batches.push_back(std::move(opaque[i]));
-    if (quality.maxBlended >= 0) KeepNearestBlended(blended, static_cast<std::size_t>(quality.maxBlended));
-    for (DrawBatch& b : blended) f.batches.push_back(std::move(b));
+    frame_.batches.clear();
+    for (const auto& [d, i] : order_) frame_.batches.push_back(std::move(batches.opaque[i]));
+    if (quality.maxBlended >= 0)
+        KeepNearestBlended(batches.blended, static_cast<std::size_t>(quality.maxBlended));
+    for (DrawBatch& b : batches.blended) frame_.batches.push_back(std::move(b));
 }
 
 void RenderSystem::KeepNearestBlended(std::vector<DrawBatch>& blended, std::size_t keep) const {

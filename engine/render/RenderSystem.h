@@ -196,7 +196,16 @@ public:
 
 private:
     struct StaticBatch;
+    struct View;
+    struct Batches;
     void RebuildStatic();
+    // The phases of Submit: the camera's and the sun's figures, the merged static batches, the moving
+    // renderers, then the batches in drawing order.
+    void TakeCamera(const Camera& cam);
+    void TakeSun(const Light& sun);
+    void GatherStatic(const View& view, Batches& batches) const;
+    void GatherRenderers(const View& view, Batches& batches);
+    void PutInOrder(Batches& batches);
     void KeepNearestBlended(std::vector<DrawBatch>& blended, std::size_t keep) const;
 
     World& world_;
