@@ -14,6 +14,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiFactory.h"
+#include "game/input/TouchControlTable.h"
 #include "game/session/MyCanvasMannager.h"
 #include "game/session/Timer.h"
 
@@ -97,33 +98,19 @@ MyCanvasMannager& BuildGamePlayUi(fw::World& w) {
     c.MyTotalCoins = coins;
     c.MyTotalCoins->color = kAccent;
 
-    // Buttons that send the keys the session, the bicycle and the stunts read.
-    KeyButton(w, "PauseKeyBtn", h, UiRect::At({1, 1}, {-58, -52}, {76, 76}), "II", fw::KeyCode::P, kBlue);
-    struct KeyDesc {
-        const char* name;
-        const char* label;
-        fw::KeyCode key;
-        Color colour;
-    };
-    const KeyDesc side[] = {
-        {"HornKeyBtn", "Horn", fw::KeyCode::H, kBlue},
-        {"CameraKeyBtn", "View", fw::KeyCode::L, kBlue},
-    };
-    // Restart and reverse are the keyboard's R and C, or the buttons beside the touch sticks.
-    for (int i = 0; i < 2; ++i)
-        KeyButton(w, side[i].name, h, UiRect::At({1, 1}, {-58, -150.0f - 88.0f * i}, {76, 76}), side[i].label,
-                  side[i].key, side[i].colour);
-    const KeyDesc stunts[] = {
-        {"HopKeyBtn", "Hop", fw::KeyCode::Space, kGreen},
-        {"FlipKeyBtn", "Flip", fw::KeyCode::N, kGreen},
-        {"TurnKeyBtn", "180", fw::KeyCode::M, kGreen},
-        {"ShiftKeyBtn", "Shift", fw::KeyCode::B, kGreen},
-        {"HoldKeyBtn", "Safe", fw::KeyCode::Slash, kGreen},
-        {"ManualKeyBtn", "Manual", fw::KeyCode::Alpha2, kGreen},
-    };
-    for (int i = 0; i < 6; ++i)
-        KeyButton(w, stunts[i].name, h, UiRect::At({0.5f, 0}, {-275.0f + 110.0f * i, 52}, {96, 64}),
-                  stunts[i].label, stunts[i].key, stunts[i].colour);
+    // Buttons that send the keys the session, the bicycle and the stunts read, as the touch controls' table
+    // names them: pause, horn and view down the right edge, the stunts along the bottom.
+    const auto side = touch::SideButtons();
+    for (std::size_t i = 0; i < side.size(); ++i)
+        KeyButton(w, side[i].object, h,
+                  UiRect::At({1, 1}, {-58, -52.0f - (i == 0 ? 0.0f : 98.0f + 88.0f * static_cast<float>(i - 1))},
+                             {76, 76}),
+                  side[i].label, side[i].key, kBlue);
+    const auto stunts = touch::StuntButtons();
+    for (std::size_t i = 0; i < stunts.size(); ++i)
+        KeyButton(w, stunts[i].object, h,
+                  UiRect::At({0.5f, 0}, {-275.0f + 110.0f * static_cast<float>(i), 52}, {96, 64}),
+                  stunts[i].label, stunts[i].key, kGreen);
 
     // ---- panels ----
     c.PausePannel = &Panel(w, "PausePannel", root, "Paused");

@@ -11,6 +11,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiFactory.h"
+#include "game/input/TouchControlTable.h"
 #include "game/state/KeyBindings.h"
 #include "game/session/ControlsCard.h"
 #include "game/session/GhostRider.h"
@@ -51,11 +52,10 @@ std::string KeyboardPauseKeys() {
 
 // The controls of a ride, as the card of a first ride and the pause panel put them, for each input (the
 // keyboard's come from its key bindings when the ride is built).
+// The on-screen controls' come from their own table, as the controls themselves do.
 const std::vector<std::string> kCardTexts = {
     "",
-    "CONTROLS\nLeft stick: pedal, brake and steer\nRight stick: lean\n"
-    "Green buttons: hop, flip, half turn, shift, safe, manual\n"
-    "Right side: II pause, Horn, View",
+    "",
     "CONTROLS\nLeft stick: pedal, brake and steer\nRight stick and D-pad: lean\n"
     "RT full pedal   LT rear brake   RB reverse   R3 restart\n"
     "A hop   B flip   Y half turn   X shift   LB safe\n"
@@ -63,8 +63,7 @@ const std::vector<std::string> kCardTexts = {
 };
 const std::vector<std::string> kPauseTexts = {
     "",
-    "Left stick: pedal, brake, steer   Right stick: lean   Green buttons: stunts\n"
-    "II pause   Horn   View",
+    "",
     "Left stick: pedal, brake, steer   Right stick / D-pad: lean   RT full pedal   LT rear brake   RB "
     "reverse\n"
     "A hop   B flip   Y half turn   X shift   LB crash protection   R3 restart   L3 horn   Back view   Start "
@@ -103,6 +102,8 @@ void BuildRideExtras(fw::World& w, MyCanvasMannager& c) {
     card.pauseTexts = kPauseTexts;
     card.cardTexts[ControlsCard::Keyboard] = KeyboardCard();
     card.pauseTexts[ControlsCard::Keyboard] = KeyboardPauseKeys();
+    card.cardTexts[ControlsCard::Touch] = touch::CardText();
+    card.pauseTexts[ControlsCard::Touch] = touch::PauseText();
     if (c.PausePannel)
         card.PauseKeysText = &fw::CreateText(w, "PauseKeysText", c.PausePannel->transform(),
                                              UiRect::At({0.5f, 0}, {0, 36}, {1200, 80}), "", 18,
