@@ -16,6 +16,7 @@ namespace fw {
 
 Vector2 RenderSystem::screenSize{1280, 720};
 RenderQuality RenderSystem::quality{};
+float RenderSystem::pixelRatio = 1.0f;
 
 namespace {
 
@@ -284,6 +285,7 @@ void RenderSystem::Submit() {
     f.Reset();
     f.settings = settings;
     f.quality = quality;
+    f.pixelRatio = pixelRatio;
     const float drawScale = std::clamp(quality.drawDistanceScale, 0.25f, 1.0f);
     const float shadowScale = std::clamp(quality.shadowDistanceScale, 0.25f, 1.0f);
 
