@@ -27,6 +27,7 @@
 #include "engine/platform/Paths.h"
 #include "engine/platform/backend/Backend.h"
 #include "engine/prefs/PrefsStore.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/scenario/Scenario.h"
 #include "engine/scenario/commands/AdScenarioCommands.h"
 #include "engine/scenario/commands/UiScenarioCommands.h"
@@ -120,6 +121,7 @@ int Run(const Options& o) {
     loop->o = o;
     if (o.headless) {
         loop->backend = fw::MakeHeadlessBackend(o.dt, o.width, o.height);
+        fw::RenderSystem::pixelRatio = static_cast<float>(o.pixelRatio);
     } else {
         fw::BackendDesc desc;
         desc.width = o.width;

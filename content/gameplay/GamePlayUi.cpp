@@ -99,29 +99,30 @@ MyCanvasMannager& BuildGamePlayUi(fw::World& w) {
     c.MyTotalCoins->color = kAccent;
 
     // Buttons that send the keys the session, the bicycle and the stunts read, as the touch controls' table
-    // names them: pause, horn and view down the right edge, the stunts along the bottom.
+    // names them: pause, horn and view down the right edge, the stunts along the bottom. 80 units high: a
+    // finger's 44 points on a phone held sideways (412 points high: 0.57 points a unit).
     const auto side = touch::SideButtons();
     for (std::size_t i = 0; i < side.size(); ++i)
         KeyButton(w, side[i].object, h,
                   UiRect::At({1, 1}, {-58, -52.0f - (i == 0 ? 0.0f : 98.0f + 88.0f * static_cast<float>(i - 1))},
-                             {76, 76}),
+                             {80, 80}),
                   side[i].label, side[i].key, kBlue);
     const auto stunts = touch::StuntButtons();
     for (std::size_t i = 0; i < stunts.size(); ++i)
         KeyButton(w, stunts[i].object, h,
-                  UiRect::At({0.5f, 0}, {-275.0f + 110.0f * static_cast<float>(i), 52}, {96, 64}),
+                  UiRect::At({0.5f, 0}, {-275.0f + 110.0f * static_cast<float>(i), 56}, {96, 80}),
                   stunts[i].label, stunts[i].key, kGreen);
 
     // ---- panels ----
-    c.PausePannel = &Panel(w, "PausePannel", root, "Paused");
+    c.PausePannel = &Panel(w, "PausePannel", root, "Paused", {620, 480});
     fw::Transform& pause = BoxOf(*c.PausePannel);
     fw::CreateButton(
-        w, "ResumeBtnFunction", pause, UiRect::At({0.5f, 0.5f}, {0, 65}, {320, 64}), "Resume",
+        w, "ResumeBtnFunction", pause, UiRect::At({0.5f, 0.5f}, {0, 95}, {320, 80}), "Resume",
         [&c] { c.ResumeBtnFunction(); }, kGreen);
-    fw::CreateButton(w, "RestartBtnFunction.pause", pause, UiRect::At({0.5f, 0.5f}, {0, -10}, {320, 64}),
+    fw::CreateButton(w, "RestartBtnFunction.pause", pause, UiRect::At({0.5f, 0.5f}, {0, 5}, {320, 80}),
                      "Restart", [&c] { c.RestartBtnFunction(); });
     fw::CreateButton(
-        w, "MainMenuBtnFunction.pause", pause, UiRect::At({0.5f, 0.5f}, {0, -160}, {320, 64}), "Main Menu",
+        w, "MainMenuBtnFunction.pause", pause, UiRect::At({0.5f, 0.5f}, {0, -175}, {320, 80}), "Main Menu",
         [&c] { c.MainMenuBtnFunction(); }, kRed);
 
     // The settings, over the pause panel; its Back returns to it.
@@ -129,7 +130,7 @@ MyCanvasMannager& BuildGamePlayUi(fw::World& w) {
     settingsPanel.gameObject().SetActive(false);
     fw::GameObject* settingsObject = &settingsPanel.gameObject();
     fw::CreateButton(
-        w, "SettingBtn.pause", pause, UiRect::At({0.5f, 0.5f}, {0, -85}, {320, 64}), "Settings",
+        w, "SettingBtn.pause", pause, UiRect::At({0.5f, 0.5f}, {0, -85}, {320, 80}), "Settings",
         [settingsObject] { settingsObject->SetActive(true); }, kBlue);
     auto& settingsBox =
         fw::CreateImage(w, "SettingPannelBox", settingsPanel.transform(),
@@ -156,18 +157,18 @@ MyCanvasMannager& BuildGamePlayUi(fw::World& w) {
     auto& extra = fw::CreateUiObject(w, "ExteraTimmerBtn", over, UiRect::At({0.5f, 0.5f}, {0, 0}, {620, 80}));
     c.ExteraTimmerBtn = &extra.gameObject();
     c.ExteraTimeWatchVideoBtn = &fw::CreateButton(
-        w, "ExteraTimeBtnFunction", extra.transform(), UiRect::At({0.5f, 0.5f}, {0, 0}, {440, 70}),
+        w, "ExteraTimeBtnFunction", extra.transform(), UiRect::At({0.5f, 0.5f}, {0, 0}, {440, 80}),
         "Watch a video: +40 seconds", [&c] { c.ExteraTimeBtnFunction(); }, kAccent);
     auto& skip = fw::CreateUiObject(w, "SkipLevelBtn", over, UiRect::At({0.5f, 0.5f}, {0, 0}, {620, 80}));
     c.SkipLevelBtn = &skip.gameObject();
     c.SkipLevelWatchVideoBtn = &fw::CreateButton(
-        w, "SkipLevelBtnFunction", skip.transform(), UiRect::At({0.5f, 0.5f}, {0, 0}, {440, 70}),
+        w, "SkipLevelBtnFunction", skip.transform(), UiRect::At({0.5f, 0.5f}, {0, 0}, {440, 80}),
         "Watch a video: skip level", [&c] { c.SkipLevelBtnFunction(); }, kAccent);
     fw::CreateButton(w, "RestartBtnFunction.gameover", over,
-                     UiRect::At({0.5f, 0.5f}, {-165, -130}, {300, 70}), "Restart",
+                     UiRect::At({0.5f, 0.5f}, {-165, -130}, {300, 80}), "Restart",
                      [&c] { c.RestartBtnFunction(); });
     fw::CreateButton(
-        w, "MainMenuBtnFunction.gameover", over, UiRect::At({0.5f, 0.5f}, {165, -130}, {300, 70}),
+        w, "MainMenuBtnFunction.gameover", over, UiRect::At({0.5f, 0.5f}, {165, -130}, {300, 80}),
         "Main Menu", [&c] { c.MainMenuBtnFunction(); }, kRed);
 
     c.CompletePannel = &Panel(w, "CompletePannel", root, "Level Complete!", {660, 480});
@@ -176,16 +177,16 @@ MyCanvasMannager& BuildGamePlayUi(fw::World& w) {
         fw::CreateUiObject(w, "DoubleYourCoinBtn", done, UiRect::At({0.5f, 0.5f}, {0, 50}, {620, 80}));
     c.DoubleYourCoinBtn = &dbl.gameObject();
     c.DoubleCoinsWatchVideoBtn = &fw::CreateButton(
-        w, "DoubleYourCoinsBtnFunction", dbl.transform(), UiRect::At({0.5f, 0.5f}, {0, 0}, {440, 70}),
+        w, "DoubleYourCoinsBtnFunction", dbl.transform(), UiRect::At({0.5f, 0.5f}, {0, 0}, {440, 80}),
         "Watch a video: double coins", [&c] { c.DoubleYourCoinsBtnFunction(); }, kAccent);
     fw::CreateButton(
-        w, "NextBtnFunction", done, UiRect::At({0.5f, 0.5f}, {0, -45}, {320, 70}), "Next Level",
+        w, "NextBtnFunction", done, UiRect::At({0.5f, 0.5f}, {0, -45}, {320, 80}), "Next Level",
         [&c] { c.NextBtnFunction(); }, kGreen);
     fw::CreateButton(w, "RestartBtnFunction.complete", done,
-                     UiRect::At({0.5f, 0.5f}, {-165, -135}, {300, 70}), "Restart",
+                     UiRect::At({0.5f, 0.5f}, {-165, -135}, {300, 80}), "Restart",
                      [&c] { c.RestartBtnFunction(); });
     fw::CreateButton(
-        w, "MainMenuBtnFunction.complete", done, UiRect::At({0.5f, 0.5f}, {165, -135}, {300, 70}),
+        w, "MainMenuBtnFunction.complete", done, UiRect::At({0.5f, 0.5f}, {165, -135}, {300, 80}),
         "Main Menu", [&c] { c.MainMenuBtnFunction(); }, kRed);
 
     c.ExteraTimePannel = &Panel(w, "ExteraTimePannel", root, "Extra Time", {560, 300});

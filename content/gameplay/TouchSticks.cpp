@@ -31,7 +31,8 @@ fw::Image& Stick(fw::World& w, fw::Transform& parent, UiRect rect) {
 
 void StickButton(fw::World& w, fw::Transform& parent, const char* name, const char* label, fw::Vector2 pos,
                  Color c) {
-    auto& b = fw::CreateImage(w, name, parent, UiRect::At({0, 0}, pos, {96, 64}), c);
+    // 80 units high: 44 points on a phone held sideways.
+    auto& b = fw::CreateImage(w, name, parent, UiRect::At({0, 0}, pos, {96, 80}), c);
     auto& t = fw::CreateText(w, "Text", b.transform(), UiRect::Stretch(), label, 22);
     t.raycastTarget = false;
 }
@@ -45,7 +46,7 @@ fw::GameObject& BuildTouchSticks(fw::World& w, fw::Transform& canvas) {
     controls.bgImgJoyRight = &Stick(w, root.transform(), UiRect::At({1, 0}, {-40, 30}, {240, 240}));
     controls.bgImgJoyLeft = &Stick(w, root.transform(), UiRect::At({0, 0}, {175, 12}, {150, 150}));
     // Brake, reverse, restart here and back to the start, as the touch controls' table names them.
-    const fw::Vector2 places[] = {{250, 215}, {130, 215}, {130, 290}, {250, 290}};
+    const fw::Vector2 places[] = {{250, 210}, {130, 210}, {130, 300}, {250, 300}};
     const Color colours[] = {Color::FromHex(0xD1495B), Color::FromHex(0x2E6FD8), Color::FromHex(0xD1495B),
                              Color::FromHex(0x8E5BD1)};
     const auto buttons = touch::StickButtons();
