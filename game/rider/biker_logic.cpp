@@ -8,6 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Math.h"
 #include "engine/core/Time.h"
+#include "engine/platform/Browser.h"
 #include "engine/core/World.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/prefs/PrefsStore.h"
@@ -16,6 +17,7 @@
 #include "game/input/controlHub.h"
 #include "game/session/MyCanvasMannager.h"
 #include "game/state/MyStaticMannager.h"
+#include "game/state/GameSettings.h"
 #include "game/state/PrefKeys.h"
 
 namespace PlayerPrefs = fw::PlayerPrefs;
@@ -256,6 +258,8 @@ void biker_logic::RiderRestart() {
 
 void biker_logic::createRagDoll() {
     if (ragdollLaunched) return;
+    // A short buzz where the device has a motor (the Vibration setting).
+    if (settings::VibrateOnCrash()) fw::Vibrate(120);
     fw::World& world = gameObject().world();
 
     if (MyCanvasMannager* c = MyCanvasMannager::Instance) {

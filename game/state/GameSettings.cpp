@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/audio/AudioSystem.h"
+#include "engine/input/OnScreenControls.h"
 #include "engine/platform/Screen.h"
 #include "engine/prefs/PrefsStore.h"
 #include "engine/render/RenderSystem.h"
@@ -24,6 +25,7 @@ const std::array<SettingInfo, kSettingCount> kInfo = {{
     {"ShowFrameRate", "Frame rate", 0, 1, 1, 0},
     {"QualityLevel", "Quality", 1, 3, 1, static_cast<int>(quality::kDefault)},
     {"RenderScale", "Render scale", 50, 100, 5, 100},
+    {"Vibration", "Vibration", 0, 1, 1, 0},
 }};
 
 // The render scale of the stored quality level, in per cent.
@@ -45,6 +47,8 @@ int Get(Setting s) {
     const SettingInfo& i = Info(s);
     if (s == Setting::Quality) return static_cast<int>(quality::Stored());
     if (s == Setting::RenderScale && !fw::PlayerPrefs::HasKey(i.key)) return LevelScale();
+    // A phone buzzes on a crash unless the player turns it off; a desktop (no motor) only when asked to.
+    if (s == Setting::Vibration && !fw::PlayerPrefs::HasKey(i.key)) return fw::OnScreenControls::Visible() ? 1 : 0;
     if (!fw::PlayerPrefs::HasKey(i.key)) return i.def;
     return std::clamp(fw::PlayerPrefs::GetInt(i.key), i.min, i.max);
 }
@@ -125,6 +129,9 @@ float CameraHeightFactor() {
 }
 float SteeringFactor() {
     return Percent(Setting::Steering);
+}
+bool VibrateOnCrash() {
+    return Get(Setting::Vibration) != 0;
 }
 
 }  // namespace settings

@@ -20,6 +20,7 @@ enum class Setting {
     FrameRate,       ///< 0 hidden, 1 the frame-rate figures shown
     Quality,         ///< the picture quality: 1 low, 2 medium, 3 high (kept under "QualityLevel")
     RenderScale,     ///< 50..100 % of the window's size the 3D scene is drawn at (the level's own when unset)
+    Vibration,       ///< 0 off, 1 a short buzz on a crash (unset: on with the on-screen controls, else off)
     Count
 };
 inline constexpr int kSettingCount = static_cast<int>(Setting::Count);
@@ -55,5 +56,7 @@ std::string ValueText(Setting s, int value);
 float CameraDistanceFactor();
 float CameraHeightFactor();
 float SteeringFactor();
+/// A crash buzzes the device (the Vibration setting).
+bool VibrateOnCrash();
 
 }  // namespace settings

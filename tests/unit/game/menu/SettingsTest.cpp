@@ -101,6 +101,8 @@ TEST_F(SettingsTest, EverySettingIsStoredShownAndInForceAtOnce) {
          0.5f},
         {Setting::RenderScale, "RenderScale", 2, 60, "60 %",
          [] { return fw::RenderSystem::quality.renderScale; }, 0.6f},
+        {Setting::Vibration, "Vibration", 1, 1, "On", [] { return settings::VibrateOnCrash() ? 1.0f : 0.0f; },
+         1.0f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);
