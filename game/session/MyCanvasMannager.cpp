@@ -11,6 +11,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
+#include "engine/platform/Browser.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/prefs/PrefsStore.h"
 #include "engine/render/Camera.h"
@@ -261,6 +262,7 @@ void MyCanvasMannager::Start() {
 }
 
 void MyCanvasMannager::OnDestroy() {
+    fw::KeepScreenOn(false);
     // Continuations must never reach a controller whose scene is gone.
     if (Instance == this) Instance = nullptr;
     MyAdmobAds_Manager::ClearContinuations(this);
@@ -314,6 +316,8 @@ void MyCanvasMannager::Update() {
     if (MyCheckPointRemaing)
         MyCheckPointRemaing->text = std::to_string(PlayerPrefs::GetInt(keys::CheckPointRemaining));
     if (MyTotalCoins) MyTotalCoins->text = std::to_string(PlayerPrefs::GetInt(keys::TotalCoins));
+    // The screen stays on while the heads-up display is up (riding); paused, over or in the menu it may dim.
+    fw::KeepScreenOn(GamePlayPannel && GamePlayPannel->activeInHierarchy());
 }
 
 void MyCanvasMannager::CameraChangeBtnFunction() {
