@@ -93,9 +93,9 @@ void RegisterScenarioCommands() {
              std::string json = "[";
              for (const fw::LayoutExtra& t : targets) {
                  char box[160];
-                 std::snprintf(box, sizeof box, "\"x\":%.1f,\"y\":%.1f,\"w\":%.1f,\"h\":%.1f}", t.rect.x / ratio,
-                               (fw::Canvas::ScreenSize().y - t.rect.yMax()) / ratio, t.rect.width / ratio,
-                               t.rect.height / ratio);
+                 std::snprintf(box, sizeof box, "\"x\":%.1f,\"y\":%.1f,\"w\":%.1f,\"h\":%.1f}",
+                               t.rect.x / ratio, (fw::Canvas::ScreenSize().y - t.rect.yMax()) / ratio,
+                               t.rect.width / ratio, t.rect.height / ratio);
                  json += (json.size() > 1 ? ",{\"name\":\"" : "{\"name\":\"") + t.name + "\"," + box;
              }
              fw::ReportTargetsToPage(json + "]");

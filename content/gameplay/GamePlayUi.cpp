@@ -103,10 +103,11 @@ MyCanvasMannager& BuildGamePlayUi(fw::World& w) {
     // finger's 44 points on a phone held sideways (412 points high: 0.57 points a unit).
     const auto side = touch::SideButtons();
     for (std::size_t i = 0; i < side.size(); ++i)
-        KeyButton(w, side[i].object, h,
-                  UiRect::At({1, 1}, {-58, -52.0f - (i == 0 ? 0.0f : 98.0f + 88.0f * static_cast<float>(i - 1))},
-                             {80, 80}),
-                  side[i].label, side[i].key, kBlue);
+        KeyButton(
+            w, side[i].object, h,
+            UiRect::At({1, 1}, {-58, -52.0f - (i == 0 ? 0.0f : 98.0f + 88.0f * static_cast<float>(i - 1))},
+                       {80, 80}),
+            side[i].label, side[i].key, kBlue);
     const auto stunts = touch::StuntButtons();
     for (std::size_t i = 0; i < stunts.size(); ++i)
         KeyButton(w, stunts[i].object, h,

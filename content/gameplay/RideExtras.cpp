@@ -12,12 +12,12 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiFactory.h"
 #include "game/input/TouchControlTable.h"
-#include "game/state/KeyBindings.h"
 #include "game/session/ControlsCard.h"
 #include "game/session/GhostRider.h"
 #include "game/session/MyCanvasMannager.h"
 #include "game/session/RouteMap.h"
 #include "game/session/RunRecorder.h"
+#include "game/state/KeyBindings.h"
 
 namespace content {
 namespace {

@@ -70,10 +70,9 @@ SettingsUi BuildSettingsPages(fw::World& w, fw::GameObject& panel, fw::Transform
     const Row rows[] = {
         {Setting::MusicVolume, -220, -190},   {Setting::EffectsVolume, -220, -255},
         {Setting::Steering, -220, -320},      {Setting::Quality, -220, -385},
-        {Setting::Vibration, -220, -450},
         {Setting::CameraDistance, 220, -190}, {Setting::CameraHeight, 220, -255},
         {Setting::RenderScale, 220, -320},    {Setting::FullScreen, 220, -385},
-        {Setting::FrameRate, 220, -450},
+        {Setting::FrameRate, 220, -450},      {Setting::Vibration, -220, -450},
     };
     for (const Row& r : rows) {
         const int n = static_cast<int>(r.setting);

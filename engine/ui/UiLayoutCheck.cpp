@@ -8,8 +8,8 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Image.h"
-#include "engine/ui/Text.h"
 #include "engine/ui/PointerEventData.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
 
 namespace fw {
@@ -63,7 +63,8 @@ bool Answers(const GameObject& g) {
     for (const Transform* t = &g.transform(); t; t = t->parent())
         for (const auto& c : t->gameObject().components())
             if (dynamic_cast<const IPointerDownHandler*>(c.get()) ||
-                dynamic_cast<const IPointerClickHandler*>(c.get()) || dynamic_cast<const IDragHandler*>(c.get()))
+                dynamic_cast<const IPointerClickHandler*>(c.get()) ||
+                dynamic_cast<const IDragHandler*>(c.get()))
                 return true;
     return false;
 }

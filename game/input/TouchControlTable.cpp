@@ -11,9 +11,9 @@ constexpr Stick kSticks[] = {
 };
 
 constexpr Button kStunts[] = {
-    {"HopKeyBtn", "Hop", "hop", KeyCode::Space},         {"FlipKeyBtn", "Flip", "flip", KeyCode::N},
-    {"TurnKeyBtn", "180", "half turn", KeyCode::M},      {"ShiftKeyBtn", "Shift", "shift", KeyCode::B},
-    {"HoldKeyBtn", "Safe", "safe", KeyCode::Slash},      {"ManualKeyBtn", "Manual", "manual", KeyCode::Alpha2},
+    {"HopKeyBtn", "Hop", "hop", KeyCode::Space},    {"FlipKeyBtn", "Flip", "flip", KeyCode::N},
+    {"TurnKeyBtn", "180", "half turn", KeyCode::M}, {"ShiftKeyBtn", "Shift", "shift", KeyCode::B},
+    {"HoldKeyBtn", "Safe", "safe", KeyCode::Slash}, {"ManualKeyBtn", "Manual", "manual", KeyCode::Alpha2},
 };
 
 constexpr Button kSide[] = {

@@ -8,16 +8,16 @@
 #include "engine/core/Log.h"
 #include "engine/core/Math.h"
 #include "engine/core/Time.h"
-#include "engine/platform/Browser.h"
 #include "engine/core/World.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/platform/Browser.h"
 #include "engine/prefs/PrefsStore.h"
 #include "engine/ui/Text.h"
 #include "game/bike/bicycle_code.h"
 #include "game/input/controlHub.h"
 #include "game/session/MyCanvasMannager.h"
-#include "game/state/MyStaticMannager.h"
 #include "game/state/GameSettings.h"
+#include "game/state/MyStaticMannager.h"
 #include "game/state/PrefKeys.h"
 
 namespace PlayerPrefs = fw::PlayerPrefs;

@@ -48,7 +48,8 @@ int Get(Setting s) {
     if (s == Setting::Quality) return static_cast<int>(quality::Stored());
     if (s == Setting::RenderScale && !fw::PlayerPrefs::HasKey(i.key)) return LevelScale();
     // A phone buzzes on a crash unless the player turns it off; a desktop (no motor) only when asked to.
-    if (s == Setting::Vibration && !fw::PlayerPrefs::HasKey(i.key)) return fw::OnScreenControls::Visible() ? 1 : 0;
+    if (s == Setting::Vibration && !fw::PlayerPrefs::HasKey(i.key))
+        return fw::OnScreenControls::Visible() ? 1 : 0;
     if (!fw::PlayerPrefs::HasKey(i.key)) return i.def;
     return std::clamp(fw::PlayerPrefs::GetInt(i.key), i.min, i.max);
 }

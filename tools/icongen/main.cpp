@@ -116,8 +116,7 @@ int main(int argc, char** argv) {
     }
     const int x = std::atoi(argv[2]), y = std::atoi(argv[3]), side = std::atoi(argv[4]);
     const fw::Texture& t = *load.texture;
-    if (side < largest || x < 0 || y < 0 || x + side > t.width() ||
-        y + side > t.height()) {
+    if (side < largest || x < 0 || y < 0 || x + side > t.width() || y + side > t.height()) {
         std::fprintf(stderr,
                      "icongen: the square %d,%d side %d must lie inside the %dx%d picture and be at least %d "
                      "pixels\n",

@@ -107,7 +107,8 @@ TEST_F(TouchCardTest, EveryStickDoesWhatTheCardSays) {
         // A finger lands on the stick's centre and pushes it up and to the right for a while.
         const fw::Vector2 c = Centre(r);
         Pointer(fw::PointerPhase::Down, c);
-        for (int f = 0; f < 30; ++f) Pointer(fw::PointerPhase::Drag, {c.x + r.width * 0.3f, c.y + r.height * 0.4f});
+        for (int f = 0; f < 30; ++f)
+            Pointer(fw::PointerPhase::Drag, {c.x + r.width * 0.3f, c.y + r.height * 0.4f});
         const bool pedals = Says(words, "pedal"), steers = Says(words, "steer"), leans = Says(words, "lean");
         EXPECT_EQ(hub->Vertical > 0.5f, pedals) << "Vertical " << hub->Vertical;
         EXPECT_EQ(hub->Horizontal > 0.3f, steers) << "Horizontal " << hub->Horizontal;
