@@ -72,7 +72,7 @@ SettingsUi BuildSettingsPages(fw::World& w, fw::GameObject& panel, fw::Transform
         {Setting::Steering, -220, -320},      {Setting::Quality, -220, -385},
         {Setting::CameraDistance, 220, -190}, {Setting::CameraHeight, 220, -255},
         {Setting::RenderScale, 220, -320},    {Setting::FullScreen, 220, -385},
-        {Setting::FrameRate, 220, -450},      {Setting::Vibration, -220, -450},
+        {Setting::FrameRate, 220, -450},      {Setting::Vibration, 220, -508},
     };
     for (const Row& r : rows) {
         const int n = static_cast<int>(r.setting);
