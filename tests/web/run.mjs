@@ -148,7 +148,7 @@ async function transferBytes(browser) {
   let total = 0;
   cdp.on('Network.responseReceived', (e) => files.set(e.requestId, e.response.url));
   cdp.on('Network.loadingFinished', (e) => { if (files.has(e.requestId)) total += e.encodedDataLength; });
-  await page.goto(url(['--scenario', '/tests/web/boot.scn']), {waitUntil: 'load'});
+  await page.goto(url(['--scenario', '/tests/web/shot_menu.scn']), {waitUntil: 'load'});
   await page.waitForFunction(() => window.fwExitStatus !== null, null, {timeout: runSeconds * 1000});
   await page.close();
   return {total, files: files.size};
@@ -343,7 +343,7 @@ async function checkPortrait() {
         JSON.stringify(hint.button));
   check('portrait: the game waits in the background', lines.some((l) => l.includes('Application in the background')),
         'no background line');
-  await page.screenshot({path: path.join(shots(), 'portrait.png')}).catch(() => {});
+  if (process.env.FW_WEB_SHOTS) await page.screenshot({path: path.join(shots(), 'portrait.png'), scale: 'css'});
   await page.setViewportSize({width: 915, height: 412});
   await page.waitForTimeout(1000);
   const gone = await page.evaluate(() => {
@@ -424,24 +424,28 @@ async function checkTargets() {
   }
 }
 
-// A screenshot at the scenario's "expect targets" (the end of a run takes the game's picture away).
-async function shotAt(page, args, file) {
+// A screenshot at the scenario's "expect targets" (the end of a run takes the game's picture away), in
+// device pixels or, with scale 'css', in CSS pixels.
+async function shotAt(page, args, file, scale = 'device') {
   await page.goto(url(args), {waitUntil: 'load'});
   await page.waitForFunction(() => window.fwTargets && window.fwTargets.length > 0, null,
                              {timeout: runSeconds * 1000, polling: 100});
-  await page.screenshot({path: file});
+  await page.screenshot({path: file, scale});
   await page.waitForFunction(() => window.fwExitStatus !== null, null, {timeout: runSeconds * 1000, polling: 200});
 }
 
 // The phone's and the tablet's pictures for docs/web (with FW_WEB_SHOTS).
 async function phoneShots() {
   const dir = shots();
-  for (const [name, w, h, ratio] of [['phone', 915, 412, 2.625], ['tablet', 1024, 768, 2]]) {
+  // The phone's at its full density (the heads-up display is drawn at it), the tablet's in CSS pixels.
+  for (const [name, w, h, ratio, scale] of [['phone', 915, 412, 2.625, 'device'], ['tablet', 1024, 768, 2, 'css']]) {
     const profileDir = freshProfile();
     const context = await phoneContext(profileDir, {viewport: {width: w, height: h}, deviceScaleFactor: ratio});
     const page = context.pages()[0] || await context.newPage();
-    await shotAt(page, ['--touch-controls', '--scenario', '/tests/web/shot_menu.scn'], path.join(dir, name + '-menu.png'));
-    await shotAt(page, ['--touch-controls', '--scenario', '/tests/web/shot_ride.scn'], path.join(dir, name + '-ride.png'));
+    await shotAt(page, ['--touch-controls', '--scenario', '/tests/web/shot_menu.scn'], path.join(dir, name + '-menu.png'),
+                 scale);
+    await shotAt(page, ['--touch-controls', '--scenario', '/tests/web/shot_ride.scn'], path.join(dir, name + '-ride.png'),
+                 scale);
     await context.close();
     fs.rmSync(profileDir, {recursive: true, force: true});
   }
@@ -499,7 +503,7 @@ try {
     const r = await runInPage(refused, ['--prefs', '/save/prefs.db', '--scenario', '/tests/web/save_write.scn']);
     count('storage refused: the game runs on', r);
     const notice = await refused.evaluate(() => document.getElementById('notice').textContent);
-    check('storage refused: the page says so', /cannot be saved/.test(notice), `notice was "${notice}"`);
+    check('storage refused: the page says so', /kept only until this page closes/.test(notice), `notice was "${notice}"`);
     check('storage refused: the game says so',
           r.lines.some((l) => l.includes('Progress is kept only while this page is open')), 'no error line');
     await refused.close();
