@@ -46,7 +46,8 @@ fw::GameObject& BuildTouchSticks(fw::World& w, fw::Transform& canvas) {
     controls.bgImgJoyRight = &Stick(w, root.transform(), UiRect::At({1, 0}, {-40, 30}, {240, 240}));
     controls.bgImgJoyLeft = &Stick(w, root.transform(), UiRect::At({0, 0}, {175, 12}, {150, 150}));
     // Brake, reverse, restart here and back to the start, as the touch controls' table names them.
-    const fw::Vector2 places[] = {{250, 210}, {130, 210}, {130, 300}, {250, 300}};
+    // Bottom-left corners: above the left stick (up to 162) and under the route map (from 374 down).
+    const fw::Vector2 places[] = {{250, 175}, {130, 175}, {130, 265}, {250, 265}};
     const Color colours[] = {Color::FromHex(0xD1495B), Color::FromHex(0x2E6FD8), Color::FromHex(0xD1495B),
                              Color::FromHex(0x8E5BD1)};
     const auto buttons = touch::StickButtons();
