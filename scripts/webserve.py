@@ -4,9 +4,11 @@
     scripts/webserve.py DIR PORT
 
 A file with a gzip-compressed twin (NAME.gz, made by `scripts/web.sh build`) is sent compressed to a browser
-that accepts gzip, with its own type; the page and the service worker are sent with "no-cache", so a new build
-is seen at once, and everything else may be kept by the browser's cache for an hour.
+that accepts gzip, with its own type. Everything is sent with "no-cache" and its time: the browser keeps it and
+asks each time whether it changed, and an unchanged file costs a "not modified" answer, not its bytes (the
+service worker's first fetch of the files the page has just loaded, a new build seen at once).
 """
+import email.utils
 import http.server
 import os
 import sys
@@ -20,14 +22,21 @@ TYPES = {
     '.png': 'image/png',
     '.svg': 'image/svg+xml',
 }
-ALWAYS_FRESH = {'index.html', 'sw.js', 'manifest.webmanifest'}
 
 
 class Handler(http.server.SimpleHTTPRequestHandler):
     def end_headers(self):
-        name = os.path.basename(self.path.split('?', 1)[0]) or 'index.html'
-        self.send_header('Cache-Control', 'no-cache' if name in ALWAYS_FRESH else 'max-age=3600')
+        self.send_header('Cache-Control', 'no-cache')
         super().end_headers()
+
+    def unchanged_since(self, mtime):
+        since = self.headers.get('If-Modified-Since')
+        if not since:
+            return False
+        try:
+            return int(mtime) <= email.utils.parsedate_to_datetime(since).timestamp()
+        except (TypeError, ValueError, IndexError, OverflowError):
+            return False
 
     def send_head(self):
         path = self.translate_path(self.path)
@@ -38,9 +47,16 @@ class Handler(http.server.SimpleHTTPRequestHandler):
         accepts = 'gzip' in self.headers.get('Accept-Encoding', '')
         if not (accepts and os.path.isfile(gz) and os.path.isfile(path)):
             return super().send_head()
+        mtime = os.stat(path).st_mtime
+        if self.unchanged_since(mtime):
+            self.send_response(304)
+            self.send_header('Vary', 'Accept-Encoding')
+            self.end_headers()
+            return None
         f = open(gz, 'rb')
         size = os.fstat(f.fileno()).st_size
         self.send_response(200)
+        self.send_header('Last-Modified', self.date_time_string(int(mtime)))
         self.send_header('Content-Type', TYPES.get(ext, 'application/octet-stream'))
         self.send_header('Content-Encoding', 'gzip')
         self.send_header('Vary', 'Accept-Encoding')

@@ -9,9 +9,10 @@ const FILES = ['index.html', 'freewheel.js', 'freewheel.wasm', 'freewheel.data',
                'icons/icon-192.png', 'icons/icon-512.png'];
 
 self.addEventListener('install', (event) => {
-  // Straight from the server, not from the browser's own cache, so the set is the build's own.
+  // Checked with the server, so the set is the build's own; a file the page has just loaded comes from the
+  // browser's own cache after a "not modified".
   event.waitUntil(caches.open(CACHE).then((cache) =>
-    cache.addAll(FILES.map((f) => new Request(f, {cache: 'reload'})))));
+    cache.addAll(FILES.map((f) => new Request(f, {cache: 'no-cache'})))));
 });
 
 self.addEventListener('activate', (event) => {
