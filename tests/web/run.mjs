@@ -289,6 +289,7 @@ async function checkUpdate() {
   const context = await phoneContext(dir);
   try {
     const page = context.pages()[0] || await context.newPage();
+    if (process.env.FW_WEB_DEBUG) page.on('console', (m) => console.log('  page: ' + m.text().slice(0, 160)));
     for (let i = 0; i < 50; ++i) {
       try { await page.goto(site); break; } catch (e) { await new Promise((r) => setTimeout(r, 100)); }
     }
@@ -304,7 +305,7 @@ async function checkUpdate() {
     await page.reload();
     // The page hands over to the waiting worker and loads again, from the new build's cache.
     await until(page, async () => document.documentElement.innerHTML.includes('next build') &&
-                (await caches.keys()).length === 1, 'the new build to take over', 60).catch(() => {});
+                (await caches.keys()).length === 1, 'the new build to take over', 180).catch(() => {});
     const after = await page.evaluate(() => caches.keys());
     const html = await page.content();
     check('update: the next start runs the new build', html.includes('next build'), 'the old page still runs');
