@@ -31,6 +31,7 @@
 #include "engine/platform/SessionLog.h"
 #include "engine/platform/backend/Backend.h"
 #include "engine/prefs/PrefsStore.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/scenario/Scenario.h"
 #include "engine/scenario/commands/AdScenarioCommands.h"
 #include "engine/scenario/commands/UiScenarioCommands.h"
@@ -171,6 +172,7 @@ int Start(const Options& o) {
     }
     if (o.headless) {
         loop->backend = fw::MakeHeadlessBackend(o.dt, o.width, o.height);
+        fw::RenderSystem::pixelRatio = static_cast<float>(o.pixelRatio);
     } else {
         fw::BackendDesc desc;
         desc.width = o.width;

@@ -97,6 +97,13 @@ const ValueOption kValues[] = {
      [](Options& o, const std::string& name, const std::string& value) {
          return Pixels(o.height, name, value);
      }},
+    {"--pixel-ratio", "a number from 1 to 4",
+     [](Options& o, const std::string& name, const std::string& value) {
+         auto n = fw::ParseReal(value, 1, 4);
+         if (!n) return Refusal(name, "a number from 1 to 4", value);
+         o.pixelRatio = n.value;
+         return std::string();
+     }},
     {"--vsync", "0 or 1",
      [](Options& o, const std::string&, const std::string& value) {
          if (value != "0" && value != "1") return std::string("--vsync needs 0 or 1");
@@ -169,6 +176,8 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
     if (o.headless && !o.screenshot.empty())
         return fail("--screenshot needs a window; it does not work with --headless");
     if (o.passTimes && !o.bench) return fail("--pass-times needs --bench");
+    // A window has the screen's own ratio.
+    if (o.pixelRatio != 1.0 && !o.headless) return fail("--pixel-ratio needs --headless");
     return r;
 }
 
@@ -188,6 +197,7 @@ A 3D bicycle riding game.
   --screenshot-at S    when to take the screenshot, seconds into the run
   --touch-controls     show the on-screen sticks and buttons
   --width W, --height H  window size in pixels (default 1280x720)
+  --pixel-ratio R        with --headless: pixels per point, as on a high-density phone (default 1)
   --vsync 0|1          1 (default): wait for the display between frames; 0: draw as fast as possible
   --quality Q          low, medium or high: picture quality, kept in the saves (default: the saved one)
   --bench              time every frame; at the end print the frame rate (median, slowest 5 %)

@@ -21,6 +21,7 @@ struct Options {
     std::optional<double> screenshotAt;  ///< seconds into the run for the screenshot
     bool touchControls = false;          ///< show the on-screen controls
     int width = 1280, height = 720;      ///< window size, pixels
+    double pixelRatio = 1.0;             ///< headless: pixels per point the layout is measured at (1..4)
     bool vsync = true;       ///< wait for the display between frames (0: draw as fast as possible)
     std::string quality;     ///< "low", "medium" or "high"; empty = the stored choice
     bool bench = false;      ///< time every frame and print the frame-time figures at the end

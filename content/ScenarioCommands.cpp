@@ -1,5 +1,7 @@
 #include "content/ScenarioCommands.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -7,6 +9,8 @@
 #include "engine/ads/AdNetwork.h"
 #include "engine/ads/AdOverlay.h"
 #include "engine/ads/BannerView.h"
+#include "engine/platform/Browser.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/scenario/Scenario.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UiLayoutCheck.h"
@@ -68,6 +72,38 @@ void RegisterScenarioCommands() {
              std::string found;
              for (const std::string& f : faults) found += (found.empty() ? "" : "; ") + f;
              ctx.Expect(faults.empty(), "a clear layout", found);
+         }});
+    // What a finger can press: every target at least MIN points on each side (pixels over the screen's pixel
+    // ratio) and none over another. In a page the list also goes to the page, which holds its own buttons to
+    // it (tests/web/run.mjs).
+    fw::Scenario::RegisterCommand(
+        {{"expect", "targets"},
+         1,
+         1,
+         "expect targets MIN_POINTS",
+         [](fw::ScenarioContext& ctx, const std::vector<std::string>& a) {
+             char* end = nullptr;
+             const float min = std::strtof(a[0].c_str(), &end);
+             if (end == a[0].c_str() || *end != '\0' || !(min > 0)) {
+                 ctx.Fail("expect targets needs a number of points above 0, not '" + a[0] + "'");
+                 return;
+             }
+             const std::vector<fw::LayoutExtra> targets = fw::PointerTargets(ctx.world);
+             const float ratio = fw::RenderSystem::pixelRatio;
+             std::string json = "[";
+             for (const fw::LayoutExtra& t : targets) {
+                 char box[160];
+                 std::snprintf(box, sizeof box, "\"x\":%.1f,\"y\":%.1f,\"w\":%.1f,\"h\":%.1f}",
+                               t.rect.x / ratio, (fw::Canvas::ScreenSize().y - t.rect.yMax()) / ratio,
+                               t.rect.width / ratio, t.rect.height / ratio);
+                 json += (json.size() > 1 ? ",{\"name\":\"" : "{\"name\":\"") + t.name + "\"," + box;
+             }
+             fw::ReportTargetsToPage(json + "]");
+             const std::vector<std::string> faults = fw::FindTargetFaults(targets, min, ratio);
+             std::string found;
+             for (const std::string& f : faults) found += (found.empty() ? "" : "; ") + f;
+             ctx.Expect(faults.empty(), "every target at least " + a[0] + " points, none over another",
+                        found);
          }});
     RegisterMenuScenarioCommands();
 }

@@ -4,7 +4,8 @@
 #   scripts/web.sh build            builds the page into build/web/ (index.html, freewheel.js/.wasm/.data)
 #   scripts/web.sh serve [PORT]     serves build/web/ on http://127.0.0.1:PORT/ (default 8080)
 #   scripts/web.sh test [SCN...]    runs scenarios inside the page in headless Chromium (default: the page's own)
-#   scripts/web.sh bench [WxH]      frame rates of the benchmark rides inside the page (default 1280x720)
+#   scripts/web.sh bench [WxH[@R]]  frame rates of the benchmark rides inside the page (default 1280x720),
+#                                   [--touch] [--quality Q] [RIDE...]; then a first visit's download size
 #
 # Everything comes from Debian's packages: emscripten, and the source packages of every library the game links,
 # fetched once by scripts/sources.sh (FW_DEPS_CACHE, default ~/.cache/freewheel-deps) and built with emscripten
@@ -41,14 +42,32 @@ build() {
   mkdir -p build/web
   cp build/web-cmake/freewheel.js build/web-cmake/freewheel.wasm build/web-cmake/freewheel.data build/web/
   cp web/shell.html build/web/index.html
+  page_files
   echo "Built build/web/ (scripts/web.sh serve to play)"
+}
+
+# The files of an installable page beside the game: its manifest and icons, and the service worker named
+# after this build (a new build is a new worker, which fetches the new files). Each text and program file
+# gets a gzip twin, which scripts/webserve.py sends to browsers that accept it.
+page_files() {
+  mkdir -p build/web/icons
+  cp web/manifest.webmanifest build/web/
+  cp web/icons/icon-192.png web/icons/icon-512.png build/web/icons/
+  local id
+  id=$(cat build/web/index.html build/web/freewheel.js build/web/freewheel.wasm build/web/freewheel.data \
+    build/web/manifest.webmanifest | md5sum | cut -c1-12)
+  sed "s/@FW_BUILD@/$id/" web/sw.js >build/web/sw.js
+  local f
+  for f in index.html freewheel.js freewheel.wasm freewheel.data manifest.webmanifest sw.js; do
+    gzip -9 -n -k -f "build/web/$f"
+  done
 }
 
 serve() {
   local port=${1:-8080}
   [[ -f build/web/index.html ]] || build
   echo "Serving the game at http://127.0.0.1:$port/"
-  exec python3 -m http.server "$port" --bind 127.0.0.1 --directory build/web
+  exec python3 scripts/webserve.py build/web "$port"
 }
 
 web_test() {
@@ -60,7 +79,7 @@ web_test() {
   fi
   local port
   port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])')
-  python3 -m http.server "$port" --bind 127.0.0.1 --directory build/web >/dev/null 2>&1 &
+  python3 scripts/webserve.py build/web "$port" >/dev/null 2>&1 &
   server=$!
   trap 'kill $server 2>/dev/null || true' EXIT
   for _ in $(seq 50); do
@@ -68,7 +87,8 @@ web_test() {
     sleep 0.1
   done
   local status=0
-  NODE_PATH=$tools/node_modules node tests/web/run.mjs "http://127.0.0.1:$port/" "$@" || status=$?
+  FW_WEB_SERVER=$root/scripts/webserve.py NODE_PATH=$tools/node_modules node tests/web/run.mjs \
+    "http://127.0.0.1:$port/" "$@" || status=$?
   # The page's own checks also show that its packed files follow the tree.
   if ((!$#)); then added_scenario_check "http://127.0.0.1:$port/" || status=1; fi
   return $status
@@ -93,13 +113,25 @@ added_scenario_check() {
   ((ok))
 }
 
-# Frame rates of the benchmark rides inside the page (headless Chromium, software WebGL 2).
+# Frame rates of the benchmark rides inside the page (headless Chromium, software WebGL 2), then the size of
+# a first visit's download. WxH is the page in CSS pixels; @RATIO its device pixel ratio (a phone:
+# 915x412@2.625); --touch makes it a touch screen with the on-screen controls; --quality low|medium|high.
 web_bench() {
-  local size=${1:-1280x720}
-  shift || true
-  local rides=("$@")
+  local size=1280x720 ratio=1 opts=() rides=()
+  while (($#)); do
+    case $1 in
+      --touch) opts+=(--touch); shift ;;
+      --quality) opts+=(--quality "$2"); shift 2 ;;
+      *x*[0-9]) size=$1; shift ;;
+      *) rides+=("$1"); shift ;;
+    esac
+  done
+  if [[ $size == *@* ]]; then
+    ratio=${size#*@}
+    size=${size%@*}
+  fi
   ((${#rides[@]})) || rides=(bench/rides/mountain.scn bench/rides/city.scn bench/rides/stunt.scn)
-  web_test --bench "${size%x*}" "${size#*x}" "${rides[@]}"
+  web_test --bench "${size%x*}" "${size#*x}" --ratio "$ratio" "${opts[@]}" "${rides[@]}"
 }
 
 case ${1:-} in
@@ -107,5 +139,5 @@ case ${1:-} in
   serve) shift; serve "$@" ;;
   test) shift; web_test "$@" ;;
   bench) shift; web_bench "$@" ;;
-  *) echo "usage: scripts/web.sh build | serve [PORT] | test [SCENARIO...] | bench [WxH] [RIDE...]" >&2; exit 2 ;;
+  *) echo "usage: scripts/web.sh build | serve [PORT] | test [SCENARIO...] | bench [WxH[@RATIO]] [--touch] [--quality Q] [RIDE...]" >&2; exit 2 ;;
 esac

@@ -15,6 +15,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiFactory.h"
 #include "engine/platform/Lang.h"
+#include "game/input/TouchControlTable.h"
 #include "game/session/MyCanvasMannager.h"
 #include "game/session/Timer.h"
 #include "game/state/SavingNotice.h"
@@ -103,44 +104,32 @@ MyCanvasMannager& BuildGamePlayUi(fw::World& w) {
     c.MyTotalCoins = coins;
     c.MyTotalCoins->color = kAccent;
 
-    // Buttons that send the keys the session, the bicycle and the stunts read.
-    KeyButton(w, "PauseKeyBtn", h, UiRect::At({1, 1}, {-58, -52}, {76, 76}), "II", fw::KeyCode::P, kBlue);
-    struct KeyDesc {
-        const char* name;
-        std::string label;
-        fw::KeyCode key;
-        Color colour;
-    };
-    const KeyDesc side[] = {
-        {"HornKeyBtn", fw::Tr("touch.horn"), fw::KeyCode::H, kBlue},
-        {"CameraKeyBtn", fw::Tr("touch.view"), fw::KeyCode::L, kBlue},
-    };
-    // Restart and reverse are the keyboard's R and C, or the buttons beside the touch sticks.
-    for (int i = 0; i < 2; ++i)
-        KeyButton(w, side[i].name, h, UiRect::At({1, 1}, {-58, -150.0f - 88.0f * i}, {76, 76}), side[i].label,
-                  side[i].key, side[i].colour);
-    const KeyDesc stunts[] = {
-        {"HopKeyBtn", fw::Tr("touch.hop"), fw::KeyCode::Space, kGreen},
-        {"FlipKeyBtn", fw::Tr("touch.flip"), fw::KeyCode::N, kGreen},
-        {"TurnKeyBtn", "180", fw::KeyCode::M, kGreen},
-        {"ShiftKeyBtn", fw::Tr("touch.shift"), fw::KeyCode::B, kGreen},
-        {"HoldKeyBtn", fw::Tr("touch.safe"), fw::KeyCode::Slash, kGreen},
-        {"ManualKeyBtn", fw::Tr("touch.manual"), fw::KeyCode::Alpha2, kGreen},
-    };
-    for (int i = 0; i < 6; ++i)
-        KeyButton(w, stunts[i].name, h, UiRect::At({0.5f, 0}, {-275.0f + 110.0f * i, 52}, {96, 64}),
-                  stunts[i].label, stunts[i].key, stunts[i].colour);
+    // Buttons that send the keys the session, the bicycle and the stunts read, as the touch controls' table
+    // names them: pause, horn and view down the right edge, the stunts along the bottom. 80 units high: a
+    // finger's 44 points on a phone held sideways (412 points high: 0.57 points a unit).
+    const auto side = touch::SideButtons();
+    for (std::size_t i = 0; i < side.size(); ++i)
+        KeyButton(
+            w, side[i].object, h,
+            UiRect::At({1, 1}, {-58, -52.0f - (i == 0 ? 0.0f : 98.0f + 88.0f * static_cast<float>(i - 1))},
+                       {80, 80}),
+            side[i].label, side[i].key, kBlue);
+    const auto stunts = touch::StuntButtons();
+    for (std::size_t i = 0; i < stunts.size(); ++i)
+        KeyButton(w, stunts[i].object, h,
+                  UiRect::At({0.5f, 0}, {-275.0f + 110.0f * static_cast<float>(i), 56}, {96, 80}),
+                  stunts[i].label, stunts[i].key, kGreen);
 
     // ---- panels ----
-    c.PausePannel = &Panel(w, "PausePannel", root, fw::Tr("pause.title"));
+    c.PausePannel = &Panel(w, "PausePannel", root, fw::Tr("pause.title"), {620, 480});
     fw::Transform& pause = BoxOf(*c.PausePannel);
     fw::CreateButton(
-        w, "ResumeBtnFunction", pause, UiRect::At({0.5f, 0.5f}, {0, 65}, {320, 64}), fw::Tr("pause.resume"),
+        w, "ResumeBtnFunction", pause, UiRect::At({0.5f, 0.5f}, {0, 95}, {320, 80}), fw::Tr("pause.resume"),
         [&c] { c.ResumeBtnFunction(); }, kGreen);
-    fw::CreateButton(w, "RestartBtnFunction.pause", pause, UiRect::At({0.5f, 0.5f}, {0, -10}, {320, 64}),
+    fw::CreateButton(w, "RestartBtnFunction.pause", pause, UiRect::At({0.5f, 0.5f}, {0, 5}, {320, 80}),
                      fw::Tr("common.restart"), [&c] { c.RestartBtnFunction(); });
     fw::CreateButton(
-        w, "MainMenuBtnFunction.pause", pause, UiRect::At({0.5f, 0.5f}, {0, -160}, {320, 64}), fw::Tr("common.main_menu"),
+        w, "MainMenuBtnFunction.pause", pause, UiRect::At({0.5f, 0.5f}, {0, -175}, {320, 80}), fw::Tr("common.main_menu"),
         [&c] { c.MainMenuBtnFunction(); }, kRed);
 
     // The settings, over the pause panel; its Back returns to it.
@@ -148,7 +137,7 @@ MyCanvasMannager& BuildGamePlayUi(fw::World& w) {
     settingsPanel.gameObject().SetActive(false);
     fw::GameObject* settingsObject = &settingsPanel.gameObject();
     fw::CreateButton(
-        w, "SettingBtn.pause", pause, UiRect::At({0.5f, 0.5f}, {0, -85}, {320, 64}), fw::Tr("settings.title"),
+        w, "SettingBtn.pause", pause, UiRect::At({0.5f, 0.5f}, {0, -85}, {320, 80}), fw::Tr("settings.title"),
         [settingsObject] { settingsObject->SetActive(true); }, kBlue);
     auto& settingsBox =
         fw::CreateImage(w, "SettingPannelBox", settingsPanel.transform(),
@@ -191,18 +180,18 @@ MyCanvasMannager& BuildGamePlayUi(fw::World& w) {
     auto& extra = fw::CreateUiObject(w, "ExteraTimmerBtn", over, UiRect::At({0.5f, 0.5f}, {0, 0}, {620, 80}));
     c.ExteraTimmerBtn = &extra.gameObject();
     c.ExteraTimeWatchVideoBtn = &fw::CreateButton(
-        w, "ExteraTimeBtnFunction", extra.transform(), UiRect::At({0.5f, 0.5f}, {0, 0}, {440, 70}),
+        w, "ExteraTimeBtnFunction", extra.transform(), UiRect::At({0.5f, 0.5f}, {0, 0}, {440, 80}),
         fw::TrN("over.extra_time", 40), [&c] { c.ExteraTimeBtnFunction(); }, kAccent);
     auto& skip = fw::CreateUiObject(w, "SkipLevelBtn", over, UiRect::At({0.5f, 0.5f}, {0, 0}, {620, 80}));
     c.SkipLevelBtn = &skip.gameObject();
     c.SkipLevelWatchVideoBtn = &fw::CreateButton(
-        w, "SkipLevelBtnFunction", skip.transform(), UiRect::At({0.5f, 0.5f}, {0, 0}, {440, 70}),
+        w, "SkipLevelBtnFunction", skip.transform(), UiRect::At({0.5f, 0.5f}, {0, 0}, {440, 80}),
         fw::Tr("over.skip"), [&c] { c.SkipLevelBtnFunction(); }, kAccent);
     fw::CreateButton(w, "RestartBtnFunction.gameover", over,
-                     UiRect::At({0.5f, 0.5f}, {-165, -130}, {300, 70}), fw::Tr("common.restart"),
+                     UiRect::At({0.5f, 0.5f}, {-165, -130}, {300, 80}), fw::Tr("common.restart"),
                      [&c] { c.RestartBtnFunction(); });
     fw::CreateButton(
-        w, "MainMenuBtnFunction.gameover", over, UiRect::At({0.5f, 0.5f}, {165, -130}, {300, 70}),
+        w, "MainMenuBtnFunction.gameover", over, UiRect::At({0.5f, 0.5f}, {165, -130}, {300, 80}),
         fw::Tr("common.main_menu"), [&c] { c.MainMenuBtnFunction(); }, kRed);
 
     c.CompletePannel = &Panel(w, "CompletePannel", root, fw::Tr("complete.title"), {660, 480});
@@ -211,16 +200,16 @@ MyCanvasMannager& BuildGamePlayUi(fw::World& w) {
         fw::CreateUiObject(w, "DoubleYourCoinBtn", done, UiRect::At({0.5f, 0.5f}, {0, 50}, {620, 80}));
     c.DoubleYourCoinBtn = &dbl.gameObject();
     c.DoubleCoinsWatchVideoBtn = &fw::CreateButton(
-        w, "DoubleYourCoinsBtnFunction", dbl.transform(), UiRect::At({0.5f, 0.5f}, {0, 0}, {440, 70}),
+        w, "DoubleYourCoinsBtnFunction", dbl.transform(), UiRect::At({0.5f, 0.5f}, {0, 0}, {440, 80}),
         fw::Tr("complete.double"), [&c] { c.DoubleYourCoinsBtnFunction(); }, kAccent);
     fw::CreateButton(
-        w, "NextBtnFunction", done, UiRect::At({0.5f, 0.5f}, {0, -45}, {320, 70}), fw::Tr("complete.next"),
+        w, "NextBtnFunction", done, UiRect::At({0.5f, 0.5f}, {0, -45}, {320, 80}), fw::Tr("complete.next"),
         [&c] { c.NextBtnFunction(); }, kGreen);
     fw::CreateButton(w, "RestartBtnFunction.complete", done,
-                     UiRect::At({0.5f, 0.5f}, {-165, -135}, {300, 70}), fw::Tr("common.restart"),
+                     UiRect::At({0.5f, 0.5f}, {-165, -135}, {300, 80}), fw::Tr("common.restart"),
                      [&c] { c.RestartBtnFunction(); });
     fw::CreateButton(
-        w, "MainMenuBtnFunction.complete", done, UiRect::At({0.5f, 0.5f}, {165, -135}, {300, 70}),
+        w, "MainMenuBtnFunction.complete", done, UiRect::At({0.5f, 0.5f}, {165, -135}, {300, 80}),
         fw::Tr("common.main_menu"), [&c] { c.MainMenuBtnFunction(); }, kRed);
 
     c.ExteraTimePannel = &Panel(w, "ExteraTimePannel", root, fw::Tr("extra.title"), {560, 300});

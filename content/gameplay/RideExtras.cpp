@@ -13,11 +13,13 @@
 #include "engine/ui/UiFactory.h"
 #include "engine/platform/Lang.h"
 #include "game/state/KeyBindings.h"
+#include "game/input/TouchControlTable.h"
 #include "game/session/ControlsCard.h"
 #include "game/session/GhostRider.h"
 #include "game/session/MyCanvasMannager.h"
 #include "game/session/RouteMap.h"
 #include "game/session/RunRecorder.h"
+#include "game/state/KeyBindings.h"
 
 namespace content {
 namespace {
@@ -43,9 +45,10 @@ std::string KeyboardPauseKeys() {
 }
 
 // The controls of a ride, as the card of a first ride and the pause panel put them, for each input (the
-// keyboard's come from its key bindings when the ride is built): their texts' keys, in the catalogue.
-const std::vector<std::string> kCardTexts = {"", "controls.touch", "controls.gamepad"};
-const std::vector<std::string> kPauseTexts = {"", "controls.touch_pause", "controls.gamepad_pause"};
+// keyboard's come from its key bindings when the ride is built, the on-screen controls' from their own table,
+// as the controls themselves do): their texts' keys, in the catalogue.
+const std::vector<std::string> kCardTexts = {"", "", "controls.gamepad"};
+const std::vector<std::string> kPauseTexts = {"", "", "controls.gamepad_pause"};
 
 }  // namespace
 
@@ -83,6 +86,8 @@ void BuildRideExtras(fw::World& w, MyCanvasMannager& c) {
     for (const std::string& key : kPauseTexts) card.pauseTexts.push_back(key.empty() ? key : fw::Tr(key));
     card.cardTexts[ControlsCard::Keyboard] = KeyboardCard();
     card.pauseTexts[ControlsCard::Keyboard] = KeyboardPauseKeys();
+    card.cardTexts[ControlsCard::Touch] = touch::CardText();
+    card.pauseTexts[ControlsCard::Touch] = touch::PauseText();
     if (c.PausePannel)
         card.PauseKeysText = &fw::CreateText(w, "PauseKeysText", c.PausePannel->transform(),
                                              UiRect::At({0.5f, 0}, {0, 36}, {1200, 80}), "", 18,

@@ -1,10 +1,13 @@
 #include "content/gameplay/TouchSticks.h"
 
+#include <iterator>
+
 #include "engine/input/OnScreenControls.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiFactory.h"
+#include "game/input/TouchControlTable.h"
 #include "game/input/mobileControls.h"
 
 namespace content {
@@ -28,7 +31,8 @@ fw::Image& Stick(fw::World& w, fw::Transform& parent, UiRect rect) {
 
 void StickButton(fw::World& w, fw::Transform& parent, const char* name, const char* label, fw::Vector2 pos,
                  Color c) {
-    auto& b = fw::CreateImage(w, name, parent, UiRect::At({0, 0}, pos, {96, 64}), c);
+    // 80 units high: 44 points on a phone held sideways.
+    auto& b = fw::CreateImage(w, name, parent, UiRect::At({0, 0}, pos, {96, 80}), c);
     auto& t = fw::CreateText(w, "Text", b.transform(), UiRect::Stretch(), label, 22);
     t.raycastTarget = false;
 }
@@ -41,10 +45,14 @@ fw::GameObject& BuildTouchSticks(fw::World& w, fw::Transform& canvas) {
     // The right stick must stay on the right half, the left one below 170 units from the bottom.
     controls.bgImgJoyRight = &Stick(w, root.transform(), UiRect::At({1, 0}, {-40, 30}, {240, 240}));
     controls.bgImgJoyLeft = &Stick(w, root.transform(), UiRect::At({0, 0}, {175, 12}, {150, 150}));
-    StickButton(w, root.transform(), "Button_X", "Brake", {250, 215}, Color::FromHex(0xD1495B));
-    StickButton(w, root.transform(), "Button_rev", "Rev", {130, 215}, Color::FromHex(0x2E6FD8));
-    StickButton(w, root.transform(), "Button_R", "Reset", {130, 290}, Color::FromHex(0xD1495B));
-    StickButton(w, root.transform(), "Button_Rf", "Start", {250, 290}, Color::FromHex(0x8E5BD1));
+    // Brake, reverse, restart here and back to the start, as the touch controls' table names them.
+    // Bottom-left corners: above the left stick (up to 162) and under the route map (from 374 down).
+    const fw::Vector2 places[] = {{250, 175}, {130, 175}, {130, 265}, {250, 265}};
+    const Color colours[] = {Color::FromHex(0xD1495B), Color::FromHex(0x2E6FD8), Color::FromHex(0xD1495B),
+                             Color::FromHex(0x8E5BD1)};
+    const auto buttons = touch::StickButtons();
+    for (std::size_t i = 0; i < buttons.size() && i < std::size(places); ++i)
+        StickButton(w, root.transform(), buttons[i].object, buttons[i].label, places[i], colours[i]);
 
     const bool touch = fw::OnScreenControls::Visible();
     // The keyboard and game controllers ride on with the sticks shown: keyboardControls merges both.

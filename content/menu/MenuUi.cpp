@@ -252,11 +252,11 @@ void Settings(Kit& k, fw::Transform& canvas, const MenuLinks& links) {
     const float y = kSettingsFreeTop - 40.0f;
     k.Label("MusicLabel", page, At({0.5f, 1}, {-325, y}, {200, 44}), fw::Tr("settings.sound"), 24, Color::white(),
             fw::TextAnchor::MiddleLeft);
-    auto& disc = fw::CreateImage(k.w, "MusicDisc", page, At({0.5f, 1}, {-105, y}, {76, 76}), kBlue,
+    auto& disc = fw::CreateImage(k.w, "MusicDisc", page, At({0.5f, 1}, {-105, y}, {52, 52}), kBlue,
                                  fw::DiscTexture(128));
     disc.raycastTarget = false;
     fw::Button& music = k.Button(
-        "MusicBtnFunction", page, At({0.5f, 1}, {-105, y}, {76, 76}), "", [m] { m->MusicBtnFunction(); },
+        "MusicBtnFunction", page, At({0.5f, 1}, {-105, y}, {52, 52}), "", [m] { m->MusicBtnFunction(); },
         Color::white());
     m->MusicBtn = &music;
     m->MusicOnImage = MenuIconTexture(MenuIcon::MusicOn);

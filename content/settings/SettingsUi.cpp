@@ -75,6 +75,7 @@ SettingsUi BuildSettingsPages(fw::World& w, fw::GameObject& panel, fw::Transform
         {Setting::CameraHeight, 220, -242},   {Setting::RenderScale, 220, -294},
         {Setting::FullScreen, 220, -346},     {Setting::FrameRate, 220, -398},
         {Setting::GhostRiders, 220, -450},    {Setting::Language, 220, -502},
+        {Setting::Vibration, -220, -450},
     };
     for (const Row& r : rows) {
         const int n = static_cast<int>(r.setting);

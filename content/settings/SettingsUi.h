@@ -23,7 +23,7 @@ inline constexpr fw::Vector2 kSettingsBoxSize{900, 620};
 inline constexpr fw::Vector2 kSettingsBoxCentre{-170, -25};
 /// The general page's room left for the caller, below the settings rows: from this height (from the box's
 /// top, negative) down to the box's bottom.
-inline constexpr float kSettingsFreeTop = -458.0f;
+inline constexpr float kSettingsFreeTop = -462.0f;
 
 /// Makes one of the panel's buttons (the caller's look and click sound).
 using SettingsButtonMaker = std::function<fw::Button&(

@@ -4,9 +4,20 @@
 #include <emscripten.h>
 
 #include <cstdlib>
+
+#include "engine/platform/Lifecycle.h"
 #endif
 
+#include <algorithm>
+
 namespace fw {
+namespace {
+int vibrations = 0;
+}  // namespace
+
+int VibrationsAsked() {
+    return vibrations;
+}
 
 #ifdef __EMSCRIPTEN__
 // The JavaScript inside EM_ASM is not C++: the formatter would break its operators.
@@ -43,6 +54,28 @@ void ReportExitToPage(int status) {
     }, status);
 }
 
+void KeepScreenOn(bool on) {
+    static int asked = -1;
+    if (asked == (on ? 1 : 0)) return;
+    asked = on ? 1 : 0;
+    EM_ASM({
+        if (typeof fwKeepScreenOn === 'function') fwKeepScreenOn($0);
+    }, asked);
+}
+
+void ReportTargetsToPage(const std::string& json) {
+    EM_ASM({
+        if (typeof fwGameTargets === 'function') fwGameTargets(UTF8ToString($0));
+    }, json.c_str());
+}
+
+void Vibrate(int milliseconds) {
+    ++vibrations;
+    EM_ASM({
+        if (typeof fwVibrate === 'function') fwVibrate($0);
+    }, std::clamp(milliseconds, 1, 1000));
+}
+
 // clang-format on
 #else
 
@@ -50,7 +83,20 @@ bool InBrowser() { return false; }
 void CommitDataDir() {}
 std::string BrowserStorageProblem() { return {}; }
 void ReportExitToPage(int) {}
+void KeepScreenOn(bool) {}
+void ReportTargetsToPage(const std::string&) {}
+void Vibrate(int) {
+    ++vibrations;
+}
 
 #endif
 
 }  // namespace fw
+
+#ifdef __EMSCRIPTEN__
+// The page covers the game while the phone is held upright (web/shell.html): the game hears it as the
+// background, so a ride pauses and the sound stops until the phone is turned back.
+extern "C" EMSCRIPTEN_KEEPALIVE void fw_page_covered(int covered) {
+    fw::SetInBackground(covered != 0);
+}
+#endif

@@ -14,7 +14,18 @@ void CommitDataDir();
 /// Empty when the page could keep the data folder across visits; else why not (storage refused, private
 /// window): the game then keeps its progress in memory only.
 std::string BrowserStorageProblem();
-/// Tells the page that the run ended with `status` (the scenario tests wait for it). Desktop: nothing.
+/// Tells the page that the run ended with `status` (the scenario tests wait for it); the page then says that
+/// the game was left and offers to play again. Desktop: nothing.
 void ReportExitToPage(int status);
+/// Asks the page to keep the screen on (the Screen Wake Lock, while the page is in front) or lets it dim
+/// again; only a change reaches the page. Desktop: nothing (the sleep timeout alone decides there).
+void KeepScreenOn(bool on);
+/// Hands the page the game's pointer targets as a JSON list of {name, x, y, w, h} in CSS pixels from the
+/// top left, for the page's own layout check (window.fwTargets). Desktop: nothing.
+void ReportTargetsToPage(const std::string& json);
+/// A short vibration of `milliseconds` (1..1000) where the device has a motor. Desktop: nothing.
+void Vibrate(int milliseconds);
+/// How many vibrations were asked for since the program started (kept on the desktop too, for tests).
+int VibrationsAsked();
 
 }  // namespace fw

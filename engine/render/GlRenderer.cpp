@@ -301,8 +301,10 @@ public:
         const bool shadowsOn = shadows && shadowValid_;
         Mark(RenderPass::Shadow);
 
-        // The 3D scene at a fraction of the window's size, scaled up before the 2D layer goes on top.
-        const float scale = std::clamp(q.renderScale, 0.5f, 1.0f);
+        // The 3D scene at a fraction of the window's size, scaled up before the 2D layer goes on top. On a
+        // high-density screen it is drawn at no more than maxScenePixelRatio pixels per point first.
+        const float density = std::clamp(q.maxScenePixelRatio, 1.0f, 4.0f) / std::max(1.0f, list.pixelRatio);
+        const float scale = std::clamp(q.renderScale, 0.5f, 1.0f) * std::min(1.0f, density);
         int sceneW = width, sceneH = height;
         bool offscreen = false;
         if (list.hasCamera && scale < 0.999f && scaleUsable_) {

@@ -16,6 +16,7 @@ namespace fw {
 
 Vector2 RenderSystem::screenSize{1280, 720};
 RenderQuality RenderSystem::quality{};
+float RenderSystem::pixelRatio = 1.0f;
 
 namespace {
 
@@ -422,6 +423,7 @@ void RenderSystem::Submit() {
     f.Reset();
     f.settings = settings;
     f.quality = quality;
+    f.pixelRatio = pixelRatio;
     Camera* cam = ActiveCamera();
     if (cam) TakeCamera(*cam);
     if (Light* sun = Sun()) TakeSun(*sun);

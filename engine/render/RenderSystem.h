@@ -62,6 +62,10 @@ struct RenderQuality {
     /// The 3D scene is drawn at this fraction of the window's size and scaled up (0.5..1); the 2D layer is
     /// always drawn at full size.
     float renderScale = 1.0f;
+    /// Before renderScale, the 3D scene is drawn at most this many pixels per point (a page's CSS pixel,
+    /// 1..4): a high-density screen (a phone at 2.6) draws a scene no larger than a screen of this ratio of
+    /// the same size would, while the 2D layer keeps the full density.
+    float maxScenePixelRatio = 1.0f;
     /// Texels on each side of the sun's shadow map (256..4096).
     int shadowMapSize = 2048;
     /// Multiplies the sun's shadow distance (0.25..1).
@@ -131,6 +135,8 @@ struct RenderList {
     /// The picture quality this list was built for (the far clip and shadow distance above already include
     /// its scales).
     RenderQuality quality;
+    /// Drawable pixels per point at submission (RenderSystem::pixelRatio).
+    float pixelRatio = 1.0f;
     /// Opaque batches, nearest first, then alphaBlend batches in submission order.
     std::vector<DrawBatch> batches;
     /// The 2D layer, drawn last.
@@ -176,6 +182,9 @@ public:
 
     /// Drawable size in pixels the cameras' aspect is taken from (the back end keeps it current).
     static Vector2 screenSize;
+    /// Drawable pixels per point of the window (per CSS pixel in a page): above 1 on a high-density screen
+    /// (the back end keeps it current).
+    static float pixelRatio;
     /// The picture quality of every frame from the next one on (the game's quality setting).
     static RenderQuality quality;
     /// Static renderers are merged per material and per square of this many metres of the ground, so the

@@ -8,6 +8,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/PointerEventData.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
 
@@ -57,7 +58,57 @@ std::string Px(float v) {
     return buf;
 }
 
+// True when the object or one above it answers a finger.
+bool Answers(const GameObject& g) {
+    for (const Transform* t = &g.transform(); t; t = t->parent())
+        for (const auto& c : t->gameObject().components())
+            if (dynamic_cast<const IPointerDownHandler*>(c.get()) ||
+                dynamic_cast<const IPointerClickHandler*>(c.get()) ||
+                dynamic_cast<const IDragHandler*>(c.get()))
+                return true;
+    return false;
+}
+
 }  // namespace
+
+std::vector<LayoutExtra> PointerTargets(const World& world) {
+    std::vector<LayoutExtra> out;
+    std::vector<const GameObject*> owners;
+    const auto* ui = const_cast<World&>(world).FindSystem<UiSystem>();
+    if (!ui) return out;
+    const Vector2 screen = Canvas::ScreenSize();
+    ui->ForEachGraphic([&](const UiGraphicVisit& v) {
+        if (!v.graphic->raycastTarget || !v.blocksRaycasts || v.groupAlpha < 0.05f) return;
+        const Rect2D r = v.frame.screenRect();
+        if (r.width <= 0 || r.height <= 0 || (r.width >= screen.x - 1 && r.height >= screen.y - 1)) return;
+        if (!Answers(*v.object)) return;
+        for (const GameObject* o : owners)
+            if (v.object->transform().IsChildOf(o->transform())) return;
+        const GameObject* top = ui->Raycast({r.x + r.width * 0.5f, r.y + r.height * 0.5f}).object;
+        if (!top || !Related(top, v.object)) return;
+        owners.push_back(v.object);
+        out.push_back({v.object->name, r});
+    });
+    return out;
+}
+
+std::vector<std::string> FindTargetFaults(const std::vector<LayoutExtra>& targets, float minPoints,
+                                          float pixelRatio) {
+    std::vector<std::string> faults;
+    const float k = pixelRatio > 0 ? 1.0f / pixelRatio : 1.0f;
+    for (const LayoutExtra& t : targets)
+        if (t.rect.width * k < minPoints - kSlack || t.rect.height * k < minPoints - kSlack)
+            faults.push_back(t.name + " is " + Px(t.rect.width * k) + " x " + Px(t.rect.height * k) +
+                             " points, under " + Px(minPoints));
+    for (std::size_t i = 0; i < targets.size(); ++i)
+        for (std::size_t j = i + 1; j < targets.size(); ++j) {
+            float dx = 0, dy = 0;
+            if (Overlap(targets[i].rect, targets[j].rect, dx, dy))
+                faults.push_back(targets[i].name + " overlaps " + targets[j].name + " by " + Px(dx) + " x " +
+                                 Px(dy) + " px");
+        }
+    return faults;
+}
 
 std::vector<std::string> FindLayoutFaults(const World& world, const std::vector<LayoutExtra>& extras) {
     std::vector<std::string> faults;

@@ -29,6 +29,16 @@ struct LayoutExtra {
     Rect2D rect;
 };
 
+/// What a finger can press now: every graphic that takes the pointer, has a pointer handler on itself or
+/// above it, is not a full-screen background, is the top one at its centre, and does not lie inside another
+/// such target (a button's label). Pixels, y from the bottom.
+std::vector<LayoutExtra> PointerTargets(const World& world);
+
+/// The faults of the pointer targets for a finger: each smaller than `minPoints` x `minPoints` points (pixels
+/// divided by `pixelRatio`), and each two that overlap. One line each; empty when every target is fine.
+std::vector<std::string> FindTargetFaults(const std::vector<LayoutExtra>& targets, float minPoints,
+                                          float pixelRatio);
+
 /// Every fault of the world's UI as it stands, one line each ("DistanceText runs off the screen", "TimeText
 /// overlaps DistanceText by 40 x 20 px"); empty when the layout is clear.
 std::vector<std::string> FindLayoutFaults(const World& world, const std::vector<LayoutExtra>& extras = {});

@@ -7,6 +7,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/RectTransformUtility.h"
+#include "game/input/TouchControlTable.h"
 #include "game/input/controlHub.h"
 
 namespace {
@@ -43,6 +44,18 @@ bool LocalPoint(fw::Image* background, const fw::PointerEventData& e, fw::Vector
     return rect.width != 0.0f && rect.height != 0.0f;
 }
 
+// A stick's deflection into the hub fields of its role in the touch controls' table.
+void Drive(controlHub* hub, bool right, const fw::Vector3& v) {
+    if (!hub) return;
+    if (touch::StickAt(right).role == touch::StickRole::PedalSteer) {
+        hub->Vertical = v.z;
+        hub->Horizontal = v.x;
+    } else {
+        hub->VerticalMassShift = v.z;
+        hub->HorizontalMassShift = v.x;
+    }
+}
+
 }  // namespace
 
 void mobileControls::Start() {
@@ -60,10 +73,7 @@ void mobileControls::OnDrag(fw::PointerEventData& e) {
 
     if (LocalPoint(bgImgJoyRight, e, p, rect) && e.position.x > half) {
         inputVector = Deflect(p, rect, joystickImg);
-        if (outsideControls) {
-            outsideControls->Vertical = inputVector.z;
-            outsideControls->Horizontal = inputVector.x;
-        }
+        Drive(outsideControls, true, inputVector);
     }
 
     fw::Vector2 q;
@@ -74,10 +84,7 @@ void mobileControls::OnDrag(fw::PointerEventData& e) {
     const float band = 170.0f * (canvas ? canvas->scaleFactor() : 1.0f);
     if (e.position.x < half && e.position.y < band) {
         inputVectorLeft = Deflect(q, rect, joystickImgLeft);
-        if (outsideControls) {
-            outsideControls->VerticalMassShift = inputVectorLeft.z;
-            outsideControls->HorizontalMassShift = inputVectorLeft.x;
-        }
+        Drive(outsideControls, false, inputVectorLeft);
     }
 }
 
@@ -113,10 +120,13 @@ void mobileControls::OnPointerUp(fw::PointerEventData&) {
 
 mobileControls::Held mobileControls::held() const {
     Held h;
-    h.Vertical = inputVector.z;
-    h.Horizontal = inputVector.x;
-    h.VerticalMassShift = inputVectorLeft.z;
-    h.HorizontalMassShift = inputVectorLeft.x;
+    const bool rightPedals = touch::StickAt(true).role == touch::StickRole::PedalSteer;
+    const fw::Vector3& pedal = rightPedals ? inputVector : inputVectorLeft;
+    const fw::Vector3& lean = rightPedals ? inputVectorLeft : inputVector;
+    h.Vertical = pedal.z;
+    h.Horizontal = pedal.x;
+    h.VerticalMassShift = lean.z;
+    h.HorizontalMassShift = lean.x;
     h.rearBrakeOn = brakeHeld_;
     h.restartBike = restartHeld_;
     h.fullRestartBike = fullRestartHeld_;

@@ -1,8 +1,9 @@
 #pragma once
-// The on-screen joystick source of the control hub: two virtual sticks drawn as UI images (the right one
-// pedals and steers, the left one shifts the rider's weight) and four on-screen buttons (rear brake, restart,
-// full restart, reverse). It writes the hub only when pointer events arrive: a stick held still keeps its
-// last values until any finger goes up, which centres both sticks and clears the whole hub.
+// The on-screen joystick source of the control hub: two virtual sticks drawn as UI images (what each drives
+// is the touch controls' table's: the right one pedals and steers, the left one shifts the rider's weight)
+// and four on-screen buttons (rear brake, restart, full restart, reverse). It writes the hub only when
+// pointer events arrive: a stick held still keeps its last values until any finger goes up, which centres
+// both sticks and clears the whole hub.
 //
 // The component sits on a UI object above the sticks and buttons; the event system hands it the pointer
 // events of that object and of everything below it.

@@ -10,12 +10,14 @@
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/platform/Browser.h"
 #include "engine/prefs/PrefsStore.h"
 #include "engine/ui/Text.h"
 #include "engine/platform/Lang.h"
 #include "game/bike/bicycle_code.h"
 #include "game/input/controlHub.h"
 #include "game/session/MyCanvasMannager.h"
+#include "game/state/GameSettings.h"
 #include "game/state/MyStaticMannager.h"
 #include "game/state/PrefKeys.h"
 #include "game/state/StoredValues.h"
@@ -258,6 +260,8 @@ void biker_logic::RiderRestart() {
 
 void biker_logic::createRagDoll() {
     if (ragdollLaunched) return;
+    // A short buzz where the device has a motor (the Vibration setting).
+    if (settings::VibrateOnCrash()) fw::Vibrate(120);
     fw::World& world = gameObject().world();
 
     if (MyCanvasMannager* c = MyCanvasMannager::Instance) {

@@ -13,6 +13,7 @@
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/platform/Browser.h"
 #include "engine/prefs/PrefsStore.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Button.h"
@@ -266,6 +267,7 @@ void MyCanvasMannager::Start() {
 }
 
 void MyCanvasMannager::OnDestroy() {
+    fw::KeepScreenOn(false);
     // Continuations must never reach a controller whose scene is gone.
     if (Instance == this) Instance = nullptr;
     MyAdmobAds_Manager::ClearContinuations(this);
@@ -331,6 +333,8 @@ void MyCanvasMannager::Update() {
         std::string text = std::to_string(kmh);
         if (MySpeed->text != text) MySpeed->text = std::move(text);
     }
+    // The screen stays on while the heads-up display is up (riding); paused, over or in the menu it may dim.
+    fw::KeepScreenOn(GamePlayPannel && GamePlayPannel->activeInHierarchy());
 }
 
 void MyCanvasMannager::CameraChangeBtnFunction() {

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/audio/AudioSystem.h"
+#include "engine/input/OnScreenControls.h"
 #include "engine/platform/Screen.h"
 #include "engine/prefs/PrefsStore.h"
 #include "engine/render/RenderSystem.h"
@@ -32,6 +33,7 @@ const std::array<SettingInfo, kSettingCount> kInfo = {{
     {"SpeedometerOff", "Speedometer", 0, 1, 1, 1, true, "SpeedometerToggle"},
     {"GhostRiderOff", "Ghost rider", 0, 1, 1, 1, true, "GhostRiderToggle"},
     {"Language", "Language", 0, 10, 1, 0},
+    {"Vibration", "Vibration", 0, 1, 1, 0},
 }};
 
 // The render scale of the stored quality level, in per cent.
@@ -53,6 +55,9 @@ int Get(Setting s) {
     const SettingInfo& i = Info(s);
     if (s == Setting::Quality) return static_cast<int>(quality::Stored());
     if (s == Setting::RenderScale && !fw::PlayerPrefs::HasKey(i.key)) return LevelScale();
+    // A phone buzzes on a crash unless the player turns it off; a desktop (no motor) only when asked to.
+    if (s == Setting::Vibration && !fw::PlayerPrefs::HasKey(i.key))
+        return fw::OnScreenControls::Visible() ? 1 : 0;
     if (!fw::PlayerPrefs::HasKey(i.key)) return i.def;
     if (i.storedAsOff) return stored::Read(i.key) != 0 ? 0 : 1;
     return stored::ReadIn(i.key, {i.min, i.max, stored::Beyond::Clamp});
@@ -157,6 +162,9 @@ float CameraHeightFactor() {
 }
 float SteeringFactor() {
     return Percent(Setting::Steering);
+}
+bool VibrateOnCrash() {
+    return Get(Setting::Vibration) != 0;
 }
 
 }  // namespace settings

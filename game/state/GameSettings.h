@@ -23,6 +23,7 @@ enum class Setting {
     Speedometer,     ///< 0 hidden, 1 the ride's speed shown in km/h (kept as "SpeedometerOff", 1 hides it)
     GhostRiders,     ///< 0 off, 1 the ghost of the best run rides (kept as "GhostRiderOff", 1 switches off)
     Language,        ///< 0 the system's language, 1.. a shipped one (fw::lang::Languages() order, 1 English)
+    Vibration,       ///< 0 off, 1 a short buzz on a crash (unset: on with the on-screen controls, else off)
     Count
 };
 inline constexpr int kSettingCount = static_cast<int>(Setting::Count);
@@ -68,5 +69,7 @@ std::string ValueText(Setting s, int value);
 float CameraDistanceFactor();
 float CameraHeightFactor();
 float SteeringFactor();
+/// A crash buzzes the device (the Vibration setting).
+bool VibrateOnCrash();
 
 }  // namespace settings

@@ -6,8 +6,11 @@
 //
 // A SCENARIO is a path inside the repository (tests/scenarios/boot.scn); the page has tests/ packed in.
 // Without scenarios it runs the page's own checks: boot to a finished ride, a save that survives a reload,
-// the message for a browser without WebGL 2 and the in-memory store when storage is refused, a missing scenario
-// ending at once, and the log's lines reaching the console by level.
+// the message for a browser without WebGL 2 and the in-memory store when storage is refused; then the page
+// as a phone's game (only these with --phone): storage really refused, the portrait hint, sound on the first
+// tap, EXIT, every touch target at phone and tablet sizes, installability, an offline ride with the screen
+// kept on, and an update to a new build; a missing scenario ending at once, and the log's lines reaching the
+// console by level.
 // Set FW_WEB_SHOTS=DIR to keep screenshots of the menu and a ride with on-screen controls at 2340x1080.
 import {execFileSync} from 'node:child_process';
 import fs from 'node:fs';
@@ -19,12 +22,19 @@ const require = createRequire(import.meta.url);
 const {chromium} = require('playwright-core');
 
 const base = process.argv[2];
-// --bench W H: frame rates of each named scenario's ride at W x H pixels instead of test results.
+// --bench W H [--ratio R] [--touch] [--quality Q]: frame rates of each named scenario's ride on a page of
+// W x H CSS pixels at device pixel ratio R (a phone: 915 412 --ratio 2.625 --touch) instead of test results.
 let named = process.argv.slice(3);
 let bench = null;
 if (named[0] === '--bench') {
-  bench = {width: Number(named[1]), height: Number(named[2])};
+  bench = {width: Number(named[1]), height: Number(named[2]), ratio: 1, touch: false, quality: ''};
   named = named.slice(3);
+  for (;;) {
+    if (named[0] === '--ratio') { bench.ratio = Number(named[1]); named = named.slice(2); }
+    else if (named[0] === '--touch') { bench.touch = true; named = named.slice(1); }
+    else if (named[0] === '--quality') { bench.quality = named[1]; named = named.slice(2); }
+    else break;
+  }
 }
 if (!base) {
   console.error('usage: node tests/web/run.mjs URL [SCENARIO...]');
@@ -136,13 +146,17 @@ const launch = (dir, extra = []) => chromium.launchPersistentContext(dir, {
 });
 
 // Every animation frame's time, from the page's own clock: the game draws one frame per animation frame.
-async function benchInPage(page, scenario) {
+async function benchInPage(page, scenario, extra = []) {
   await page.addInitScript(() => {
     window.fwFrameStamps = [];
     const raf = window.requestAnimationFrame.bind(window);
     window.requestAnimationFrame = (cb) => raf((t) => { window.fwFrameStamps.push(performance.now()); cb(t); });
   });
-  const r = await runInPage(page, ['--dt', String(1 / 60), '--scenario', '/' + scenario]);
+  const r = await runInPage(page, ['--dt', String(1 / 60)].concat(extra, ['--scenario', '/' + scenario]));
+  const drawn = await page.evaluate(() => {
+    const c = document.getElementById('canvas');
+    return c.width + 'x' + c.height;
+  });
   const stamps = await page.evaluate(() => window.fwFrameStamps);
   // The first two seconds (loading the map, the first frames) are not counted.
   const start = stamps[0] + 2000;
@@ -151,31 +165,357 @@ async function benchInPage(page, scenario) {
     if (stamps[i - 1] >= start) times.push(stamps[i] - stamps[i - 1]);
   times.sort((a, b) => a - b);
   const at = (q) => times[Math.min(times.length - 1, Math.floor(q * times.length))];
-  return {status: r.status, frames: times.length, median: at(0.5), slow: at(0.95)};
+  return {status: r.status, frames: times.length, median: at(0.5), slow: at(0.95), drawn};
+}
+
+// What a first visit downloads, as the network counts it (compressed where the server compresses): the page
+// and every file it fetches, with the browser's cache off.
+async function transferBytes(browser) {
+  const page = await browser.newPage();
+  const cdp = await page.context().newCDPSession(page);
+  await cdp.send('Network.enable');
+  await cdp.send('Network.setCacheDisabled', {cacheDisabled: true});
+  const files = new Map();
+  let total = 0;
+  cdp.on('Network.responseReceived', (e) => files.set(e.requestId, e.response.url));
+  cdp.on('Network.loadingFinished', (e) => { if (files.has(e.requestId)) total += e.encodedDataLength; });
+  await page.goto(url(['--scenario', '/tests/web/shot_menu.scn']), {waitUntil: 'load'});
+  await page.waitForFunction(() => window.fwExitStatus !== null, null, {timeout: runSeconds * 1000});
+  await page.close();
+  return {total, files: files.size};
+}
+
+// The benchmark: each ride's frame rates on a page of the asked size, ratio and input, then what the page
+// costs to download.
+async function runBench() {
+  const b = await chromium.launch({executablePath: findChromium(), headless: true,
+    args: browserArgs.concat(['--disable-frame-rate-limit', '--disable-gpu-vsync'])});
+  const size = `${bench.width}x${bench.height}` + (bench.ratio !== 1 ? ` @${bench.ratio}` : '') +
+               (bench.touch ? ' touch' : '');
+  const extra = (bench.quality ? ['--quality', bench.quality] : []).concat(bench.touch ? ['--touch-controls'] : []);
+  console.log(`| ride | page | drawn | quality | frames | median fps | 5th percentile fps |`);
+  console.log(`|---|---|---|---|---|---|---|`);
+  for (const s of named) {
+    const page = await b.newPage({viewport: {width: bench.width, height: bench.height},
+                                  deviceScaleFactor: bench.ratio, hasTouch: bench.touch, isMobile: bench.touch});
+    const r = await benchInPage(page, s, extra);
+    const fps = (ms) => (1000 / ms).toFixed(1);
+    console.log(`| ${path.basename(s, '.scn')} | ${size} | ${r.drawn} | ${bench.quality || 'default'} | ` +
+                `${r.frames} | ${fps(r.median)} | ${fps(r.slow)} |${r.status ? ' (run failed)' : ''}`);
+    await page.close();
+  }
+  const t = await transferBytes(b);
+  console.log(`\nTransfer of a first visit: ${(t.total / 1e6).toFixed(2)} MB in ${t.files} files`);
+  await b.close();
+}
+
+
+// ---- The page as a phone's game: installable, offline, touch first ----
+
+// A fresh browser profile for one check; `prefs` goes into its preferences (content settings).
+function freshProfile(prefs) {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'freewheel-web-phone-'));
+  if (prefs) {
+    fs.mkdirSync(path.join(dir, 'Default'), {recursive: true});
+    fs.writeFileSync(path.join(dir, 'Default', 'Preferences'), JSON.stringify(prefs));
+  }
+  return dir;
+}
+
+async function phoneContext(dir, options = {}, args = browserArgs) {
+  return chromium.launchPersistentContext(dir, Object.assign({
+    executablePath: findChromium(), headless: true, args,
+    viewport: {width: 915, height: 412}, deviceScaleFactor: 2.625, hasTouch: true, isMobile: true,
+  }, options));
+}
+
+// Polls an asynchronous check inside the page until it gives true (waitForFunction takes a promise for true).
+async function until(page, test, what, seconds = 120) {
+  for (const end = Date.now() + seconds * 1000; Date.now() < end; await page.waitForTimeout(500))
+    if (await page.evaluate(test).catch(() => false)) return;
+  throw new Error('timed out waiting for ' + what);
+}
+
+// The service worker has taken the page over and kept every file.
+async function offlineReady(page) {
+  await until(page, async () => {
+    if (!navigator.serviceWorker || !navigator.serviceWorker.controller) return false;
+    const names = await caches.keys();
+    if (names.length !== 1) return false;
+    const kept = await (await caches.open(names[0])).keys();
+    return kept.length >= 7;
+  }, 'the offline copy');
+}
+
+// Storage really refused: the profile blocks every site's data, so IndexedDB itself says no.
+async function checkStorageRefused() {
+  const dir = freshProfile({profile: {default_content_setting_values: {cookies: 2}}});
+  const context = await phoneContext(dir);
+  const page = context.pages()[0] || await context.newPage();
+  const denied = await page.goto(base).then(() => page.evaluate(() => new Promise((done) => {
+    const q = indexedDB.open('probe', 1);
+    q.onsuccess = () => done('');
+    q.onerror = () => done(String(q.error));
+  })));
+  check('storage really refused: IndexedDB says no', denied !== '', 'IndexedDB opened');
+  const r = await runInPage(page, ['--prefs', '/save/prefs.db', '--scenario', '/tests/web/save_write.scn']);
+  count('storage really refused: the game runs on', r);
+  const notice = await page.evaluate(() => document.getElementById('notice').textContent);
+  check('storage really refused: the player is told what it means',
+        /kept only until this page closes/.test(notice) && !/TypeError|undefined/.test(notice),
+        `notice was "${notice}"`);
+  await context.close();
+  fs.rmSync(dir, {recursive: true, force: true});
+}
+
+// Installable (no errors from Chromium), then with the network off the page reloads from its own copy and
+// a ride goes; the screen is kept on while riding and let go in the pause panel.
+async function checkInstallableOffline() {
+  const dir = freshProfile();
+  const context = await phoneContext(dir);
+  const page = context.pages()[0] || await context.newPage();
+  const cdp = await context.newCDPSession(page);
+  await cdp.send('Browser.grantPermissions', {origin: new URL(base).origin, permissions: ['wakeLockScreen']})
+    .catch((e) => console.log('  (wake lock permission: ' + e.message + ')'));
+  count('first visit', await runInPage(page, ['--scenario', '/tests/web/shot_menu.scn']));
+  await offlineReady(page);
+  const {installabilityErrors} = await cdp.send('Page.getInstallabilityErrors');
+  check('installable: no installability errors', installabilityErrors.length === 0,
+        JSON.stringify(installabilityErrors));
+  const manifest = await page.evaluate(async () => (await fetch('manifest.webmanifest')).json());
+  const sizes = manifest.icons.map((i) => i.sizes).join(' ');
+  check('installable: icons of 192 and 512 pixels, full screen, landscape',
+        /192x192/.test(sizes) && /512x512/.test(sizes) && manifest.display === 'fullscreen' &&
+        manifest.orientation === 'landscape', JSON.stringify(manifest));
+
+  await context.setOffline(true);
+  // The screen lock, sampled every 100 ms while the ride and its pause run.
+  await page.addInitScript(() => {
+    window.fwLockSamples = [];
+    setInterval(() => {
+      if (typeof fwScreenKeptOn === 'function') window.fwLockSamples.push(fwScreenKeptOn() ? 1 : 0);
+    }, 100);
+  });
+  const r = await runInPage(page, ['--touch-controls', '--scenario', '/tests/web/ride.scn']);
+  count('offline: the page reloads from its own copy and rides', r);
+  const samples = await page.evaluate(() => window.fwLockSamples);
+  const held = samples.indexOf(1), letGo = samples.lastIndexOf(1);
+  check('wake lock: held while riding', held >= 0, 'never held');
+  check('wake lock: let go in the pause panel and after', held >= 0 && letGo < samples.length - 5 &&
+        samples[samples.length - 1] === 0, samples.join(''));
+  await context.close();
+  fs.rmSync(dir, {recursive: true, force: true});
+}
+
+// A new build served: the next start takes it (after one visit that fetches it) and the old cache goes.
+async function checkUpdate() {
+  const served = fs.mkdtempSync(path.join(os.tmpdir(), 'freewheel-web-served-'));
+  fs.cpSync(process.env.FW_WEB_DIR || 'build/web', served, {recursive: true});
+  const {spawn} = await import('node:child_process');
+  const port = 20000 + Math.floor(Math.random() * 20000);
+  const server = spawn('python3', [process.env.FW_WEB_SERVER || 'scripts/webserve.py', served, String(port)],
+                       {stdio: 'ignore'});
+  const site = `http://127.0.0.1:${port}/`;
+  const dir = freshProfile();
+  const context = await phoneContext(dir);
+  try {
+    const page = context.pages()[0] || await context.newPage();
+    if (process.env.FW_WEB_DEBUG) page.on('console', (m) => console.log('  page: ' + m.text().slice(0, 160)));
+    for (let i = 0; i < 50; ++i) {
+      try { await page.goto(site); break; } catch (e) { await new Promise((r) => setTimeout(r, 100)); }
+    }
+    await offlineReady(page);
+    const before = await page.evaluate(() => caches.keys());
+    // The new build: another worker and another page.
+    const sw = path.join(served, 'sw.js'), index = path.join(served, 'index.html');
+    fs.writeFileSync(sw, fs.readFileSync(sw, 'utf8').replace(/const BUILD = '[^']*'/, "const BUILD = 'next'"));
+    fs.writeFileSync(index, fs.readFileSync(index, 'utf8').replace('<title>', '<!-- next build --><title>'));
+    for (const f of ['sw.js.gz', 'index.html.gz']) fs.rmSync(path.join(served, f), {force: true});
+    await page.reload();
+    await until(page, async () => !!(await navigator.serviceWorker.getRegistration()).waiting, 'the new build');
+    await page.reload();
+    // The page hands over to the waiting worker and loads again, from the new build's cache.
+    await until(page, async () => document.documentElement.innerHTML.includes('next build') &&
+                (await caches.keys()).length === 1, 'the new build to take over', 180).catch(() => {});
+    const after = await page.evaluate(() => caches.keys());
+    const html = await page.content();
+    check('update: the next start runs the new build', html.includes('next build'), 'the old page still runs');
+    check('update: the old cache is removed', after.length === 1 && after[0] === 'freewheel-next' &&
+          before.length === 1 && before[0] !== after[0], `before ${before}, after ${after}`);
+  } finally {
+    await context.close();
+    server.kill();
+    fs.rmSync(dir, {recursive: true, force: true});
+    fs.rmSync(served, {recursive: true, force: true});
+  }
+}
+
+// Held upright: the hint covers the game (which hears it as the background) with a button a finger can
+// press; turned back, the game is there again.
+async function checkPortrait() {
+  const dir = freshProfile();
+  const context = await phoneContext(dir, {viewport: {width: 412, height: 915}});
+  const page = context.pages()[0] || await context.newPage();
+  const lines = [];
+  page.on('console', (m) => lines.push(m.text()));
+  await page.goto(url(['--touch-controls', '--scenario', '/tests/web/menu_wait.scn']));
+  await page.waitForFunction(() => typeof Module !== 'undefined' && Module.calledRun, null, {timeout: 60000});
+  await page.waitForTimeout(1500);
+  const hint = await page.evaluate(() => {
+    const t = document.getElementById('turn');
+    if (!t) return {shown: false, words: '', covers: false, button: [0, 0]};
+    const b = document.getElementById('turnFullScreen').getBoundingClientRect();
+    const r = t.getBoundingClientRect();
+    return {shown: getComputedStyle(t).display !== 'none', words: t.innerText, covers: r.width >= 412 &&
+            r.height >= 915, button: [b.width, b.height]};
+  });
+  check('portrait: the page asks to turn the phone', hint.shown && /Turn your phone sideways/.test(hint.words) &&
+        hint.covers, JSON.stringify(hint));
+  check('portrait: its button is at least 44 x 44 CSS px', hint.button[0] >= 44 && hint.button[1] >= 44,
+        JSON.stringify(hint.button));
+  check('portrait: the game waits in the background', lines.some((l) => l.includes('Application in the background')),
+        'no background line');
+  if (process.env.FW_WEB_SHOTS) await page.screenshot({path: path.join(shots(), 'portrait.png'), scale: 'css'});
+  await page.setViewportSize({width: 915, height: 412});
+  await page.waitForTimeout(1000);
+  const gone = await page.evaluate(() => {
+    const t = document.getElementById('turn');
+    return !!t && getComputedStyle(t).display === 'none';
+  });
+  check('portrait: turned sideways, the game is back', gone &&
+        lines.some((l) => l.includes('Application in the foreground')), 'hint still shown or no foreground line');
+  await context.close();
+  fs.rmSync(dir, {recursive: true, force: true});
+}
+
+// The sound starts with a tap. Headless Chromium lets audio start without one, so the check suspends SDL's
+// audio context first, as a phone's browser holds it until the player touches the page.
+async function checkAudio() {
+  const dir = freshProfile();
+  const context = await phoneContext(dir);
+  const page = context.pages()[0] || await context.newPage();
+  await page.goto(url(['--touch-controls', '--scenario', '/tests/web/menu_wait.scn']));
+  await page.waitForFunction(() => typeof Module !== 'undefined' && Module.SDL2 && Module.SDL2.audioContext,
+                             null, {timeout: 60000});
+  const before = await page.evaluate(() => Module.SDL2.audioContext.suspend().then(() => Module.SDL2.audioContext.state));
+  await page.touchscreen.tap(450, 200);
+  await page.waitForTimeout(500);
+  const after = await page.evaluate(() => Module.SDL2.audioContext.state);
+  check('sound: held until a tap, then plays', before === 'suspended' && after === 'running',
+        `before the tap ${before}, after ${after}`);
+  await context.close();
+  fs.rmSync(dir, {recursive: true, force: true});
+}
+
+// EXIT in the page: no frozen picture but a page that says the game was left, and Play again starts it.
+async function checkExit() {
+  const dir = freshProfile();
+  const context = await phoneContext(dir);
+  const page = context.pages()[0] || await context.newPage();
+  count('EXIT: the game ends', await runInPage(page, ['--scenario', '/tests/web/exit.scn']));
+  const ended = await page.evaluate(() => {
+    const b = document.getElementById('playAgain');
+    const r = b ? b.getBoundingClientRect() : {width: 0, height: 0};
+    return {text: document.getElementById('message').innerText, button: [r.width, r.height],
+            canvas: getComputedStyle(document.getElementById('canvas')).visibility};
+  });
+  check('EXIT: the page says the game was left', /You have left Freewheel/.test(ended.text) &&
+        ended.canvas === 'hidden', JSON.stringify(ended));
+  check('EXIT: Play again is at least 44 x 44 CSS px', ended.button[0] >= 44 && ended.button[1] >= 44,
+        JSON.stringify(ended.button));
+  await Promise.all([page.waitForNavigation(), page.click('#playAgain')]);
+  await page.waitForFunction(() => window.fwExitStatus !== null, null, {timeout: runSeconds * 1000, polling: 200});
+  check('EXIT: Play again starts the game again', await page.evaluate(() => window.fwExitStatus === 0), 'no run');
+  await context.close();
+  fs.rmSync(dir, {recursive: true, force: true});
+}
+
+// Every target a finger presses, the game's and the page's, at least 44 x 44 CSS px and none over another,
+// at a phone held sideways and a tablet; a phone held upright is the hint's (checkPortrait).
+async function checkTargets() {
+  for (const [w, h, ratio] of [[915, 412, 2.625], [1024, 768, 2]]) {
+    const dir = freshProfile();
+    const context = await phoneContext(dir, {viewport: {width: w, height: h}, deviceScaleFactor: ratio});
+    const page = context.pages()[0] || await context.newPage();
+    count(`targets at ${w}x${h}`, await runInPage(page, ['--touch-controls', '--scenario', '/tests/web/targets.scn']));
+    const snaps = await page.evaluate(() => window.fwTargets);
+    const faults = [];
+    for (const s of snaps) {
+      const all = s.game.concat(s.page);
+      for (const t of all)
+        if (t.w < 44 - 0.5 || t.h < 44 - 0.5) faults.push(`${t.name} ${t.w.toFixed(0)}x${t.h.toFixed(0)}`);
+      for (const p of s.page)
+        for (const g of s.game)
+          if (Math.min(p.x + p.w, g.x + g.w) - Math.max(p.x, g.x) > 0.5 &&
+              Math.min(p.y + p.h, g.y + g.h) - Math.max(p.y, g.y) > 0.5) faults.push(`${p.name} over ${g.name}`);
+    }
+    check(`targets at ${w}x${h}: ${snaps.length} screens, every target at least 44 x 44 CSS px, none covered`,
+          snaps.length >= 10 && faults.length === 0, faults.slice(0, 10).join('; ') || `${snaps.length} screens`);
+    await context.close();
+    fs.rmSync(dir, {recursive: true, force: true});
+  }
+}
+
+// A screenshot at the scenario's "expect targets" (the end of a run takes the game's picture away), in
+// device pixels or, with scale 'css', in CSS pixels.
+async function shotAt(page, args, file, scale = 'device') {
+  await page.goto(url(args), {waitUntil: 'load'});
+  await page.waitForFunction(() => window.fwTargets && window.fwTargets.length > 0, null,
+                             {timeout: runSeconds * 1000, polling: 100});
+  await page.screenshot({path: file, scale});
+  await page.waitForFunction(() => window.fwExitStatus !== null, null, {timeout: runSeconds * 1000, polling: 200});
+}
+
+// The phone's and the tablet's pictures for docs/web (with FW_WEB_SHOTS).
+async function phoneShots() {
+  const dir = shots();
+  // The phone's at its full density (the heads-up display is drawn at it), the tablet's in CSS pixels.
+  for (const [name, w, h, ratio, scale] of [['phone', 915, 412, 2.625, 'device'], ['tablet', 1024, 768, 2, 'css']]) {
+    const profileDir = freshProfile();
+    const context = await phoneContext(profileDir, {viewport: {width: w, height: h}, deviceScaleFactor: ratio});
+    const page = context.pages()[0] || await context.newPage();
+    await shotAt(page, ['--touch-controls', '--scenario', '/tests/web/shot_menu.scn'], path.join(dir, name + '-menu.png'),
+                 scale);
+    await shotAt(page, ['--touch-controls', '--scenario', '/tests/web/shot_ride.scn'], path.join(dir, name + '-ride.png'),
+                 scale);
+    await context.close();
+    fs.rmSync(profileDir, {recursive: true, force: true});
+  }
+}
+
+function shots() {
+  const dir = process.env.FW_WEB_SHOTS || fs.mkdtempSync(path.join(os.tmpdir(), 'freewheel-web-shots-'));
+  fs.mkdirSync(dir, {recursive: true});
+  return dir;
+}
+
+// FW_WEB_ONLY=update,exit runs only the named ones.
+async function phoneChecks() {
+  const checks = {storage: checkStorageRefused, portrait: checkPortrait, sound: checkAudio, exit: checkExit,
+                  targets: checkTargets, offline: checkInstallableOffline, update: checkUpdate};
+  const only = (process.env.FW_WEB_ONLY || '').split(',').filter((n) => n);
+  for (const [name, run] of Object.entries(checks))
+    if (!only.length || only.includes(name)) await run();
+  if (process.env.FW_WEB_SHOTS && (!only.length || only.includes('shots'))) await phoneShots();
 }
 
 try {
   if (bench) {
-    const b = await chromium.launch({executablePath: findChromium(), headless: true,
-      args: browserArgs.concat(['--disable-frame-rate-limit', '--disable-gpu-vsync'])});
-    console.log(`| ride | size | frames | median fps | 5th percentile fps |`);
-    console.log(`|---|---|---|---|---|`);
-    for (const s of named) {
-      const page = await b.newPage({viewport: {width: bench.width, height: bench.height}});
-      const r = await benchInPage(page, s);
-      const fps = (ms) => (1000 / ms).toFixed(1);
-      console.log(`| ${path.basename(s, '.scn')} | ${bench.width}x${bench.height} | ${r.frames} | ` +
-                  `${fps(r.median)} | ${fps(r.slow)} |${r.status ? ' (run failed)' : ''}`);
-      await page.close();
-    }
-    await b.close();
+    await runBench();
     process.exit(0);
   }
-  let context = await launch(profile);
-  let page = context.pages()[0] || await context.newPage();
-  if (named.length) {
+  let context = null;
+  let page = null;
+  if (named.length === 1 && named[0] === '--phone') {
+    // Only the checks of the page as a phone's game.
+    await phoneChecks();
+  } else if (named.length) {
+    context = await launch(profile);
+    page = context.pages()[0] || await context.newPage();
     for (const s of named) count(s, await runInPage(page, ['--scenario', '/' + s]));
   } else {
+    context = await launch(profile);
+    page = context.pages()[0] || await context.newPage();
     const boot = await runInPage(page, ['--scenario', '/tests/web/ride_to_completion.scn']);
     count('boot to a finished ride', boot);
     checkLogLevels(boot);
@@ -198,7 +538,7 @@ try {
     const r = await runInPage(refused, ['--prefs', '/save/prefs.db', '--scenario', '/tests/web/save_write.scn']);
     count('storage refused: the game runs on', r);
     const notice = await refused.evaluate(() => document.getElementById('notice').textContent);
-    check('storage refused: the page says so', /cannot be saved/.test(notice), `notice was "${notice}"`);
+    check('storage refused: the page says so', /kept only until this page closes/.test(notice), `notice was "${notice}"`);
     check('storage refused: the game says so',
           r.lines.some((l) => l.includes('Progress is kept only while this page is open')), 'no error line');
     const refusal = r.messages.filter((m) => m.text.includes('Progress is kept only while this page is open'));
@@ -219,10 +559,8 @@ try {
       fs.mkdirSync(dir, {recursive: true});
       const shotPage = await context.newPage();
       await shotPage.setViewportSize({width: 2340, height: 1080});
-      await runInPage(shotPage, ['--touch-controls', '--scenario', '/tests/web/shot_menu.scn']);
-      await shotPage.screenshot({path: path.join(dir, 'menu.png')});
-      await runInPage(shotPage, ['--touch-controls', '--scenario', '/tests/web/shot_ride.scn']);
-      await shotPage.screenshot({path: path.join(dir, 'ride.png')});
+      await shotAt(shotPage, ['--touch-controls', '--scenario', '/tests/web/shot_menu.scn'], path.join(dir, 'menu.png'));
+      await shotAt(shotPage, ['--touch-controls', '--scenario', '/tests/web/shot_ride.scn'], path.join(dir, 'ride.png'));
       await shotPage.close();
     }
     await context.close();
@@ -237,8 +575,11 @@ try {
       return m.style.display === 'block' ? m.textContent : '';
     });
     check('no WebGL 2: the page says so', /needs WebGL 2/.test(shown), `message was "${shown}"`);
+    await context.close();
+    context = null;
+    await phoneChecks();
   }
-  await context.close();
+  if (context) await context.close();
 } finally {
   fs.rmSync(profile, {recursive: true, force: true});
 }

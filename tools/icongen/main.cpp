@@ -2,7 +2,9 @@
 // frame, rounds its corners and writes it at every size a desktop asks for, as
 // OUTDIR/<N>x<N>/apps/NAME.png. The committed icons in packaging/icons were made with
 //   icongen docs/riders/riding.png 345 170 540 packaging/icons/hicolor org.freewheel.freewheel
-// (docs/riders/riding.png is a frame of the "RiderSideView" scene).
+// (docs/riders/riding.png is a frame of the "RiderSideView" scene). Given sizes after NAME, it writes only
+// those, as OUTDIR/NAME-<N>.png: the browser page's icons in web/icons were made with
+//   icongen docs/riders/riding.png 345 170 540 web/icons icon 192 512
 
 #include <algorithm>
 #include <cmath>
@@ -91,10 +93,22 @@ bool Write(const Picture& p, const std::string& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 7) {
-        std::fprintf(stderr, "usage: icongen PICTURE.png X Y SIDE OUTDIR NAME\n");
+    if (argc < 7) {
+        std::fprintf(stderr, "usage: icongen PICTURE.png X Y SIDE OUTDIR NAME [SIZE...]\n");
         return 2;
     }
+    std::vector<int> sizes(std::begin(kSizes), std::end(kSizes));
+    const bool flat = argc > 7;
+    if (flat) sizes.clear();
+    for (int i = 7; i < argc; ++i) {
+        const int n = std::atoi(argv[i]);
+        if (n < 16 || n > 1024) {
+            std::fprintf(stderr, "icongen: a size must be 16 to 1024 pixels, not '%s'\n", argv[i]);
+            return 2;
+        }
+        sizes.push_back(n);
+    }
+    const int largest = *std::max_element(sizes.begin(), sizes.end());
     fw::TextureLoad load = fw::Texture::LoadFile(argv[1]);
     if (!load.ok()) {
         std::fprintf(stderr, "icongen: %s\n", load.error.c_str());
@@ -102,20 +116,20 @@ int main(int argc, char** argv) {
     }
     const int x = std::atoi(argv[2]), y = std::atoi(argv[3]), side = std::atoi(argv[4]);
     const fw::Texture& t = *load.texture;
-    if (side < kSizes[std::size(kSizes) - 1] || x < 0 || y < 0 || x + side > t.width() ||
-        y + side > t.height()) {
+    if (side < largest || x < 0 || y < 0 || x + side > t.width() || y + side > t.height()) {
         std::fprintf(stderr,
                      "icongen: the square %d,%d side %d must lie inside the %dx%d picture and be at least %d "
                      "pixels\n",
-                     x, y, side, t.width(), t.height(), kSizes[std::size(kSizes) - 1]);
+                     x, y, side, t.width(), t.height(), largest);
         return 1;
     }
     const Picture square = Cut(t, x, y, side);
-    for (int size : kSizes) {
+    for (int size : sizes) {
+        const std::string n = std::to_string(size);
         const std::filesystem::path dir =
-            std::filesystem::path(argv[5]) / (std::to_string(size) + "x" + std::to_string(size)) / "apps";
+            flat ? std::filesystem::path(argv[5]) : std::filesystem::path(argv[5]) / (n + "x" + n) / "apps";
         std::filesystem::create_directories(dir);
-        const std::string out = (dir / (std::string(argv[6]) + ".png")).string();
+        const std::string out = (dir / (std::string(argv[6]) + (flat ? "-" + n : "") + ".png")).string();
         if (!Write(Scale(square, size), out)) return 1;
         std::printf("%s\n", out.c_str());
     }

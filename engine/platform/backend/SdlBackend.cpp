@@ -527,6 +527,10 @@ private:
         SDL_GL_GetDrawableSize(window_, &width_, &height_);
         SDL_GetWindowSize(window_, &windowW_, &windowH_);
         RenderSystem::screenSize = ScreenSize();
+        // A high-density screen (a phone, a page at a device pixel ratio above 1) has more drawable pixels
+        // than window points.
+        RenderSystem::pixelRatio =
+            windowW_ > 0 ? std::max(1.0f, static_cast<float>(width_) / static_cast<float>(windowW_)) : 1.0f;
     }
 
     // Window coordinates (y down, maybe scaled on high-density screens) to drawable pixels with y from the

@@ -106,3 +106,35 @@ TEST_F(UiLayoutCheckTest, AButtonUnderAnOverlayIsLeftOut) {
     Press("BuyColour", 10, 10, 60, 30, &lock.transform());
     EXPECT_TRUE(Faults().empty()) << Faults().front();
 }
+
+// What a finger presses: buttons and the graphics under a pointer handler, not a button's own label, not a
+// plate without a handler, not a full-screen background, not what an overlay covers.
+TEST_F(UiLayoutCheckTest, PointerTargetsAreWhatAFingerCanPress) {
+    Press("Background", 0, 0, 1280, 720);  // full screen, under the rest
+    auto& ok = Press("Ok", 100, 100, 300, 100);
+    Box("OkLabel", 10, 10, 100, 40, &ok.transform());  // takes the pointer, but inside its button
+    Box("Plate", 600, 400, 300, 200);                   // no handler
+    Press("Under", 900, 100, 100, 100);
+    Box("Cover", 880, 80, 150, 150);  // over "Under"
+    Frame();
+    std::vector<std::string> names;
+    for (const fw::LayoutExtra& t : fw::PointerTargets(world)) names.push_back(t.name);
+    EXPECT_EQ(names, std::vector<std::string>{"Ok"});
+}
+
+// Each target at least the size in points (pixels over the ratio), and no two overlapping.
+TEST_F(UiLayoutCheckTest, TargetFaultsAreSizeInPointsAndOverlap) {
+    struct Case {
+        const char* what;
+        std::vector<fw::LayoutExtra> targets;
+        float ratio;
+        std::vector<std::string> faults;
+    } cases[] = {
+        {"large enough at ratio 1", {{"A", {0, 0, 44, 44}}}, 1, {}},
+        {"the same pixels at ratio 2", {{"A", {0, 0, 44, 44}}}, 2, {"A is 22 x 22 points, under 44"}},
+        {"too low, wide enough", {{"A", {0, 0, 200, 100}}}, 2.625f, {"A is 76 x 38 points, under 44"}},
+        {"two overlapping", {{"A", {0, 0, 100, 100}}, {"B", {90, 0, 100, 100}}}, 1, {"A overlaps B by 10 x 100 px"}},
+        {"touching edges", {{"A", {0, 0, 100, 100}}, {"B", {100, 0, 100, 100}}}, 1, {}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(fw::FindTargetFaults(c.targets, 44, c.ratio), c.faults) << c.what;
+}

@@ -111,6 +111,8 @@ TEST_F(SettingsTest, EverySettingIsStoredShownAndInForceAtOnce) {
          [] { return static_cast<float>(settings::Get(Setting::Speedometer)); }, 0.0f},
         {Setting::GhostRiders, "GhostRiderOff", 3, 1, "Off",
          [] { return static_cast<float>(settings::Get(Setting::GhostRiders)); }, 0.0f},
+        {Setting::Vibration, "Vibration", 1, 1, "On", [] { return settings::VibrateOnCrash() ? 1.0f : 0.0f; },
+         1.0f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);

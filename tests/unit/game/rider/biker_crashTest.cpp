@@ -11,6 +11,8 @@
 #include "content/riders/RiderSeat.h"
 #include "engine/anim/Ragdoll.h"
 #include "engine/input/Input.h"
+#include "engine/input/OnScreenControls.h"
+#include "engine/platform/Browser.h"
 #include "game/session/Timer.h"
 
 namespace {
@@ -297,3 +299,28 @@ TEST(BikerRagdoll, AThrownRiderLeavesInItsPoseWithTheBicyclesMotionAndComesToRes
 }
 
 }  // namespace
+
+// A crash buzzes once where the Vibration setting is on: by default with the on-screen controls (a phone),
+// not on the desktop; the player's choice wins either way.
+TEST_F(BikerCrash, ACrashBuzzesOnceWhenTheVibrationSettingIsOn) {
+    struct Case {
+        bool touch;
+        int stored;  // -1: never set
+        int buzzes;
+    };
+    // Unset cases first: once written, a key stays in the store.
+    const Case cases[] = {{false, -1, 0}, {true, -1, 1}, {true, 0, 0}, {false, 1, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "touch " << c.touch << ", stored " << c.stored);
+        fw::OnScreenControls::SetForceVisible(c.touch);
+        if (c.stored >= 0) PlayerPrefs::SetInt("Vibration", c.stored);
+        Build();
+        Speed(12.0f);
+        Frames(2);
+        const int before = fw::VibrationsAsked();
+        code->crashed = true;
+        Frames(3);
+        EXPECT_EQ(fw::VibrationsAsked() - before, c.buzzes);
+        fw::OnScreenControls::SetForceVisible(false);
+    }
+}
