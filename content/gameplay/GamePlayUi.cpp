@@ -98,7 +98,7 @@ MyCanvasMannager& BuildGamePlayUi(fw::World& w) {
     // The coins and, under them, the speedometer, left of the pause, horn and view buttons and clear of the
     // controls card of a first ride in the middle.
     c.MySpeedImage =
-        &Badge(w, "MySpeedImage", h, {1, 1}, {-144, -140}, "SPEED  km/h", c.MySpeed, "MySpeed", 170);
+        &Badge(w, "MySpeedImage", h, {1, 1}, {-144, -140}, fw::Tr("hud.speed"), c.MySpeed, "MySpeed", 170);
     fw::Text* coins = nullptr;
     Badge(w, "MyCoinsImage", h, {1, 1}, {-144, -52}, fw::Tr("hud.coins"), coins, "MyTotalCoins", 170);
     c.MyTotalCoins = coins;
@@ -165,13 +165,13 @@ MyCanvasMannager& BuildGamePlayUi(fw::World& w) {
     auto& helpBox = fw::CreateImage(w, "ControlsHelpPannelBox", help.transform(),
                                     UiRect::At({0.5f, 0.5f}, kSettingsBoxCentre, kSettingsBoxSize), kPanelColour);
     fw::CreateText(w, "ControlsHelpPannelTitle", helpBox.transform(),
-                   UiRect{{0.5f, 1}, {0.5f, 1}, {0.5f, 0.5f}, {0, -48}, {300, 60}}, "Controls", 42, kAccent);
+                   UiRect{{0.5f, 1}, {0.5f, 1}, {0.5f, 0.5f}, {0, -48}, {300, 60}}, fw::Tr("settings.controls"), 42, kAccent);
     fw::CreateText(w, "ControlsHelpText", helpBox.transform(),
                    UiRect::At({0.5f, 0.5f}, {0, -30}, {kSettingsBoxSize.x - 60, kSettingsBoxSize.y - 170}), "",
                    24, Color::white());
     fw::Button& helpBack = fw::CreateButton(
         w, "ControlsBackBtn", helpBox.transform(), UiRect{{0, 1}, {0, 1}, {0.5f, 0.5f}, {95, -48}, {150, 60}},
-        "Back", [helpObject] { helpObject->SetActive(false); }, kRed);
+        fw::Tr("common.back"), [helpObject] { helpObject->SetActive(false); }, kRed);
 
     // 660 wide: the large banner at the top right (300 units from the edge) stays clear of the box.
     c.GameOverPannel = &Panel(w, "GameOverPannel", root, fw::Tr("over.title"), {660, 480});

@@ -3,6 +3,9 @@
 // They are stored as plain integers in the preference store, so each value below is fixed.
 
 #include <cstdint>
+#include <string>
+
+#include "engine/platform/Lang.h"
 
 /// What runs when an interstitial advertisement closes, fails or cannot be shown ("InterstialAdType").
 enum class InterstitialCode : int32_t {
@@ -30,26 +33,26 @@ enum class RewardCode : int32_t {
 inline constexpr int kRewardCodes = 5;
 
 /// The curtain's line before an interstitial advertisement: where the game goes once it is over.
-inline const char* CurtainLine(InterstitialCode code) {
+inline std::string CurtainLine(InterstitialCode code) {
     switch (code) {
-        case InterstitialCode::ExitPanel: return "A short advertisement, then you can leave the game.";
-        case InterstitialCode::BicycleStore: return "A short advertisement, then the garage opens.";
-        case InterstitialCode::Ride: return "A short advertisement, then the ride begins.";
-        case InterstitialCode::Pause: return "A short advertisement, then the ride is paused.";
-        case InterstitialCode::MainMenuFromPause: return "A short advertisement, then the main menu.";
-        case InterstitialCode::GameOver: return "A short advertisement, then the run's result.";
-        case InterstitialCode::Complete: return "A short advertisement, then the level's result.";
+        case InterstitialCode::ExitPanel: return fw::Tr("curtain.leave_line");
+        case InterstitialCode::BicycleStore: return fw::Tr("curtain.garage_line");
+        case InterstitialCode::Ride: return fw::Tr("curtain.ride_begins_line");
+        case InterstitialCode::Pause: return fw::Tr("curtain.pause_line");
+        case InterstitialCode::MainMenuFromPause: return fw::Tr("curtain.menu_line");
+        case InterstitialCode::GameOver: return fw::Tr("curtain.run_result_line");
+        case InterstitialCode::Complete: return fw::Tr("curtain.level_result_line");
     }
-    return "A short advertisement, then the game goes on.";
+    return fw::Tr("curtain.game_line");
 }
 /// The curtain's line before a rewarded advertisement: what watching it to the end brings.
-inline const char* CurtainLine(RewardCode code) {
+inline std::string CurtainLine(RewardCode code) {
     switch (code) {
-        case RewardCode::FreeCoins: return "Watch to the end for 500 coins.";
-        case RewardCode::SkipLevel: return "Watch to the end, then the next level.";
-        case RewardCode::ExtraTime: return "Watch to the end, then 40 more seconds of riding.";
-        case RewardCode::DoubleCoins: return "Watch to the end to double your coins.";
-        case RewardCode::CoinsThenRide: return "Watch to the end for 500 coins, then the ride begins.";
+        case RewardCode::FreeCoins: return fw::TrN("curtain.reward_coins", 500);
+        case RewardCode::SkipLevel: return fw::Tr("curtain.reward_skip");
+        case RewardCode::ExtraTime: return fw::TrN("curtain.reward_time", 40);
+        case RewardCode::DoubleCoins: return fw::Tr("curtain.reward_double");
+        case RewardCode::CoinsThenRide: return fw::TrN("curtain.reward_coins_ride", 500);
     }
-    return "Watch to the end for your reward.";
+    return fw::Tr("curtain.reward_any");
 }

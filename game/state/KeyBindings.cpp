@@ -200,7 +200,7 @@ std::string ActionLabel(int index) {
 }
 
 std::string KeyLabel(KeyCode key) {
-    if (key == KeyCode::None) return "None";
+    if (key == KeyCode::None) return fw::Tr("keyname.none");
     const int c = static_cast<int>(key);
     if (c >= '0' && c <= '9') return std::string(1, static_cast<char>(c));
     if (c >= 'a' && c <= 'z') return std::string(1, static_cast<char>(c - 'a' + 'A'));

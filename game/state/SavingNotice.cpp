@@ -1,11 +1,16 @@
 #include "game/state/SavingNotice.h"
 
 #include "engine/core/Time.h"
+#include "engine/platform/Lang.h"
 #include "engine/prefs/PrefsStore.h"
 #include "engine/ui/Text.h"
 
 std::string SavingNotice::CannotSaveText(const std::string& problem) {
-    return problem.empty() ? std::string() : "Progress cannot be saved: " + problem;
+    if (problem.empty()) return {};
+    // The store tells why in English words; a reason the catalogues know is read in the player's language.
+    const std::optional<std::string> key = fw::lang::KeyOf(problem, "en");
+    const bool known = key && key->rfind("saving.reason.", 0) == 0;
+    return fw::Tr("saving.cannot", known ? fw::Tr(*key) : problem);
 }
 
 void SavingNotice::Start() {
@@ -28,7 +33,7 @@ void SavingNotice::Update() {
     }
     std::string text = CannotSaveText(store.savingProblem());
     if (text.empty() && savedAgainLeft_ > 0) {
-        text = kSavedAgain;
+        text = fw::Tr("saving.again");
         savedAgainLeft_ -= fw::Time::unscaledDeltaTime;
     }
     if (noticeText->text != text) noticeText->text = std::move(text);

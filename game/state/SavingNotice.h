@@ -22,7 +22,6 @@ public:
 
     /// What the notice says for a store whose saving fails for `problem` (empty: saving works).
     static std::string CannotSaveText(const std::string& problem);
-    static constexpr const char* kSavedAgain = "Progress is saved again";
 
 private:
     int recoveries_ = 0;

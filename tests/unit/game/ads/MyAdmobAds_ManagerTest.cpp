@@ -8,6 +8,7 @@
 #include "AdRunFixture.h"
 #include "engine/ads/AdNetwork.h"
 #include "engine/ads/FullScreenAd.h"
+#include "engine/platform/Lang.h"
 #include "engine/platform/Screen.h"
 
 namespace {
@@ -446,6 +447,34 @@ TEST_F(ManagerTest, DoublingAHugeBalanceStopsAtTheMaximum) {
     Frames(1);
     Seconds(2.4f);
     EXPECT_EQ(Pref(keys::TotalCoins), std::numeric_limits<int32_t>::max());
+}
+
+// The curtain's line for every code comes from the catalogue: English as it always read, and German for a
+// player who reads German (no line left in English, none missing from the catalogue).
+TEST(CurtainLineTest, EveryLineIsInTheLanguageInForce) {
+    const std::size_t from = fw::Log::LineCount();
+    const char* const interstitial[] = {
+        "A short advertisement, then you can leave the game.", "A short advertisement, then the garage opens.",
+        "A short advertisement, then the ride begins.",        "A short advertisement, then the ride is paused.",
+        "A short advertisement, then the main menu.",          "A short advertisement, then the run's result.",
+        "A short advertisement, then the level's result.",     "A short advertisement, then the game goes on."};
+    const char* const reward[] = {"Watch to the end for 500 coins.",
+                                  "Watch to the end, then the next level.",
+                                  "Watch to the end, then 40 more seconds of riding.",
+                                  "Watch to the end to double your coins.",
+                                  "Watch to the end for 500 coins, then the ride begins.",
+                                  "Watch to the end for your reward."};
+    // One code past the last stands for a stored value no code has: the general line.
+    for (int i = 0; i <= kInterstitialCodes; ++i)
+        EXPECT_EQ(CurtainLine(static_cast<InterstitialCode>(i)), interstitial[i]) << i;
+    for (int i = 0; i <= kRewardCodes; ++i) EXPECT_EQ(CurtainLine(static_cast<RewardCode>(i)), reward[i]) << i;
+    fw::lang::Use("de");
+    for (int i = 0; i <= kInterstitialCodes; ++i)
+        EXPECT_NE(CurtainLine(static_cast<InterstitialCode>(i)), interstitial[i]) << i;
+    for (int i = 0; i <= kRewardCodes; ++i) EXPECT_NE(CurtainLine(static_cast<RewardCode>(i)), reward[i]) << i;
+    EXPECT_EQ(CurtainLine(RewardCode::FreeCoins), "Bis zum Ende ansehen und 500 Münzen erhalten.");
+    EXPECT_FALSE(fw::Log::Contains("is in no catalogue", from));
+    fw::lang::Reset();
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
+#include "engine/platform/Lang.h"
 #include "engine/prefs/PrefsStore.h"
 #include "engine/ui/Text.h"
 #include "game/state/SavingNotice.h"
@@ -46,7 +47,7 @@ TEST(SavingNoticeTest, SaysWhileProgressCannotBeSavedAndWhenItIsAgain) {
     ASSERT_TRUE(store->durable());
     fw::Time::unscaledDeltaTime = 1.0f;
     notice.Update();
-    EXPECT_EQ(text.text, SavingNotice::kSavedAgain);
+    EXPECT_EQ(text.text, "Progress is saved again");
     for (int i = 0; i < 4; ++i) notice.Update();
     EXPECT_EQ(text.text, "") << "gone after a few seconds";
 
@@ -54,6 +55,26 @@ TEST(SavingNoticeTest, SaysWhileProgressCannotBeSavedAndWhenItIsAgain) {
     store.reset();
     fs::remove_all(dir);
     fw::Log::SetQuiet(false);
+}
+
+}  // namespace
+
+namespace {
+
+// The notice reads in the language in force, the store's reason too where the catalogues know it; a reason
+// they do not know (one with a figure in it) is shown in the store's words.
+TEST(SavingNoticeTest, SaysItInTheLanguageInForce) {
+    EXPECT_EQ(SavingNotice::CannotSaveText("the disk is full"), "Progress cannot be saved: the disk is full");
+    fw::lang::Use("de");
+    EXPECT_EQ(SavingNotice::CannotSaveText("the disk is full"),
+              "Fortschritt kann nicht gespeichert werden: der Datenträger ist voll");
+    EXPECT_EQ(SavingNotice::CannotSaveText("another program holds the file"),
+              "Fortschritt kann nicht gespeichert werden: ein anderes Programm belegt die Datei");
+    EXPECT_EQ(SavingNotice::CannotSaveText("the files have reached the largest size (9 bytes)"),
+              "Fortschritt kann nicht gespeichert werden: the files have reached the largest size (9 bytes)");
+    EXPECT_EQ(SavingNotice::CannotSaveText("Back"), "Fortschritt kann nicht gespeichert werden: Back")
+        << "only a reason is put in the player's words";
+    fw::lang::Reset();
 }
 
 }  // namespace
