@@ -10,6 +10,7 @@
 #include "game/session/SessionHelpers.h"
 #include "game/state/Coins.h"
 #include "game/state/PrefKeys.h"
+#include "game/state/RideChoice.h"
 #include "game/state/StoredValues.h"
 
 namespace PlayerPrefs = fw::PlayerPrefs;
@@ -22,13 +23,21 @@ void CheckPoints::Start() {
     MyMusicMannager = session::FindMusicMannager(gameObject().world());
     MyCanvasMannager* c = MyCanvasMannager::Instance;
     if (!c) return;
-    const int mode = stored::Read(keys::LevelMode);
+    const RideChoice& ride = c->Ride();
     fw::GameObject* marker = nullptr;
-    if (mode == 1)
-        marker = stored::Read(keys::checkpointMode) != 0 ? c->MyCheckPointCityPerfeb
-                                                                : c->MyCheckPointsPrefeb;
-    else if (mode == 2)
-        marker = c->MyCheckPointStuntPerfeb;
+    if (ride.timed()) {
+        switch (ride.map) {
+            case RideMap::Mountain:
+                marker = c->MyCheckPointsPrefeb;
+                break;
+            case RideMap::City:
+                marker = c->MyCheckPointCityPerfeb;
+                break;
+            case RideMap::StuntPark:
+                marker = c->MyCheckPointStuntPerfeb;
+                break;
+        }
+    }
     if (marker) session::SpawnMarker(*marker, gameObject());
 }
 
