@@ -117,40 +117,16 @@ std::string MyCanvasMannager::NextLevelLockKey() const {
     return keys::Numbered(ride_.lockPrefix(), level + 1);
 }
 
-const std::vector<fw::GameObject*>& MyCanvasMannager::Layouts(RideMap map) const {
+MyCanvasMannager::MapParts MyCanvasMannager::Parts(RideMap map) const {
     switch (map) {
         case RideMap::City:
-            return CheckPointCityLevels;
+            return {CheckPointCityLevels, CityLevelStartingPos, CityEnvironment};
         case RideMap::StuntPark:
-            return StuntLevels;
+            return {StuntLevels, StuntLevelStartingPos, StuntEnvironment};
         case RideMap::Mountain:
             break;
     }
-    return CheckPointsLevel;
-}
-
-const std::vector<fw::GameObject*>& MyCanvasMannager::Starts(RideMap map) const {
-    switch (map) {
-        case RideMap::City:
-            return CityLevelStartingPos;
-        case RideMap::StuntPark:
-            return StuntLevelStartingPos;
-        case RideMap::Mountain:
-            break;
-    }
-    return CheckPointStartingPos;
-}
-
-fw::GameObject* MyCanvasMannager::Environment(RideMap map) const {
-    switch (map) {
-        case RideMap::City:
-            return CityEnvironment;
-        case RideMap::StuntPark:
-            return StuntEnvironment;
-        case RideMap::Mountain:
-            break;
-    }
-    return VillageEnvironment;
+    return {CheckPointsLevel, CheckPointStartingPos, VillageEnvironment};
 }
 
 void MyCanvasMannager::Awake() {
@@ -184,14 +160,14 @@ void MyCanvasMannager::LevelSetUp() {
 
     // 3. The map; a free ride starts at the map's first marker, a timed ride at its level's.
     const RideMap map = ride_.map;
-    const float farClip = map == RideMap::City ? 50.0f : map == RideMap::StuntPark ? 250.0f : 100.0f;
-    if (fw::GameObject* env = Environment(map)) env->SetActive(true);
-    SetFarClip(farClip);
+    const MapParts parts = Parts(map);
+    if (parts.environment) parts.environment->SetActive(true);
+    SetFarClip(map == RideMap::City ? 50.0f : map == RideMap::StuntPark ? 250.0f : 100.0f);
     if (!ride_.timed()) {
-        PlaceBicycle(*bike, session::At(Starts(map), 0));
+        PlaceBicycle(*bike, session::At(parts.starts, 0));
     } else {
-        const auto& levels = Layouts(map);
-        const auto& starts = Starts(map);
+        const auto& levels = parts.layouts;
+        const auto& starts = parts.starts;
         const int l = Checked(ride_.levelKey(), ride_.level, std::min(levels.size(), starts.size()));
         if (auto* layout = session::At(levels, l)) layout->SetActive(true);
         PlaceBicycle(*bike, session::At(starts, l));

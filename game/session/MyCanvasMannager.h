@@ -166,10 +166,13 @@ public:
     /// The lock key that completing the level being ridden opens: the next level's of the same map. Empty
     /// after the last level (9) and in free ride.
     std::string NextLevelLockKey() const;
-    /// By map: the level layouts, the start markers and the environment.
-    const std::vector<fw::GameObject*>& Layouts(RideMap map) const;
-    const std::vector<fw::GameObject*>& Starts(RideMap map) const;
-    fw::GameObject* Environment(RideMap map) const;
+    /// What the scene holds for a map: its level layouts, their start markers and its environment.
+    struct MapParts {
+        const std::vector<fw::GameObject*>& layouts;
+        const std::vector<fw::GameObject*>& starts;
+        fw::GameObject* environment;
+    };
+    MapParts Parts(RideMap map) const;
 
     /// The level tables: countdown start and checkpoints to pass for a level value; false for a value the
     /// table leaves unchanged.

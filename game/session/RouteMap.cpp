@@ -53,7 +53,7 @@ void RouteMap::Start() {
             break;
     }
     view_ = area_;
-    fw::GameObject* layout = ride.timed() ? ActiveLayout(c->Layouts(ride.map)) : nullptr;
+    fw::GameObject* layout = ride.timed() ? ActiveLayout(c->Parts(ride.map).layouts) : nullptr;
     if (!layout) return;
     // The layout's children are its checkpoints and then its finish, in riding order.
     route_.push_back(bicycle_ ? bicycle_->transform().position() : fw::Vector3{});

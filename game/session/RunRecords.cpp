@@ -12,15 +12,7 @@ namespace records {
 
 std::string BestTimeKey(const RideChoice& ride) {
     if (!ride.timed() || ride.level < 0 || ride.level > 9) return {};
-    switch (ride.map) {
-        case RideMap::Mountain:
-            return keys::Numbered(keys::BestTimeMountain, ride.level);
-        case RideMap::City:
-            return keys::Numbered(keys::BestTimeCity, ride.level);
-        case RideMap::StuntPark:
-            return keys::Numbered(keys::BestTimeStunt, ride.level);
-    }
-    return {};
+    return keys::Numbered(ride.bestTimePrefix(), ride.level);
 }
 
 std::string CurrentBestTimeKey() {

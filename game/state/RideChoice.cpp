@@ -28,28 +28,35 @@ RideChoice RideChoice::Stored() {
     }
 }
 
+namespace {
+
+// By map (RideMap's order): its level key, the prefix of its level locks and of its records.
+struct MapKeys {
+    std::string_view level, lock, bestTime;
+};
+constexpr MapKeys kMapKeys[] = {
+    {keys::PointLevels, keys::MyPointLevellocked, keys::BestTimeMountain},
+    {keys::CityLevels, keys::MyCityLevellocked, keys::BestTimeCity},
+    {keys::StuntLevels, keys::MyStuntLevellocked, keys::BestTimeStunt},
+};
+
+const MapKeys* KeysOf(const RideChoice& ride) {
+    return ride.timed() ? &kMapKeys[static_cast<int>(ride.map)] : nullptr;
+}
+
+}  // namespace
+
 std::string_view RideChoice::levelKey() const {
-    if (!timed()) return {};
-    switch (map) {
-        case RideMap::Mountain:
-            return keys::PointLevels;
-        case RideMap::City:
-            return keys::CityLevels;
-        case RideMap::StuntPark:
-            return keys::StuntLevels;
-    }
-    return {};
+    const MapKeys* k = KeysOf(*this);
+    return k ? k->level : std::string_view{};
 }
 
 std::string_view RideChoice::lockPrefix() const {
-    if (!timed()) return {};
-    switch (map) {
-        case RideMap::Mountain:
-            return keys::MyPointLevellocked;
-        case RideMap::City:
-            return keys::MyCityLevellocked;
-        case RideMap::StuntPark:
-            return keys::MyStuntLevellocked;
-    }
-    return {};
+    const MapKeys* k = KeysOf(*this);
+    return k ? k->lock : std::string_view{};
+}
+
+std::string_view RideChoice::bestTimePrefix() const {
+    const MapKeys* k = KeysOf(*this);
+    return k ? k->bestTime : std::string_view{};
 }

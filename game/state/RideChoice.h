@@ -14,7 +14,7 @@ enum class LevelMode : int32_t {
 };
 
 /// The map a ride is on.
-enum class RideMap { Mountain, City, StuntPark };
+enum class RideMap { Mountain = 0, City = 1, StuntPark = 2 };
 
 struct RideChoice {
     LevelMode mode = LevelMode::FreeRide;
@@ -37,6 +37,9 @@ struct RideChoice {
     /// The prefix of the map's level locks ("MyPointLevellocked", "MyCityLevellocked",
     /// "MyStuntLevellocked"); empty in free ride.
     std::string_view lockPrefix() const;
+    /// The prefix of the map's records ("BestTimeMountain", "BestTimeCity", "BestTimeStunt"); empty in free
+    /// ride.
+    std::string_view bestTimePrefix() const;
 
     bool operator==(const RideChoice&) const = default;
 };
