@@ -24,20 +24,10 @@ void CheckPoints::Start() {
     MyCanvasMannager* c = MyCanvasMannager::Instance;
     if (!c) return;
     const RideChoice& ride = c->Ride();
-    fw::GameObject* marker = nullptr;
-    if (ride.timed()) {
-        switch (ride.map) {
-            case RideMap::Mountain:
-                marker = c->MyCheckPointsPrefeb;
-                break;
-            case RideMap::City:
-                marker = c->MyCheckPointCityPerfeb;
-                break;
-            case RideMap::StuntPark:
-                marker = c->MyCheckPointStuntPerfeb;
-                break;
-        }
-    }
+    // By map, in RideMap's order; a free ride has no checkpoints to mark.
+    fw::GameObject* const markers[] = {c->MyCheckPointsPrefeb, c->MyCheckPointCityPerfeb,
+                                       c->MyCheckPointStuntPerfeb};
+    fw::GameObject* marker = ride.timed() ? markers[static_cast<int>(ride.map)] : nullptr;
     if (marker) session::SpawnMarker(*marker, gameObject());
 }
 

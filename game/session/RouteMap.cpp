@@ -38,20 +38,11 @@ void RouteMap::Start() {
     }
     const RideChoice& ride = c->Ride();
     bicycle_ = session::At(c->MyPlayerCycle, c->BikeIndex());
-    switch (ride.map) {
-        case RideMap::Mountain:
-            area_ = MountainArea;
-            ways_ = &MountainWays;
-            break;
-        case RideMap::City:
-            area_ = CityArea;
-            ways_ = &CityWays;
-            break;
-        case RideMap::StuntPark:
-            area_ = StuntArea;
-            ways_ = &StuntWays;
-            break;
-    }
+    // By map, in RideMap's order.
+    const fw::Rect2D areas[] = {MountainArea, CityArea, StuntArea};
+    const Ways* ways[] = {&MountainWays, &CityWays, &StuntWays};
+    area_ = areas[static_cast<int>(ride.map)];
+    ways_ = ways[static_cast<int>(ride.map)];
     view_ = area_;
     fw::GameObject* layout = ride.timed() ? ActiveLayout(c->Parts(ride.map).layouts) : nullptr;
     if (!layout) return;
