@@ -80,7 +80,8 @@ void World::LoadScene(std::string_view name) {
 
 bool World::LoadSceneNow(std::string_view name) {
     if (!FW_CONTRACT(!inFrame_)) {
-        Log::Error("World: LoadSceneNow during a frame; '" + std::string(name) + "' loads at the frame's end");
+        Log::Error("World: LoadSceneNow during a frame; '" + std::string(name) +
+                   "' loads at the frame's end");
         LoadScene(name);
         return HasScene(name);
     }

@@ -305,3 +305,31 @@ TEST_F(FrameTest, AComponentDestroyedFromItsOwnCallbackAssertsAndGoesAtTheFrames
     w.Step(0.02f);
     EXPECT_EQ(contracts.Take(), 0);
 }
+
+TEST_F(FrameTest, AReleaseBuildLogsABrokenContractOnceAndRepairs) {
+#ifndef NDEBUG
+    GTEST_SKIP() << "a debug build stops at a broken contract";
+#else
+    World::RegisterScene("BreakerAlone", [](World& world) {
+        world.CreateObject("breaker").AddComponent<ContractBreaker>().loadNow = "AfterAlone";
+    });
+    World::RegisterScene("AfterAlone", [](World& world) { world.CreateObject("after"); });
+    ASSERT_TRUE(w.LoadSceneNow("BreakerAlone"));
+    auto& self = w.Find("breaker")->AddComponent<ContractBreaker>();
+    self.destroy = &self;
+    // No handler, as in the game: no stop, one error line each, then the repair.
+    const fw::AssertHandler tests = fw::CurrentAssertHandler();
+    fw::SetAssertHandler(nullptr);
+    const std::size_t from = fw::Log::LineCount();
+    w.Step(0.02f);
+    fw::SetAssertHandler(tests);
+    std::vector<std::string> lines;
+    for (const std::string& line : fw::Log::LinesSince(from))
+        if (line.find("World: ") != std::string::npos) lines.push_back(line);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_NE(lines[0].find("LoadSceneNow during a frame; 'AfterAlone' loads at the frame's end"),
+              std::string::npos);
+    EXPECT_NE(lines[1].find("destroyed from its own callback"), std::string::npos);
+    EXPECT_EQ(w.sceneName(), "AfterAlone");
+#endif
+}

@@ -295,34 +295,48 @@ TEST_F(PhysicsTest, NonFiniteStateGoesBackToTheLastFiniteOne) {
 TEST_F(PhysicsTest, EveryNonFiniteVelocityForceOrTorqueHandedToABodyAsserts) {
     const float nan = std::nanf("");
     const float inf = std::numeric_limits<float>::infinity();
-    struct Row {
-        const char* what;
-        void (*hand)(Rigidbody&, float bad);
-    } rows[] = {
-        {"SetVelocity", [](Rigidbody& rb, float bad) { rb.SetVelocity({0, bad, 0}); }},
-        {"SetAngularVelocity", [](Rigidbody& rb, float bad) { rb.SetAngularVelocity({bad, 0, 0}); }},
-        {"AddForce", [](Rigidbody& rb, float bad) { rb.AddForce({0, 0, bad}, ForceMode::Impulse); }},
-        {"AddRelativeForce", [](Rigidbody& rb, float bad) { rb.AddRelativeForce({bad, 0, 0}); }},
-        {"AddTorque", [](Rigidbody& rb, float bad) { rb.AddTorque({0, bad, 0}); }},
-        {"AddRelativeTorque", [](Rigidbody& rb, float bad) { rb.AddRelativeTorque({0, 0, bad}); }},
-        {"AddForceAtPosition force",
-         [](Rigidbody& rb, float bad) { rb.AddForceAtPosition({bad, 0, 0}, rb.position()); }},
-        {"AddForceAtPosition point",
-         [](Rigidbody& rb, float bad) { rb.AddForceAtPosition({1, 0, 0}, {0, bad, 0}); }},
+    // Each way in, with `bad` in one component.
+    const char* ways[] = {"SetVelocity",
+                          "SetAngularVelocity",
+                          "AddForce",
+                          "AddRelativeForce",
+                          "AddTorque",
+                          "AddRelativeTorque",
+                          "AddForceAtPosition force",
+                          "AddForceAtPosition point"};
+    auto hand = [](Rigidbody& rb, int way, float bad) {
+        switch (way) {
+            case 0:
+                return rb.SetVelocity({0, bad, 0});
+            case 1:
+                return rb.SetAngularVelocity({bad, 0, 0});
+            case 2:
+                return rb.AddForce({0, 0, bad}, ForceMode::Impulse);
+            case 3:
+                return rb.AddRelativeForce({bad, 0, 0});
+            case 4:
+                return rb.AddTorque({0, bad, 0});
+            case 5:
+                return rb.AddRelativeTorque({0, 0, bad});
+            case 6:
+                return rb.AddForceAtPosition({bad, 0, 0}, rb.position());
+            default:
+                return rb.AddForceAtPosition({1, 0, 0}, {0, bad, 0});
+        }
     };
     Rigidbody& rb = Ball({0, 10, 0}, 0.5f, RigidbodyDesc{.useGravity = false});
     Steps(1);
     fw::Log::SetQuiet(true);
-    for (const Row& r : rows)
+    for (int way = 0; way < 8; ++way)
         for (float bad : {nan, inf, -inf}) {
-            SCOPED_TRACE(std::string(r.what) + " " + std::to_string(bad));
+            SCOPED_TRACE(std::string(ways[way]) + " " + std::to_string(bad));
             fw::test::BrokenContracts contracts;
-            r.hand(rb, bad);
+            hand(rb, way, bad);
             EXPECT_EQ(contracts.Take(), 1);
             Steps(1);
             EXPECT_TRUE(rb.position().finite() && rb.velocity().finite() && rb.angularVelocity().finite());
             // Finite values are what the contract asks for: no assert.
-            r.hand(rb, 0.0f);
+            hand(rb, way, 0.0f);
             EXPECT_EQ(contracts.Take(), 0);
             rb.SetVelocity({});
             rb.SetAngularVelocity({});
