@@ -24,6 +24,7 @@
 #include "game/menu/SponserUrls.h"
 #include "game/session/RunRecords.h"
 #include "game/state/PrefKeys.h"
+#include "game/state/RideChoice.h"
 #include "game/state/SavingNotice.h"
 
 namespace content {
@@ -426,7 +427,12 @@ void Levels(Kit& k, fw::Transform& canvas, const std::string& panelName, fw::Gam
         badge.label = b.gameObject().GetComponentInChildren<fw::Text>(true);
         badge.lockedColor = Color{1, 1, 1, 0.0f};
         auto& best = b.gameObject().AddComponent<LevelBestTime>();
-        best.recordKey = records::BestTimeKey(suffix == "stunt" ? 2 : 1, suffix == "city" ? 1 : 0, i);
+        best.recordKey =
+            records::BestTimeKey({suffix == "stunt" ? LevelMode::Stunt : LevelMode::CheckpointRace,
+                                  suffix == "stunt"  ? RideMap::StuntPark
+                                  : suffix == "city" ? RideMap::City
+                                                     : RideMap::Mountain,
+                                  i});
         best.timeText = &fw::CreateText(k.w, "BestTime", b.transform(), At({0.5f, 0}, {0, 16}, {146, 26}), "",
                                         19, Color{1, 1, 1, 0.92f});
         buttons.push_back(&b.gameObject());

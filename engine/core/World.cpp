@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "engine/core/Assert.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 
@@ -78,6 +79,12 @@ void World::LoadScene(std::string_view name) {
 }
 
 bool World::LoadSceneNow(std::string_view name) {
+    if (!FW_CONTRACT(!inFrame_)) {
+        Log::Error("World: LoadSceneNow during a frame; '" + std::string(name) +
+                   "' loads at the frame's end");
+        LoadScene(name);
+        return HasScene(name);
+    }
     auto it = Registry().find(name);
     if (it == Registry().end()) {
         Log::Error("Scene '" + std::string(name) + "' couldn't be loaded because it has not been registered");
@@ -208,6 +215,26 @@ void World::Destroy(GameObject& obj, float delay) {
 }
 
 void World::Destroy(Component& c) {
+    if (!FW_CONTRACT(&c != running_)) {
+        Log::Error("World: a component of '" + c.gameObject().name +
+                   "' destroyed from its own callback; it goes at the frame's end");
+        c.SetEnabled(false);
+        if (std::find(componentDestroys_.begin(), componentDestroys_.end(), &c) == componentDestroys_.end())
+            componentDestroys_.push_back(&c);
+        return;
+    }
+    RemoveComponent(c);
+}
+
+template <class F>
+void World::RunAs(Component* c, F&& f) {
+    Component* outer = running_;
+    running_ = c;
+    f();
+    running_ = outer;
+}
+
+void World::RemoveComponent(Component& c) {
     GameObject& g = c.gameObject();
     for (auto it = g.components_.begin(); it != g.components_.end(); ++it)
         if (it->get() == &c) {
@@ -397,7 +424,7 @@ void World::ForEachLive(unsigned phase, F&& f) {
         if (!c->started_ || !c->enabled_) continue;
         GameObject& g = *c->owner_;
         if (g.destroyPending_ || !g.activeInHierarchy()) continue;
-        f(*c);
+        RunAs(c, [&] { f(*c); });
     }
 }
 
@@ -428,7 +455,7 @@ void World::RunStarts() {
             continue;
         }
         c->started_ = true;
-        c->Start();
+        RunAs(c, [c] { c->Start(); });
     }
 }
 
@@ -470,7 +497,7 @@ void World::RunInvokes() {
     });
     for (auto& i : due) {
         // The target may have been destroyed by an earlier call of this batch.
-        if (!i.target->gameObject().destroyPending_) i.target->CallMethod(i.name);
+        if (!i.target->gameObject().destroyPending_) RunAs(i.target, [&] { i.target->CallMethod(i.name); });
     }
 }
 
@@ -507,7 +534,7 @@ void World::RunRoutines() {
         r.ClearFrameWait();
         // Move out while it runs: the routine may start others (growing the vector).
         Routine running = std::move(r);
-        running.Resume();
+        RunAs(routines_[i].owner, [&] { running.Resume(); });
         routines_[i].routine = std::move(running);
         if (routines_[i].routine.done()) routines_[i].owner = nullptr;
     }
@@ -547,6 +574,8 @@ void World::RemoveObject(GameObject& obj) {
     for (auto& s : routines_)
         if (inSubtree(s.owner)) s.owner = nullptr;
     comps_.erase(std::remove_if(comps_.begin(), comps_.end(), inSubtree), comps_.end());
+    componentDestroys_.erase(std::remove_if(componentDestroys_.begin(), componentDestroys_.end(), inSubtree),
+                             componentDestroys_.end());
     phasesDirty_ = true;
     unstarted_.erase(std::remove_if(unstarted_.begin(), unstarted_.end(), inSubtree), unstarted_.end());
     phase_.erase(std::remove_if(phase_.begin(), phase_.end(), inSubtree), phase_.end());
@@ -575,6 +604,10 @@ void World::RemoveObject(GameObject& obj) {
 }
 
 void World::ProcessDestroys(bool all) {
+    // Removals put off by a broken contract go first: their objects may be due as well.
+    std::vector<Component*> components;
+    components.swap(componentDestroys_);
+    for (Component* c : components) RemoveComponent(*c);
     if (destroys_.empty()) return;
     double now = Time::time;
     std::vector<GameObject*> due;

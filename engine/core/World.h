@@ -77,8 +77,9 @@ public:
     /// then the scene stays as it was. Every object not kept by DontDestroyOnLoad gets OnDisable and
     /// OnDestroy and is gone when this returns (references to them dangle; WeakRef notices), so are the
     /// scene's systems and the destroys still waiting; the new scene's objects have had Awake and OnEnable,
-    /// their Start comes with the next frame. Never call it from a component's callback during a frame (the
-    /// caller would be deleted under its own feet): use LoadScene there.
+    /// their Start comes with the next frame. Never call it during a frame (from a component's callback the
+    /// caller would be deleted under its own feet): use LoadScene there. Called during a frame anyway, it
+    /// asserts; a release build logs it and loads the scene at the end of the frame, as LoadScene does.
     bool LoadSceneNow(std::string_view name);
     /// Name of the current scene ("" before any load).
     const std::string& sceneName() const { return sceneName_; }
@@ -110,7 +111,9 @@ public:
     /// object.
     void Destroy(GameObject& obj, float delay = 0.0f);
     /// Removes one component: it gets OnDisable and OnDestroy and is deleted before this returns, with its
-    /// delayed calls and routines. Do not call it on the component whose callback is running.
+    /// delayed calls and routines. Never call it on the component whose callback (Start, FixedUpdate, Update,
+    /// LateUpdate, a delayed call or a routine) is running: that asserts, and a release build logs it and
+    /// removes the component at the end of the frame instead (switched off until then).
     void Destroy(Component& c);
     /// Keeps a root object across scene loads.
     void DontDestroyOnLoad(GameObject& obj);
@@ -211,6 +214,10 @@ private:
     void RunRoutines();
     void RunInvokes();
     void ProcessDestroys(bool all);
+    void RemoveComponent(Component& c);
+    /// Runs one of `c`'s callbacks with `c` noted as the running component.
+    template <class F>
+    void RunAs(Component* c, F&& f);
     void RemoveObject(GameObject& obj);
     void DeliverEnable(GameObject& obj, bool on);
     void FinishBuild(std::vector<GameObject*>& created);
@@ -232,6 +239,8 @@ private:
     std::vector<Invoke> invokes_;
     std::vector<RoutineSlot> routines_;
     std::vector<PendingDestroy> destroys_;
+    std::vector<Component*> componentDestroys_;  // broken-contract removals, done at the frame's end
+    Component* running_ = nullptr;               // the component whose callback the frame loop is running
     std::unordered_map<std::type_index, std::unique_ptr<SceneSystem>> systems_;
     std::vector<std::shared_ptr<SceneSystem>> persistentSystems_;
     std::vector<GameObject*>* buildList_ = nullptr;

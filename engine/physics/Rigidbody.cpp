@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/core/Assert.h"
 #include "engine/core/Log.h"
 #include "engine/physics/PhysicsInternal.h"
 
@@ -51,6 +52,7 @@ Vector3 Rigidbody::velocity() const {
 }
 
 void Rigidbody::SetVelocity(Vector3 v) {
+    FW_CONTRACT(v.finite());
     velocity_ = v;
     if (BodyRecord* r = record_.p) {
         if (r->kinematic) return;
@@ -64,6 +66,7 @@ Vector3 Rigidbody::angularVelocity() const {
 }
 
 void Rigidbody::SetAngularVelocity(Vector3 w) {
+    FW_CONTRACT(w.finite());
     if (freezeRotation) w = Vector3{};
     angularVelocity_ = w;
     if (BodyRecord* r = record_.p) {
@@ -204,6 +207,7 @@ void Rigidbody::MoveRotation(Quaternion q) {
 }
 
 void Rigidbody::AddForce(Vector3 force, ForceMode mode) {
+    FW_CONTRACT(force.finite());
     BodyRecord* r = record_.p;
     if (!r || r->kinematic) return;
     btRigidBody& b = *r->body;
@@ -230,6 +234,7 @@ void Rigidbody::AddRelativeForce(Vector3 force, ForceMode mode) {
 }
 
 void Rigidbody::AddTorque(Vector3 torque, ForceMode mode) {
+    FW_CONTRACT(torque.finite());
     BodyRecord* r = record_.p;
     if (!r || r->kinematic) return;
     btRigidBody& b = *r->body;
@@ -256,6 +261,7 @@ void Rigidbody::AddRelativeTorque(Vector3 torque, ForceMode mode) {
 }
 
 void Rigidbody::AddForceAtPosition(Vector3 force, Vector3 worldPoint, ForceMode mode) {
+    FW_CONTRACT(force.finite() && worldPoint.finite());
     BodyRecord* r = record_.p;
     if (!r || r->kinematic) return;
     btRigidBody& b = *r->body;

@@ -60,6 +60,9 @@ public:
     Rigidbody(const Rigidbody& other);
     ~Rigidbody() override;
 
+    // Velocities, forces, torques and points handed to a body must be finite: a non-finite one asserts, and
+    // a release build puts the body back to its last finite state at the next step (one error line).
+
     /// Velocity of the centre of mass, m/s, world axes.
     Vector3 velocity() const;
     void SetVelocity(Vector3 v);

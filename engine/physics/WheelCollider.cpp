@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/Assert.h"
 #include "engine/physics/PhysicsInternal.h"
 
 namespace fw {
@@ -184,6 +185,9 @@ void CastWheelRays(PhysicsWorld::Impl& world, BodyRecord& b, const BodyState& st
         c.travel = std::isfinite(wc.suspensionDistance) ? std::max(wc.suspensionDistance, 0.0f) : 0.0f;
         float wheelMass = (wc.mass > 0 && std::isfinite(wc.mass)) ? wc.mass : 1.0f;
         c.inertia = 0.5f * wheelMass * c.radius * c.radius;
+        // The wheel's inputs must be finite; a release build goes on as before (a non-finite spin stops).
+        FW_CONTRACT(std::isfinite(wc.motorTorque) && std::isfinite(wc.brakeTorque) &&
+                    std::isfinite(wc.steerAngle));
         c.omega = PhysicsAccess::Spin(wc);
         if (!std::isfinite(c.omega)) c.omega = 0;
         c.brakeBase = wc.brakeTorque > 0 ? wc.brakeTorque * dt : 0.0f;

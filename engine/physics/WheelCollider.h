@@ -109,6 +109,7 @@ struct WheelColliderDesc {
     WheelFrictionCurve forwardFriction{0.4f, 1.0f, 0.8f, 0.5f, 1.0f};
     /// Tyre grip across the rolling direction.
     WheelFrictionCurve sidewaysFriction{0.2f, 1.0f, 0.5f, 0.75f, 1.0f};
+    // motorTorque, brakeTorque and steerAngle must be finite (a non-finite one asserts at the next step).
     /// Drive torque on the wheel, N m (positive rolls forward).
     float motorTorque = 0.0f;
     /// Brake torque, N m (>= 0): holds the spin still up to this torque.

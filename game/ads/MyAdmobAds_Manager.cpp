@@ -337,6 +337,24 @@ void MyAdmobAds_Manager::RunInterstitialContinuation() {
     next.run();
 }
 
+void MyAdmobAds_Manager::RequestAd(InterstitialCode code, const void* owner, std::function<void()> then,
+                                   std::initializer_list<fw::PrefWrite> with) {
+    SetInterstitialContinuation(code, owner, std::move(then));
+    std::vector<fw::PrefWrite> writes(with);
+    writes.push_back({keys::InterstialAdType, static_cast<int32_t>(code)});
+    PlayerPrefs::Store()->SetInts(writes);
+    if (Instance)
+        Instance->RequestInterstitial();
+    else
+        RunInterstitialContinuation();
+}
+
+void MyAdmobAds_Manager::RequestAd(RewardCode code, const void* owner, std::function<void()> then) {
+    SetRewardContinuation(code, owner, std::move(then));
+    PlayerPrefs::SetInt(keys::RewardedVideoType, static_cast<int32_t>(code));
+    if (Instance) Instance->RequestRewardedVideo();
+}
+
 void MyAdmobAds_Manager::SetInterstitialContinuation(InterstitialCode code, const void* owner,
                                                      std::function<void()> run) {
     interstitialContinuations_[static_cast<std::size_t>(code)] = {owner, std::move(run)};

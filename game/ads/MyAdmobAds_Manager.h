@@ -3,10 +3,11 @@
 // SDK: start-up and initialisation, the two banners, the interstitial, app-open and rewarded advertisements,
 // the curtains put up 1.2 s before a full-screen advertisement, and what follows each advertisement.
 //
-// Callers write a code first and never continue on their own: before an interstitial they write the
-// continuation code under "InterstialAdType" and the manager runs that continuation when the advertisement
-// closes, fails, or cannot be shown (at once without a connection); before a rewarded advertisement they
-// write the reward code under "RewardedVideoType" and the reward runs only when the player has earned it.
+// Every advertisement is asked for through RequestAd, with its code and what follows it, and the caller
+// never continues on its own. For an interstitial the code is saved under "InterstialAdType" and what
+// follows runs when the advertisement closes, fails, or cannot be shown (at once without a connection);
+// for a rewarded advertisement the code is saved under "RewardedVideoType" and the reward runs only when
+// the player has earned it.
 //
 // clang-format off
 //   interstitial code (InterstitialCode)             reward code (RewardCode)
@@ -19,8 +20,8 @@
 //   6  MyCanvasMannager.CompleteAfterAdsShowFun
 // clang-format on
 //
-// The menu and the session register these continuations with the manager when they start (and clear them
-// when they go); the manager itself knows neither controller.
+// The menu and the session hand over what follows when they ask (and clear it when they go); the manager
+// itself knows neither controller.
 //
 // The SDK raises its events on the main thread during the frame (turned on at start), so every handler here
 // touches scene objects and the preference store without locks.
@@ -29,6 +30,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -36,6 +38,7 @@
 
 #include "engine/ads/AdTypes.h"
 #include "engine/core/Object.h"
+#include "engine/prefs/PrefsStore.h"
 #include "game/ads/AdCodes.h"
 
 namespace fw {
@@ -165,10 +168,19 @@ public:
     /// started without the boot scene, where no manager exists, go on through it.
     static void RunInterstitialContinuation();
 
-    /// The controllers' part of the flow: the menu and the session each register what runs for their codes
-    /// when they start and clear it (by `owner`) when they go, so the manager needs neither of them. An
-    /// interstitial code without a continuation is logged and nothing runs; a reward without one grants its
-    /// coins only.
+    /// Asks for an interstitial advertisement and says what follows it: `code` is saved under
+    /// "InterstialAdType" in one transaction with `with`, `then` becomes the continuation of `code` (kept for
+    /// `owner`, who clears it when it goes), and the manager asks for the advertisement. In a scene started
+    /// without the boot scene there is no manager: `then` runs at once, as it would without a connection.
+    static void RequestAd(InterstitialCode code, const void* owner, std::function<void()> then,
+                          std::initializer_list<fw::PrefWrite> with = {});
+    /// Asks for a rewarded advertisement: `code` is saved under "RewardedVideoType", `then` becomes what the
+    /// reward runs once the player has earned it (after the coins the code brings), and the manager asks
+    /// for the advertisement. Without a manager nothing is shown and nothing is granted.
+    static void RequestAd(RewardCode code, const void* owner, std::function<void()> then);
+
+    /// The continuations by code, as RequestAd sets them (kept for `owner`). An interstitial code without a
+    /// continuation is logged and nothing runs; a reward without one grants its coins only.
     static void SetInterstitialContinuation(InterstitialCode code, const void* owner,
                                             std::function<void()> run);
     static void SetRewardContinuation(RewardCode code, const void* owner, std::function<void()> run);

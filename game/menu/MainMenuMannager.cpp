@@ -19,6 +19,7 @@
 #include "game/ads/MyAdmobAds_Manager.h"
 #include "game/state/Coins.h"
 #include "game/state/PrefKeys.h"
+#include "game/state/RideChoice.h"
 #include "game/state/SceneNames.h"
 #include "game/state/StoredValues.h"
 
@@ -61,7 +62,6 @@ MainMenuMannager::MainMenuMannager() {
 void MainMenuMannager::Start() {
     fw::Time::timeScale = 1.0f;
     InstanceMainMenu = this;
-    RegisterAdContinuations();
     ShowMusicSetting(stored::Read(keys::MyMusic) == 0);
     SetParameter("MainMenuPannel", true);
     for (const char* p : {"ExitPannel", "SettingPannel", "SelectCyclePannel", "SelectCharcterPannel",
@@ -105,18 +105,6 @@ void MainMenuMannager::OnDestroy() {
     MyAdmobAds_Manager::ClearContinuations(this);
 }
 
-void MainMenuMannager::RegisterAdContinuations() {
-    using Ads = MyAdmobAds_Manager;
-    Ads::SetInterstitialContinuation(InterstitialCode::ExitPanel, this, [this] { ExitAfterAdsShowFun(); });
-    Ads::SetInterstitialContinuation(InterstitialCode::BicycleStore, this,
-                                     [this] { CycleStoreAfterAdsShowFun(); });
-    Ads::SetInterstitialContinuation(InterstitialCode::Ride, this, [this] { SuccessfullyWatchAds(); });
-    Ads::SetRewardContinuation(RewardCode::FreeCoins, this, [this] {
-        if (GetFreeCoinsPannel) GetFreeCoinsPannel->SetActive(false);
-    });
-    Ads::SetRewardContinuation(RewardCode::CoinsThenRide, this, [this] { SuccessfullyWatchAds(); });
-}
-
 // ---------------- panels ----------------
 
 void MainMenuMannager::SettingBtn() {
@@ -130,15 +118,14 @@ void MainMenuMannager::SettingBtn() {
 void MainMenuMannager::CycleStoreBtnFuntion() {
     SetParameter("MainMenuPannel", false);
     Show(MainMenuPannel, false);
-    PlayerPrefs::SetInt(keys::InterstialAdType, 1);
-    RequestInterstitial();
+    MyAdmobAds_Manager::RequestAd(InterstitialCode::BicycleStore, this,
+                                  [this] { CycleStoreAfterAdsShowFun(); });
 }
 
 void MainMenuMannager::ExitBtnFuntion() {
     Show(MainMenuPannel, false);
     SetParameter("MainMenuPannel", false);
-    PlayerPrefs::SetInt(keys::InterstialAdType, 0);
-    RequestInterstitial();
+    MyAdmobAds_Manager::RequestAd(InterstitialCode::ExitPanel, this, [this] { ExitAfterAdsShowFun(); });
 }
 
 void MainMenuMannager::ExitAfterAdsShowFun() {
@@ -440,24 +427,28 @@ void MainMenuMannager::ChangeColorBtnFunction(int TextureNumber) {
 
 // ---------------- mode, map and level ----------------
 
-void MainMenuMannager::LevelModeBtn(int LevelMode) {
-    PlayerPrefs::SetInt(keys::LevelMode, LevelMode);
-    if (LevelMode == 2) {
+void MainMenuMannager::LevelModeBtn(int levelMode) {
+    PlayerPrefs::SetInt(keys::LevelMode, levelMode);
+    // The mode's panel takes the mode panel's place; a number that is no mode leaves the panels as they are.
+    auto next = [this](const char* parameter, fw::GameObject* panel) {
         SetParameter("SelectModePannel", false);
-        SetParameter("StuntLevelPannel", true);
+        SetParameter(parameter, true);
         Show(ModePannel, false);
-        Show(LevelStuntPannel, true);
-        LockLevels(StuntLevel, "MyStuntLevellocked");
-    } else if (LevelMode == 1) {
-        SetParameter("SelectModePannel", false);
-        SetParameter("CheckPointModePannel", true);
-        Show(ModePannel, false);
-        Show(CheckPointModePannel, true);
-    } else if (LevelMode == 0) {
-        SetParameter("SelectModePannel", false);
-        SetParameter("FreeModePannel", true);
-        Show(ModePannel, false);
-        Show(FreeModePannel, true);
+        Show(panel, true);
+    };
+    switch (levelMode) {
+        case static_cast<int>(LevelMode::Stunt):
+            next("StuntLevelPannel", LevelStuntPannel);
+            LockLevels(StuntLevel, "MyStuntLevellocked");
+            break;
+        case static_cast<int>(LevelMode::CheckpointRace):
+            next("CheckPointModePannel", CheckPointModePannel);
+            break;
+        case static_cast<int>(LevelMode::FreeRide):
+            next("FreeModePannel", FreeModePannel);
+            break;
+        default:
+            break;
     }
 }
 
@@ -487,27 +478,27 @@ void MainMenuMannager::LockLevels(const std::vector<fw::GameObject*>& buttons, c
 }
 
 void MainMenuMannager::LevelBtnFunction(int Level) {
-    std::string_view levelKey;
-    if (stored::Read(keys::LevelMode) == 1) {
-        if (stored::Read(keys::checkpointMode) != 0) {
-            levelKey = keys::CityLevels;
-            Show(CityCPLevelPannel, false);
-        } else {
-            levelKey = keys::PointLevels;
-            Show(MountainCPLevelPannel, false);
+    const RideChoice ride = RideChoice::Stored();
+    if (ride.timed()) {
+        switch (ride.map) {
+            case RideMap::Mountain:
+                Show(MountainCPLevelPannel, false);
+                break;
+            case RideMap::City:
+                Show(CityCPLevelPannel, false);
+                break;
+            case RideMap::StuntPark:
+                Show(LevelStuntPannel, false);
+                break;
         }
-    }
-    if (stored::Read(keys::LevelMode) == 2) {
-        levelKey = keys::StuntLevels;
-        Show(LevelStuntPannel, false);
     }
     SetParameter("MountainLevelPannel", false);
     SetParameter("CityLevelPannel", false);
     SetParameter("StuntLevelPannel", false);
-    if (levelKey.empty())
-        RequestRide({});
+    if (ride.timed())
+        RequestRide({{ride.levelKey(), Level}});
     else
-        RequestRide({{levelKey, Level}});
+        RequestRide({});
 }
 
 void MainMenuMannager::FreeModeLevelBtnFunction(int FreeModeNumber) {
@@ -523,10 +514,8 @@ void MainMenuMannager::NoBtnForGetFreeCoins() {
 
 void MainMenuMannager::RequestRide(std::initializer_list<fw::PrefWrite> choice) {
     Show(LoadingImage, true);
-    std::vector<fw::PrefWrite> writes(choice);
-    writes.push_back({keys::InterstialAdType, 2});
-    PlayerPrefs::Store()->SetInts(writes);
-    RequestInterstitial();
+    MyAdmobAds_Manager::RequestAd(
+        InterstitialCode::Ride, this, [this] { SuccessfullyWatchAds(); }, choice);
 }
 
 void MainMenuMannager::SuccessfullyWatchAds() {
@@ -543,13 +532,13 @@ void MainMenuMannager::GetFreeCoinsBtn() {
 
 void MainMenuMannager::GetFreeCoinWatchVideoBtn() {
     if (fw::Button* b = ButtonOf(WatchVideoBtn)) b->interactable = false;
-    PlayerPrefs::SetInt(keys::RewardedVideoType, 0);
-    if (auto* ads = MyAdmobAds_Manager::Instance) ads->RequestRewardedVideo();
+    MyAdmobAds_Manager::RequestAd(RewardCode::FreeCoins, this, [this] {
+        if (GetFreeCoinsPannel) GetFreeCoinsPannel->SetActive(false);
+    });
 }
 
 void MainMenuMannager::YesBtnForGetFreeCoins() {
-    PlayerPrefs::SetInt(keys::RewardedVideoType, 4);
-    if (auto* ads = MyAdmobAds_Manager::Instance) ads->RequestRewardedVideo();
+    MyAdmobAds_Manager::RequestAd(RewardCode::CoinsThenRide, this, [this] { SuccessfullyWatchAds(); });
 }
 
 void MainMenuMannager::MusicBtnFunction() {
@@ -584,14 +573,6 @@ void MainMenuMannager::SetParameter(const char* name, bool value) {
 
 void MainMenuMannager::Show(fw::GameObject* obj, bool on) {
     if (obj) obj->SetActive(on);
-}
-
-void MainMenuMannager::RequestInterstitial() {
-    // A menu started without the boot scene has no advertising manager: it goes on as it would offline.
-    if (auto* ads = MyAdmobAds_Manager::Instance)
-        ads->RequestInterstitial();
-    else
-        MyAdmobAds_Manager::RunInterstitialContinuation();
 }
 
 fw::GameObject* MainMenuMannager::BikeAt(int index) const {

@@ -13,9 +13,9 @@
 //   LevelStuntPannel "StuntLevelPannel"    FreeModePannel "FreeModePannel"    GetFreeCoinsPannel
 //   "GetFreeCoinsPannel" (set only by the free-ride map buttons); ColorChangePannel has no parameter.
 //
-// The menu never continues on its own after asking for an advertisement: it writes a code under
-// "InterstialAdType" (0 exit panel, 1 bicycle store, 2 the ride) or "RewardedVideoType" (0 free coins, 4 free
-// coins and the ride), and the advertising manager runs the continuation the menu registered for that code.
+// The menu never continues on its own after asking for an advertisement: it asks the advertising manager
+// with a code (interstitial: the exit panel, the bicycle store, the ride; reward: free coins, free coins and
+// the ride) and what follows it, and the manager runs that once the advertisement is over.
 //
 // Prices: bicycle i and rider c cost i x 50000 and c x 50000 coins; a colour costs 1000 coins and opens for
 // every bicycle. Ownership keys are the names of the bicycle and rider objects; 1 means owned, and the first
@@ -178,7 +178,7 @@ public:
 
     // ---- mode, map and level ----
     /// 0 free-ride maps, 1 checkpoint maps, 2 stunt levels.
-    void LevelModeBtn(int LevelMode);
+    void LevelModeBtn(int levelMode);
     /// 0 mountain levels, any other number city levels.
     void SelectCheckPointEnviornment(int CheckPointNumber);
     /// Stores the level of the set being chosen and starts the ride.
@@ -207,15 +207,12 @@ public:
     static std::optional<fw::Color> PaintColour(int n);
 
 private:
-    /// Tells the advertising manager what runs after each advertisement this controller asks for.
-    void RegisterAdContinuations();
     void SetParameter(const char* name, bool value);
     /// A purchase the balance does not cover: nothing is bought and the notice says why.
     void RefusePurchase();
     void HideNotEnoughCoins();
     void ShowMusicSetting(bool soundOn);
     static void Show(fw::GameObject* obj, bool on);
-    static void RequestInterstitial();
     /// The way to a ride: the loading picture, then interstitial code 2, saved in one transaction with the
     /// choice that leads there.
     void RequestRide(std::initializer_list<fw::PrefWrite> choice);

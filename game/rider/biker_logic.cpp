@@ -265,8 +265,7 @@ void biker_logic::createRagDoll() {
     fw::World& world = gameObject().world();
 
     if (MyCanvasMannager* c = MyCanvasMannager::Instance) {
-        const int mode = stored::Read(keys::LevelMode);
-        if (mode == 1 || mode == 2) SetActive(c->CurrentArrow, false);
+        if (c->Ride().timed()) SetActive(c->CurrentArrow, false);
         // Back to the third-person view. The session falls back to bicycle 0 for a stored number it has
         // no bicycle for; so does this.
         int b = stored::Read(keys::BikeNumber);
@@ -280,8 +279,7 @@ void biker_logic::createRagDoll() {
         SetActive(c->GamePlayPannel, false);
         SetActive(c->ExteraTimmerBtn, false);
         // Skipping is offered for a level only: in a free ride the reward would do nothing.
-        const int mode = stored::Read(keys::LevelMode);
-        const bool level = mode == 1 || mode == 2;
+        const bool level = c->Ride().timed();
         SetActive(c->SkipLevelBtn, level);
         if (c->failText) c->failText->text = fw::Tr(level ? kCrashMessage : kFreeRideCrashMessage);
         c->Invoke("GameoverFunction", 3.0f);

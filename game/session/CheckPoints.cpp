@@ -10,6 +10,7 @@
 #include "game/session/SessionHelpers.h"
 #include "game/state/Coins.h"
 #include "game/state/PrefKeys.h"
+#include "game/state/RideChoice.h"
 #include "game/state/StoredValues.h"
 
 namespace PlayerPrefs = fw::PlayerPrefs;
@@ -22,13 +23,11 @@ void CheckPoints::Start() {
     MyMusicMannager = session::FindMusicMannager(gameObject().world());
     MyCanvasMannager* c = MyCanvasMannager::Instance;
     if (!c) return;
-    const int mode = stored::Read(keys::LevelMode);
-    fw::GameObject* marker = nullptr;
-    if (mode == 1)
-        marker = stored::Read(keys::checkpointMode) != 0 ? c->MyCheckPointCityPerfeb
-                                                                : c->MyCheckPointsPrefeb;
-    else if (mode == 2)
-        marker = c->MyCheckPointStuntPerfeb;
+    const RideChoice& ride = c->Ride();
+    // By map, in RideMap's order; a free ride has no checkpoints to mark.
+    fw::GameObject* const markers[] = {c->MyCheckPointsPrefeb, c->MyCheckPointCityPerfeb,
+                                       c->MyCheckPointStuntPerfeb};
+    fw::GameObject* marker = ride.timed() ? markers[static_cast<int>(ride.map)] : nullptr;
     if (marker) session::SpawnMarker(*marker, gameObject());
 }
 

@@ -59,7 +59,7 @@ void FinsihPoint::OnTriggerEnter(fw::Collider& other) {
     if (auto* fh = session::At(c->FrontHands, b)) fh->SetActive(false);
     // The level is complete here: its coins and the opening of the next level are one save, so a run killed
     // before the completion panel never pays without opening it (or opens without paying).
-    if (const std::string lock = MyCanvasMannager::NextLevelLockKey(); !lock.empty())
+    if (const std::string lock = c->NextLevelLockKey(); !lock.empty())
         coins::Add(kFinishCoins, {{lock, keys::kUnlocked}});
     else
         coins::Add(kFinishCoins);

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <initializer_list>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -37,23 +37,10 @@ MyAdmobAds_Manager* Ads() {
     return MyAdmobAds_Manager::Instance;
 }
 
-// The caller never continues by itself: the manager runs the continuation. A scene started without the boot
-// scene has no manager, and goes on as it would without a connection.
-// `with` is saved in the same transaction as the code: one action, one save.
-void RequestInterstitial(int code, std::initializer_list<fw::PrefWrite> with = {}) {
-    std::vector<fw::PrefWrite> writes(with);
-    writes.push_back({keys::InterstialAdType, code});
-    PlayerPrefs::Store()->SetInts(writes);
-    if (MyAdmobAds_Manager* ads = Ads())
-        ads->RequestInterstitial();
-    else
-        MyAdmobAds_Manager::RunInterstitialContinuation();
-}
-
-void RequestRewardedVideo(fw::Button* watchButton, int code) {
+// A watch button stays off while its advertisement is under way; the reward switches it on again.
+void WatchVideo(fw::Button* watchButton, RewardCode code, const void* owner, std::function<void()> then) {
     if (watchButton) watchButton->interactable = false;
-    PlayerPrefs::SetInt(keys::RewardedVideoType, code);
-    if (MyAdmobAds_Manager* ads = Ads()) ads->RequestRewardedVideo();
+    MyAdmobAds_Manager::RequestAd(code, owner, std::move(then));
 }
 
 void SetActive(fw::GameObject* obj, bool on) {
@@ -119,27 +106,28 @@ int MyCanvasMannager::Checked(std::string_view key, int value, std::size_t size)
     return 0;
 }
 
-std::string_view MyCanvasMannager::LevelKey() {
-    const int mode = stored::Read(keys::LevelMode);
-    if (mode == 1)
-        return stored::Read(keys::checkpointMode) != 0 ? keys::CityLevels : keys::PointLevels;
-    if (mode == 2) return keys::StuntLevels;
-    return {};
+int MyCanvasMannager::LevelIndex() const {
+    if (!ride_.timed()) return 0;
+    return Checked(ride_.levelKey(), ride_.level, 10);
 }
 
-int MyCanvasMannager::StoredLevel(std::string_view key) {
-    return Checked(key, stored::Read(key), 10);
-}
-
-std::string MyCanvasMannager::NextLevelLockKey() {
-    const std::string_view key = LevelKey();
-    if (key.empty()) return {};
-    const int level = StoredLevel(key);
+std::string MyCanvasMannager::NextLevelLockKey() const {
+    if (!ride_.timed()) return {};
+    const int level = LevelIndex();
     if (level >= 9) return {};
-    const std::string_view prefix = key == keys::CityLevels    ? keys::MyCityLevellocked
-                                    : key == keys::PointLevels ? keys::MyPointLevellocked
-                                                               : keys::MyStuntLevellocked;
-    return keys::Numbered(prefix, level + 1);
+    return keys::Numbered(ride_.lockPrefix(), level + 1);
+}
+
+MyCanvasMannager::MapParts MyCanvasMannager::Parts(RideMap map) const {
+    switch (map) {
+        case RideMap::City:
+            return {CheckPointCityLevels, CityLevelStartingPos, CityEnvironment};
+        case RideMap::StuntPark:
+            return {StuntLevels, StuntLevelStartingPos, StuntEnvironment};
+        case RideMap::Mountain:
+            break;
+    }
+    return {CheckPointsLevel, CheckPointStartingPos, VillageEnvironment};
 }
 
 void MyCanvasMannager::Awake() {
@@ -151,7 +139,7 @@ void MyCanvasMannager::LevelSetUp() {
     bike_ = Checked(keys::BikeNumber, stored::Read(keys::BikeNumber), MyPlayerCycle.size());
     const int b = bike_;
     const int c = Checked(keys::MyCharcter, stored::Read(keys::MyCharcter), MyHumanPerfebs.size());
-    const int m = stored::Read(keys::LevelMode);
+    ride_ = RideChoice::Stored();
 
     // 1. Rig.
     if (auto* animator = session::At(MyPlayerAnimator, b);
@@ -171,43 +159,25 @@ void MyCanvasMannager::LevelSetUp() {
         return;
     }
 
-    // 3. By mode.
-    if (m == 0) {
-        if (stored::Read(keys::FreeMode) != 0) {
-            if (CityEnvironment) CityEnvironment->SetActive(true);
-            PlaceBicycle(*bike, session::At(CityLevelStartingPos, 0));
-            SetFarClip(50);
-        } else {
-            if (VillageEnvironment) VillageEnvironment->SetActive(true);
-            PlaceBicycle(*bike, session::At(CheckPointStartingPos, 0));
-            SetFarClip(100);
-        }
-    } else if (m == 1) {
-        const bool city = stored::Read(keys::checkpointMode) != 0;
-        const std::string_view key = city ? keys::CityLevels : keys::PointLevels;
-        const int level = stored::Read(key);
-        const auto& levels = city ? CheckPointCityLevels : CheckPointsLevel;
-        const auto& starts = city ? CityLevelStartingPos : CheckPointStartingPos;
-        const int l = Checked(key, level, std::min(levels.size(), starts.size()));
-        if (fw::GameObject* env = city ? CityEnvironment : VillageEnvironment) env->SetActive(true);
+    // 3. The map; a free ride starts at the map's first marker, a timed ride at its level's.
+    const RideMap map = ride_.map;
+    const MapParts parts = Parts(map);
+    if (parts.environment) parts.environment->SetActive(true);
+    SetFarClip(map == RideMap::City ? 50.0f : map == RideMap::StuntPark ? 250.0f : 100.0f);
+    if (!ride_.timed()) {
+        PlaceBicycle(*bike, session::At(parts.starts, 0));
+    } else {
+        const auto& levels = parts.layouts;
+        const auto& starts = parts.starts;
+        const int l = Checked(ride_.levelKey(), ride_.level, std::min(levels.size(), starts.size()));
         if (auto* layout = session::At(levels, l)) layout->SetActive(true);
         PlaceBicycle(*bike, session::At(starts, l));
-        SetFarClip(city ? 50.0f : 100.0f);
         SpawnArrow(*bike);
         LevelRow row{};
-        if (CheckpointLevelRow(level, row)) ApplyRow(row);
-        ShowTimedGroups();
-        MyStaticMannager::Timmer = true;
-    } else if (m == 2) {
-        const int level = stored::Read(keys::StuntLevels);
-        const int l =
-            Checked(keys::StuntLevels, level, std::min(StuntLevels.size(), StuntLevelStartingPos.size()));
-        if (StuntEnvironment) StuntEnvironment->SetActive(true);
-        if (auto* layout = session::At(StuntLevels, l)) layout->SetActive(true);
-        PlaceBicycle(*bike, session::At(StuntLevelStartingPos, l));
-        SetFarClip(250);
-        SpawnArrow(*bike);
-        ApplyRow(StuntLevelRow(level));
+        if (ride_.mode == LevelMode::Stunt)
+            ApplyRow(StuntLevelRow(ride_.level));
+        else if (CheckpointLevelRow(ride_.level, row))
+            ApplyRow(row);
         ShowTimedGroups();
         MyStaticMannager::Timmer = true;
     }
@@ -255,7 +225,6 @@ void MyCanvasMannager::Start() {
     fw::Time::timeScale = 1.0f;
     MyStaticMannager::GameStart = true;
     Instance = this;
-    RegisterAdContinuations();
     if (MyCanvasAnimator) {
         MyCanvasAnimator->SetBool("GamePlayPannel", true);
         MyCanvasAnimator->SetBool("PausePannel", false);
@@ -271,21 +240,6 @@ void MyCanvasMannager::OnDestroy() {
     // Continuations must never reach a controller whose scene is gone.
     if (Instance == this) Instance = nullptr;
     MyAdmobAds_Manager::ClearContinuations(this);
-}
-
-void MyCanvasMannager::RegisterAdContinuations() {
-    using Ads = MyAdmobAds_Manager;
-    Ads::SetInterstitialContinuation(InterstitialCode::Pause, this, [this] { PauseAfterAdsShowFun(); });
-    Ads::SetInterstitialContinuation(InterstitialCode::MainMenuFromPause, this,
-                                     [this] { MainMenuPauseBtnFun(); });
-    Ads::SetInterstitialContinuation(InterstitialCode::GameOver, this, [this] { GameOverAfterAdShow(); });
-    Ads::SetInterstitialContinuation(InterstitialCode::Complete, this, [this] { CompleteAfterAdsShowFun(); });
-    Ads::SetRewardContinuation(RewardCode::SkipLevel, this, [this] { NextBtnFunction(); });
-    Ads::SetRewardContinuation(RewardCode::ExtraTime, this, [this] { ExteraTimeFunction(); });
-    Ads::SetRewardContinuation(RewardCode::DoubleCoins, this, [this] {
-        if (DoubleYourCoinBtn) DoubleYourCoinBtn->SetActive(false);
-        if (DoubleCoinsWatchVideoBtn) DoubleCoinsWatchVideoBtn->interactable = true;
-    });
 }
 
 void MyCanvasMannager::OnApplicationPause(bool pauseStatus) {
@@ -376,7 +330,8 @@ void MyCanvasMannager::PauseStep() {
     HideGamePlayBanner();
     // Every second pause, counted across runs, shows an advertisement first.
     if (stored::Read(keys::PauseInterAd) == 1) {
-        RequestInterstitial(3, {{keys::PauseInterAd, 0}});
+        MyAdmobAds_Manager::RequestAd(InterstitialCode::Pause, this, [this] { PauseAfterAdsShowFun(); },
+                                      {{keys::PauseInterAd, 0}});
     } else {
         PlayerPrefs::SetInt(keys::PauseInterAd, 1);
         PauseAfterAdsShowFun();
@@ -402,7 +357,8 @@ void MyCanvasMannager::ResumeBtnFunction() {
 
 void MyCanvasMannager::MainMenuBtnFunction() {
     HideLargeBanner();
-    RequestInterstitial(4);
+    MyAdmobAds_Manager::RequestAd(InterstitialCode::MainMenuFromPause, this,
+                                  [this] { MainMenuPauseBtnFun(); });
     SetActive(LoadingPannel, true);
 }
 
@@ -418,7 +374,7 @@ void MyCanvasMannager::GameoverFunction() {
     // The crash or time-over step already hid the heads-up display and chose the message and the offer.
     runOver_ = true;
     HideGamePlayBanner();
-    RequestInterstitial(5);
+    MyAdmobAds_Manager::RequestAd(InterstitialCode::GameOver, this, [this] { GameOverAfterAdShow(); });
     SetParameter("GamePlayPannel", false);
 }
 
@@ -431,7 +387,7 @@ void MyCanvasMannager::GameOverAfterAdShow() {
 void MyCanvasMannager::CompleteLevelFunction() {
     runOver_ = true;
     HideGamePlayBanner();
-    RequestInterstitial(6);
+    MyAdmobAds_Manager::RequestAd(InterstitialCode::Complete, this, [this] { CompleteAfterAdsShowFun(); });
     if (fw::GameObject* finishCam = gameObject().world().FindWithTag("CompleteCam"))
         gameObject().world().Destroy(*finishCam);
     SetActive(MainCamera, true);
@@ -450,30 +406,32 @@ void MyCanvasMannager::CompleteAfterAdsShowFun() {
 
 void MyCanvasMannager::NextBtnFunction() {
     if (SkipLevelWatchVideoBtn) SkipLevelWatchVideoBtn->interactable = true;
-    const std::string_view key = LevelKey();
-    if (key.empty()) return;
+    if (!ride_.timed()) return;
     // No lock key is written: a level reached this way stays locked in the menu until the one before it is
     // completed.
-    const int level = StoredLevel(key);
+    const int level = LevelIndex();
     if (level >= 9) {
         SetActive(LoadingPannel, true);
         MainMenuBtnFunction();
         return;
     }
-    PlayerPrefs::SetInt(key, level + 1);
+    PlayerPrefs::SetInt(ride_.levelKey(), level + 1);
     gameObject().world().LoadScene(scenes::kGamePlay);
 }
 
 void MyCanvasMannager::SkipLevelBtnFunction() {
-    RequestRewardedVideo(SkipLevelWatchVideoBtn, 1);
+    WatchVideo(SkipLevelWatchVideoBtn, RewardCode::SkipLevel, this, [this] { NextBtnFunction(); });
 }
 
 void MyCanvasMannager::ExteraTimeBtnFunction() {
-    RequestRewardedVideo(ExteraTimeWatchVideoBtn, 2);
+    WatchVideo(ExteraTimeWatchVideoBtn, RewardCode::ExtraTime, this, [this] { ExteraTimeFunction(); });
 }
 
 void MyCanvasMannager::DoubleYourCoinsBtnFunction() {
-    RequestRewardedVideo(DoubleCoinsWatchVideoBtn, 3);
+    WatchVideo(DoubleCoinsWatchVideoBtn, RewardCode::DoubleCoins, this, [this] {
+        if (DoubleYourCoinBtn) DoubleYourCoinBtn->SetActive(false);
+        if (DoubleCoinsWatchVideoBtn) DoubleCoinsWatchVideoBtn->interactable = true;
+    });
 }
 
 void MyCanvasMannager::ExteraTimeFunction() {

@@ -5,11 +5,11 @@
 // them).
 //
 // A run ends in a panel: pause (P), game over (crash or time over) or completion (the finish). Each freezes
-// the run, writes an interstitial code and asks the advertising manager for an advertisement; the manager
-// calls the matching continuation (PauseAfterAdsShowFun, MainMenuPauseBtnFun, GameOverAfterAdShow,
-// CompleteAfterAdsShowFun) once it is over, at once when none can be shown. The offers (skip level, extra
-// time, double coins) write a reward code and ask for a rewarded advertisement; their rewards run only
-// when the player has earned them. Every panel change sets the panel object and the panel controller's
+// the run and asks the advertising manager for an interstitial with its code and what follows it
+// (PauseAfterAdsShowFun, MainMenuPauseBtnFun, GameOverAfterAdShow, CompleteAfterAdsShowFun), which runs once
+// the advertisement is over, at once when none can be shown. The offers (skip level, extra time, double
+// coins) ask for a rewarded advertisement with their reward code and reward; the reward runs only when the
+// player has earned it. Every panel change sets the panel object and the panel controller's
 // parameter of the same name together.
 
 #include <memory>
@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "engine/core/Object.h"
+#include "game/state/RideChoice.h"
 
 namespace fw {
 class Animator;
@@ -157,15 +158,21 @@ public:
 
     /// "BikeNumber" as the set-up used it (an index outside MyPlayerCycle falls back to 0).
     int BikeIndex() const { return bike_; }
-    /// The level key of the timed map being ridden, by "LevelMode" and "checkpointMode" ("PointLevels",
-    /// "CityLevels" or "StuntLevels"); empty in free ride.
-    static std::string_view LevelKey();
-    /// The stored level of `key`, 0..9; a value outside that range (an edited store) is level 0, the level
-    /// the set-up falls back to, with an error line.
-    static int StoredLevel(std::string_view key);
+    /// The ride being ridden, as the level set-up read it from the store.
+    const RideChoice& Ride() const { return ride_; }
+    /// The level being ridden, 0..9; a stored level outside that range (an edited store) is level 0, the
+    /// level the set-up falls back to, with an error line. 0 in free ride.
+    int LevelIndex() const;
     /// The lock key that completing the level being ridden opens: the next level's of the same map. Empty
     /// after the last level (9) and in free ride.
-    static std::string NextLevelLockKey();
+    std::string NextLevelLockKey() const;
+    /// What the scene holds for a map: its level layouts, their start markers and its environment.
+    struct MapParts {
+        const std::vector<fw::GameObject*>& layouts;
+        const std::vector<fw::GameObject*>& starts;
+        fw::GameObject* environment;
+    };
+    MapParts Parts(RideMap map) const;
 
     /// The level tables: countdown start and checkpoints to pass for a level value; false for a value the
     /// table leaves unchanged.
@@ -177,8 +184,6 @@ public:
     static LevelRow StuntLevelRow(int level);
 
 private:
-    /// Tells the advertising manager what runs after each advertisement this controller asks for.
-    void RegisterAdContinuations();
     void LevelSetUp();
     void PlaceBicycle(fw::GameObject& bike, fw::GameObject* marker);
     void SpawnArrow(fw::GameObject& bike);
@@ -193,6 +198,7 @@ private:
     static int Checked(std::string_view key, int value, std::size_t size);
 
     int bike_ = 0;
+    RideChoice ride_;
     /// Game over or completion has begun: no pause until extra time puts the ride back on the road.
     bool runOver_ = false;
 };

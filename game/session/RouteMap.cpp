@@ -32,20 +32,19 @@ void RouteMap::Start() {
     route_.clear();
     points_.clear();
     MyCanvasMannager* c = MyCanvasMannager::Instance;
-    const int mode = stored::Read(keys::LevelMode);
-    if (!c || (mode == 0 && stored::Read(keys::RouteMapFreeRide) == 0)) {
+    if (!c || (!c->Ride().timed() && stored::Read(keys::RouteMapFreeRide) == 0)) {
         gameObject().SetActive(false);
         return;
     }
+    const RideChoice& ride = c->Ride();
     bicycle_ = session::At(c->MyPlayerCycle, c->BikeIndex());
-    const bool city = mode == 0 ? stored::Read(keys::FreeMode) != 0
-                                : mode == 1 && stored::Read(keys::checkpointMode) != 0;
-    area_ = mode == 2 ? StuntArea : city ? CityArea : MountainArea;
-    ways_ = mode == 2 ? &StuntWays : city ? &CityWays : &MountainWays;
+    // By map, in RideMap's order.
+    const fw::Rect2D areas[] = {MountainArea, CityArea, StuntArea};
+    const Ways* ways[] = {&MountainWays, &CityWays, &StuntWays};
+    area_ = areas[static_cast<int>(ride.map)];
+    ways_ = ways[static_cast<int>(ride.map)];
     view_ = area_;
-    fw::GameObject* layout = nullptr;
-    if (mode == 1) layout = ActiveLayout(city ? c->CheckPointCityLevels : c->CheckPointsLevel);
-    if (mode == 2) layout = ActiveLayout(c->StuntLevels);
+    fw::GameObject* layout = ride.timed() ? ActiveLayout(c->Parts(ride.map).layouts) : nullptr;
     if (!layout) return;
     // The layout's children are its checkpoints and then its finish, in riding order.
     route_.push_back(bicycle_ ? bicycle_->transform().position() : fw::Vector3{});

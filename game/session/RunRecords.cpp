@@ -5,29 +5,20 @@
 
 #include "engine/prefs/PrefsStore.h"
 #include "engine/platform/Lang.h"
+#include "game/session/MyCanvasMannager.h"
 #include "game/state/PrefKeys.h"
 #include "game/state/StoredValues.h"
 
 namespace records {
 
-std::string BestTimeKey(int levelMode, int checkpointMode, int level) {
-    if (level < 0 || level > 9) return {};
-    if (levelMode == 1)
-        return keys::Numbered(checkpointMode != 0 ? keys::BestTimeCity : keys::BestTimeMountain, level);
-    if (levelMode == 2) return keys::Numbered(keys::BestTimeStunt, level);
-    return {};
+std::string BestTimeKey(const RideChoice& ride) {
+    if (!ride.timed() || ride.level < 0 || ride.level > 9) return {};
+    return keys::Numbered(ride.bestTimePrefix(), ride.level);
 }
 
 std::string CurrentBestTimeKey() {
-    namespace PlayerPrefs = fw::PlayerPrefs;
-    const int mode = stored::Read(keys::LevelMode);
-    const int map = stored::Read(keys::checkpointMode);
-    int level = -1;
-    if (mode == 1)
-        level = stored::Read(map != 0 ? keys::CityLevels : keys::PointLevels);
-    else if (mode == 2)
-        level = stored::Read(keys::StuntLevels);
-    return BestTimeKey(mode, map, level);
+    const MyCanvasMannager* c = MyCanvasMannager::Instance;
+    return BestTimeKey(c ? c->Ride() : RideChoice::Stored());
 }
 
 std::string GhostFileName(const std::string& recordKey) {

@@ -6,13 +6,15 @@
 
 #include <string>
 
+#include "game/state/RideChoice.h"
+
 namespace records {
 
 /// The record key of a ride: "BestTimeMountain3" for mountain checkpoint level 3, "BestTimeCity3",
-/// "BestTimeStunt3"; empty for free ride, an unknown mode or a level outside 0..9 (such a ride keeps no
-/// record). `checkpointMode` 0 is the mountain map, any other value the city map.
-std::string BestTimeKey(int levelMode, int checkpointMode, int level);
-/// The record key of the ride the store's choices ("LevelMode", "checkpointMode" and the level keys) name.
+/// "BestTimeStunt3"; empty for free ride or a level outside 0..9 (such a ride keeps no record).
+std::string BestTimeKey(const RideChoice& ride);
+/// The record key of the ride being ridden: the session's ride; the stored choice in a scene without the
+/// session controller.
 std::string CurrentBestTimeKey();
 /// The file that holds the ghost of the record under `recordKey` ("BestTimeCity3.ghost").
 std::string GhostFileName(const std::string& recordKey);

@@ -12,7 +12,7 @@
 namespace keys {
 
 // Ride choices (written by the menu, read by the gameplay scene).
-inline constexpr std::string_view LevelMode = "LevelMode";            // 0 free ride, 1 checkpoint race, 2 stunt
+inline constexpr std::string_view LevelMode = "LevelMode";            // LevelMode (RideChoice.h)
 inline constexpr std::string_view checkpointMode = "checkpointMode";  // 0 mountain map, other city map
 inline constexpr std::string_view FreeMode = "FreeMode";              // free-ride map: 0 mountain, other city
 inline constexpr std::string_view PointLevels = "PointLevels";        // mountain checkpoint level 0..9

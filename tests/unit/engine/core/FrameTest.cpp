@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
+#include "tests/support/BrokenContracts.h"
 
 using fw::Time;
 using fw::World;
@@ -247,4 +248,88 @@ TEST_F(FrameTest, FindByNameTagAndActivity) {
     auto& child = w.CreateObject("child", &a.transform());
     EXPECT_FALSE(child.activeInHierarchy());  // a parent's flag hides its children
     EXPECT_EQ(w.Find("child"), nullptr);
+}
+
+namespace {
+
+// Does in its Update what its settings say: load a scene at once, or remove itself or another component.
+class ContractBreaker : public fw::Behaviour<ContractBreaker> {
+public:
+    std::string loadNow;
+    fw::Component* destroy = nullptr;
+    bool returned = false;
+    void Update() override {
+        if (!loadNow.empty()) returned = gameObject().world().LoadSceneNow(loadNow);
+        if (destroy) gameObject().world().Destroy(*destroy);
+        destroy = nullptr;
+    }
+};
+
+}  // namespace
+
+TEST_F(FrameTest, LoadSceneNowDuringAFrameAssertsAndLoadsAtTheFramesEnd) {
+    World::RegisterScene("BreakerScene", [](World& world) {
+        world.CreateObject("breaker").AddComponent<ContractBreaker>().loadNow = "AfterBreak";
+    });
+    World::RegisterScene("AfterBreak", [](World& world) { world.CreateObject("after"); });
+    ASSERT_TRUE(w.LoadSceneNow("BreakerScene"));
+    fw::test::BrokenContracts contracts;
+    const std::size_t from = fw::Log::LineCount();
+    w.Step(0.02f);
+    EXPECT_EQ(contracts.Take(), 1);
+    // The caller lived through its frame; the load waited for the frame's end.
+    EXPECT_EQ(w.sceneName(), "AfterBreak");
+    EXPECT_NE(w.Find("after"), nullptr);
+    EXPECT_TRUE(fw::Log::Contains("LoadSceneNow during a frame", from));
+    // Between frames it is what it says: at once.
+    EXPECT_TRUE(w.LoadSceneNow("BreakerScene"));
+    EXPECT_EQ(contracts.Take(), 0);
+}
+
+TEST_F(FrameTest, AComponentDestroyedFromItsOwnCallbackAssertsAndGoesAtTheFramesEnd) {
+    auto& obj = w.CreateObject("breaker");
+    auto& self = obj.AddComponent<ContractBreaker>();
+    auto& other = obj.AddComponent<Recorder>();
+    fw::test::BrokenContracts contracts;
+    // Another component, from a callback: allowed, and gone at once.
+    self.destroy = &other;
+    w.Step(0.02f);
+    EXPECT_EQ(contracts.Take(), 0);
+    EXPECT_EQ(obj.GetComponent<Recorder>(), nullptr);
+    EXPECT_EQ(Count("breaker.OnDestroy"), 1);
+    // Itself: a broken contract, switched off at once and removed with the frame's destroys.
+    self.destroy = &self;
+    w.Step(0.02f);
+    EXPECT_EQ(contracts.Take(), 1);
+    EXPECT_EQ(obj.GetComponent<ContractBreaker>(), nullptr);
+    w.Step(0.02f);
+    EXPECT_EQ(contracts.Take(), 0);
+}
+
+TEST_F(FrameTest, AReleaseBuildLogsABrokenContractOnceAndRepairs) {
+#ifndef NDEBUG
+    GTEST_SKIP() << "a debug build stops at a broken contract";
+#else
+    World::RegisterScene("BreakerAlone", [](World& world) {
+        world.CreateObject("breaker").AddComponent<ContractBreaker>().loadNow = "AfterAlone";
+    });
+    World::RegisterScene("AfterAlone", [](World& world) { world.CreateObject("after"); });
+    ASSERT_TRUE(w.LoadSceneNow("BreakerAlone"));
+    auto& self = w.Find("breaker")->AddComponent<ContractBreaker>();
+    self.destroy = &self;
+    // No handler, as in the game: no stop, one error line each, then the repair.
+    const fw::AssertHandler tests = fw::CurrentAssertHandler();
+    fw::SetAssertHandler(nullptr);
+    const std::size_t from = fw::Log::LineCount();
+    w.Step(0.02f);
+    fw::SetAssertHandler(tests);
+    std::vector<std::string> lines;
+    for (const std::string& line : fw::Log::LinesSince(from))
+        if (line.find("World: ") != std::string::npos) lines.push_back(line);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_NE(lines[0].find("LoadSceneNow during a frame; 'AfterAlone' loads at the frame's end"),
+              std::string::npos);
+    EXPECT_NE(lines[1].find("destroyed from its own callback"), std::string::npos);
+    EXPECT_EQ(w.sceneName(), "AfterAlone");
+#endif
 }

@@ -1,6 +1,7 @@
 #include <string>
 
 #include "PhysicsFixture.h"
+#include "tests/support/BrokenContracts.h"
 
 using fw::ForceMode;
 using fw::Quaternion;
@@ -257,7 +258,9 @@ TEST_F(PhysicsTest, NonFiniteStateGoesBackToTheLastFiniteOne) {
     Vector3 pos = rb.position();
     std::size_t lines = fw::Log::LineCount();
     float nan = std::nanf("");
+    fw::test::BrokenContracts contracts;  // the release build's repair, past the assert
     rb.AddForce({nan, 0, 0});
+    EXPECT_EQ(contracts.Take(), 1);
     Steps(1);
     // The step went on from the last finite state, as if the force had never come.
     ExpectNear(rb.position(), pos + Vector3{kDt, 0, 0}, 1e-5f);
@@ -272,6 +275,7 @@ TEST_F(PhysicsTest, NonFiniteStateGoesBackToTheLastFiniteOne) {
         rb.SetVelocity({std::numeric_limits<float>::infinity(), 0, 0});
         Steps(1);
     }
+    EXPECT_EQ(contracts.Take(), 3);
     EXPECT_EQ(fw::Log::LinesSince(lines).size(), 1u);
     EXPECT_TRUE(rb.velocity().finite());
     // Back to normal, then a new fault: a new line.
@@ -286,4 +290,56 @@ TEST_F(PhysicsTest, NonFiniteStateGoesBackToTheLastFiniteOne) {
     EXPECT_TRUE(rb.centerOfMass().finite());
     // The other body never noticed.
     EXPECT_NEAR(other.velocity().y, 1.0f, 1e-6f);
+}
+
+TEST_F(PhysicsTest, EveryNonFiniteVelocityForceOrTorqueHandedToABodyAsserts) {
+    const float nan = std::nanf("");
+    const float inf = std::numeric_limits<float>::infinity();
+    // Each way in, with `bad` in one component.
+    const char* ways[] = {"SetVelocity",
+                          "SetAngularVelocity",
+                          "AddForce",
+                          "AddRelativeForce",
+                          "AddTorque",
+                          "AddRelativeTorque",
+                          "AddForceAtPosition force",
+                          "AddForceAtPosition point"};
+    auto hand = [](Rigidbody& rb, int way, float bad) {
+        switch (way) {
+            case 0:
+                return rb.SetVelocity({0, bad, 0});
+            case 1:
+                return rb.SetAngularVelocity({bad, 0, 0});
+            case 2:
+                return rb.AddForce({0, 0, bad}, ForceMode::Impulse);
+            case 3:
+                return rb.AddRelativeForce({bad, 0, 0});
+            case 4:
+                return rb.AddTorque({0, bad, 0});
+            case 5:
+                return rb.AddRelativeTorque({0, 0, bad});
+            case 6:
+                return rb.AddForceAtPosition({bad, 0, 0}, rb.position());
+            default:
+                return rb.AddForceAtPosition({1, 0, 0}, {0, bad, 0});
+        }
+    };
+    Rigidbody& rb = Ball({0, 10, 0}, 0.5f, RigidbodyDesc{.useGravity = false});
+    Steps(1);
+    fw::Log::SetQuiet(true);
+    for (int way = 0; way < 8; ++way)
+        for (float bad : {nan, inf, -inf}) {
+            SCOPED_TRACE(std::string(ways[way]) + " " + std::to_string(bad));
+            fw::test::BrokenContracts contracts;
+            hand(rb, way, bad);
+            EXPECT_EQ(contracts.Take(), 1);
+            Steps(1);
+            EXPECT_TRUE(rb.position().finite() && rb.velocity().finite() && rb.angularVelocity().finite());
+            // Finite values are what the contract asks for: no assert.
+            hand(rb, way, 0.0f);
+            EXPECT_EQ(contracts.Take(), 0);
+            rb.SetVelocity({});
+            rb.SetAngularVelocity({});
+        }
+    fw::Log::SetQuiet(false);
 }

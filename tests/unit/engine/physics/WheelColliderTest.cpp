@@ -1,6 +1,8 @@
+#include <limits>
 #include <vector>
 
 #include "PhysicsFixture.h"
+#include "tests/support/BrokenContracts.h"
 
 using fw::Quaternion;
 using fw::Rigidbody;
@@ -362,13 +364,26 @@ TEST_F(WheelTest, NonFiniteWheelInputKeepsTheBodyFinite) {
     Cart cart = MakeCart(Wheels());
     Seconds(1.0f);
     std::size_t lines = fw::Log::LineCount();
+    fw::test::BrokenContracts contracts;  // the release build's repair, past the assert
     cart.Motor(std::nanf(""));
     Seconds(0.5f);
+    EXPECT_EQ(contracts.Take(), 25 * 2) << "each step, each of the two driven wheels";
     EXPECT_TRUE(cart.body->position().finite());
     EXPECT_TRUE(cart.body->velocity().finite());
     EXPECT_TRUE(std::isfinite(cart.wheels[2]->rpm()));
     EXPECT_EQ(fw::Log::LinesSince(lines).size(), 1u);
     cart.Motor(0);
+    // Each input of a wheel is checked, one wheel at a time.
+    const float inf = std::numeric_limits<float>::infinity();
+    for (float WheelCollider::*input :
+         {&WheelCollider::motorTorque, &WheelCollider::brakeTorque, &WheelCollider::steerAngle}) {
+        cart.wheels[0]->*input = inf;
+        Steps(1);
+        EXPECT_EQ(contracts.Take(), 1);
+        cart.wheels[0]->*input = 0;
+        Steps(1);
+        EXPECT_EQ(contracts.Take(), 0);
+    }
     Seconds(0.5f);
     EXPECT_NEAR(cart.body->position().y, kRadius + kTravel - kMass * kG / 4 / 20000, 0.01f);
 }

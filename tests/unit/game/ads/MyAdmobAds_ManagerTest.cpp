@@ -217,11 +217,10 @@ TEST_F(ManagerTest, EveryEndOfAnInterstitialOrAppOpenFlowRunsItsContinuation) {
             net->ScriptLoad(p.load);
             net->ScriptShow(p.show);
             fw::SetNetworkOverride(p.online);
-            SetPref(keys::InterstialAdType, 4);
             if (appOpen)
                 Ads().RequestAppOpenAd();
             else
-                Ads().RequestInterstitial();
+                Session().MainMenuBtnFunction();  // interstitial code 4
             EXPECT_EQ(net->loads().size(), loadsBefore + (p.online ? 1 : 0));
             Frames(1);
             EXPECT_EQ(Curtain() != nullptr || OpenAdCurtain() != nullptr, p.curtain);
@@ -249,8 +248,8 @@ TEST_F(ManagerTest, EveryEndOfAnInterstitialOrAppOpenFlowRunsItsContinuation) {
 TEST_F(ManagerTest, LoadCallbacksWithNeitherAdNorErrorHaveTheirOwnLines) {
     Ride();
     net->ScriptLoad(LoadOutcome::Empty);
-    SetPref(keys::InterstialAdType, 3);
-    Ads().RequestInterstitial();
+    SetPref(keys::PauseInterAd, 1);
+    Session().PauseStep();  // interstitial code 3
     Frames(1);
     EXPECT_TRUE(Logged("Unexpected error: Interstitial load event fired with null ad and null error."));
     EXPECT_TRUE(Shown("PausePannel")) << "the continuation still runs";
@@ -312,8 +311,8 @@ TEST_F(ManagerTest, ARequestWhileTheCurtainIsUpReplacesTheAdThatWaitedBehindIt) 
         fw::SetCurrentAdNetwork(net);
         logStart = fw::Log::LineCount();
         Ride();
-        SetPref(keys::InterstialAdType, 3);
-        Ads().RequestInterstitial();
+        SetPref(keys::PauseInterAd, 1);
+        Session().PauseStep();  // interstitial code 3
         Frames(1);
         ASSERT_NE(Curtain(), nullptr);
         Seconds(0.5f);
@@ -385,10 +384,15 @@ TEST_F(ManagerTest, ARewardRunsOnlyWhenThePlayerHasEarnedIt) {
 TEST_F(ManagerTest, InterstitialCodesThreeToSixReachTheirSessionContinuation) {
     struct Row {
         int code;
-        const char* panel;  // shown by the continuation, or nullptr
-        bool menu;          // the continuation loads "MainMenu"
-    } rows[] = {{3, "PausePannel", false},    {4, nullptr, true},  {5, "GameOverPannel", false},
-                {6, "CompletePannel", false}, {7, nullptr, false}, {-1, nullptr, false}};
+        void (MyCanvasMannager::*ask)();  // the session's step that asks for it; nullptr: the code alone
+        const char* panel;                // shown by the continuation, or nullptr
+        bool menu;                        // the continuation loads "MainMenu"
+    } rows[] = {{3, &MyCanvasMannager::PauseStep, "PausePannel", false},
+                {4, &MyCanvasMannager::MainMenuBtnFunction, nullptr, true},
+                {5, &MyCanvasMannager::GameoverFunction, "GameOverPannel", false},
+                {6, &MyCanvasMannager::CompleteLevelFunction, "CompletePannel", false},
+                {7, nullptr, nullptr, false},
+                {-1, nullptr, nullptr, false}};
     for (const Row& r : rows) {
         SCOPED_TRACE("code " + std::to_string(r.code));
         w.Clear();
@@ -396,8 +400,14 @@ TEST_F(ManagerTest, InterstitialCodesThreeToSixReachTheirSessionContinuation) {
         fw::SetNetworkOverride(true);
         Ride();
         fw::SetNetworkOverride(false);  // the continuation at once
-        SetPref(keys::InterstialAdType, r.code);
-        Ads().RequestInterstitial();
+        SetPref(keys::PauseInterAd, 1);  // this pause is the one with an advertisement
+        if (r.ask) {
+            (Session().*r.ask)();
+        } else {
+            SetPref(keys::InterstialAdType, r.code);
+            Ads().RequestInterstitial();
+        }
+        EXPECT_EQ(Pref(keys::InterstialAdType), r.code);
         for (const char* panel : {"PausePannel", "GameOverPannel", "CompletePannel"})
             EXPECT_EQ(Shown(panel), r.panel && std::string(panel) == r.panel) << panel;
         if (r.panel) {
@@ -410,11 +420,15 @@ TEST_F(ManagerTest, InterstitialCodesThreeToSixReachTheirSessionContinuation) {
 TEST_F(ManagerTest, RewardCodesOneToThreeReachTheSession) {
     struct Row {
         int code;
-        int level;    // "PointLevels" afterwards
-        bool reload;  // "GamePlay" loads
+        void (MyCanvasMannager::*ask)();  // the session's offer; nullptr: the code alone
+        int level;                        // "PointLevels" afterwards
+        bool reload;                      // "GamePlay" loads
         float seconds;
         int coins;
-    } rows[] = {{1, 3, true, 15, 500}, {2, 2, false, 40, 500}, {3, 2, false, 7, 1000}, {5, 2, false, 7, 500}};
+    } rows[] = {{1, &MyCanvasMannager::SkipLevelBtnFunction, 3, true, 15, 500},
+                {2, &MyCanvasMannager::ExteraTimeBtnFunction, 2, false, 40, 500},
+                {3, &MyCanvasMannager::DoubleYourCoinsBtnFunction, 2, false, 7, 1000},
+                {5, nullptr, 2, false, 7, 500}};
     for (const Row& r : rows) {
         SCOPED_TRACE("code " + std::to_string(r.code));
         w.Clear();
@@ -425,9 +439,14 @@ TEST_F(ManagerTest, RewardCodesOneToThreeReachTheSession) {
         SetPref(keys::TotalCoins, 500);
         Ride();
         MyStaticMannager::seconds = 7;
-        SetPref(keys::RewardedVideoType, r.code);
         net->ScriptShow(ShowOutcome::Reward);
-        Ads().RequestRewardedVideo();
+        if (r.ask) {
+            (Session().*r.ask)();
+        } else {
+            SetPref(keys::RewardedVideoType, r.code);
+            Ads().RequestRewardedVideo();
+        }
+        EXPECT_EQ(Pref(keys::RewardedVideoType), r.code);
         Frames(1);
         Seconds(1.25f);  // the curtain, then the show; the reward comes at the end of the ad's time
         const int loads = w.sceneLoadCount();
@@ -475,6 +494,58 @@ TEST(CurtainLineTest, EveryLineIsInTheLanguageInForce) {
     EXPECT_EQ(CurtainLine(RewardCode::FreeCoins), "Bis zum Ende ansehen und 500 Münzen erhalten.");
     EXPECT_FALSE(fw::Log::Contains("is in no catalogue", from));
     fw::lang::Reset();
+}
+
+}  // namespace
+
+namespace {
+
+// Every advertisement is asked for with its code and what follows it; what runs is what the request handed
+// over, kept for its owner until the owner goes.
+TEST_F(ManagerTest, ARequestSavesItsCodeAndRunsTheContinuationItHandedOver) {
+    Boot();
+    fw::SetNetworkOverride(false);  // the continuation at once
+    int owner = 0;
+    std::vector<int> ran;
+    for (int code = 0; code < kInterstitialCodes; ++code) {
+        SCOPED_TRACE("interstitial code " + std::to_string(code));
+        MyAdmobAds_Manager::RequestAd(static_cast<InterstitialCode>(code), &owner,
+                                      [&ran, code] { ran.push_back(code); }, {{keys::PauseInterAd, code}});
+        EXPECT_EQ(Pref(keys::InterstialAdType), code);
+        EXPECT_EQ(Pref(keys::PauseInterAd), code) << "saved with the code";
+        ASSERT_EQ(ran.size(), 1u);
+        EXPECT_EQ(ran[0], code);
+        ran.clear();
+    }
+    // Once the owner has gone, a code it asked for runs nothing (and says so).
+    MyAdmobAds_Manager::ClearContinuations(&owner);
+    MyAdmobAds_Manager::RunInterstitialContinuation();
+    EXPECT_TRUE(ran.empty());
+    EXPECT_TRUE(Logged("no session controller for interstitial code 6"));
+
+    // A reward runs its continuation once earned, after the coins its code brings.
+    fw::SetNetworkOverride(true);
+    SetPref(keys::TotalCoins, 100);
+    int coinsSeen = -1;
+    net->ScriptShow(ShowOutcome::Reward);
+    MyAdmobAds_Manager::RequestAd(RewardCode::FreeCoins, &owner, [&] { coinsSeen = Pref(keys::TotalCoins); });
+    EXPECT_EQ(Pref(keys::RewardedVideoType), 0);
+    Frames(1);
+    EXPECT_EQ(coinsSeen, -1) << "not before the player has earned it";
+    Seconds(2.5f);
+    EXPECT_EQ(coinsSeen, 600);
+}
+
+TEST_F(ManagerTest, WithoutAManagerAnInterstitialGoesOnAtOnceAndARewardIsNotGiven) {
+    ASSERT_EQ(MyAdmobAds_Manager::Instance, nullptr);
+    int owner = 0;
+    bool continued = false, rewarded = false;
+    MyAdmobAds_Manager::RequestAd(InterstitialCode::BicycleStore, &owner, [&] { continued = true; });
+    MyAdmobAds_Manager::RequestAd(RewardCode::ExtraTime, &owner, [&] { rewarded = true; });
+    EXPECT_TRUE(continued);
+    EXPECT_FALSE(rewarded);
+    EXPECT_EQ(Pref(keys::InterstialAdType), 1);
+    EXPECT_EQ(Pref(keys::RewardedVideoType), 2);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "BikeFixture.h"
+#include "tests/support/BrokenContracts.h"
 
 // How the bicycle feels, ridden on the test ground with scripted keys and axes, frame by frame.
 namespace biketest {
@@ -300,7 +301,9 @@ TEST_F(RideFeelTest, NonFiniteCommandsAndForcesLeaveTheRideFinite) {
     Run(0.5f);
     const std::size_t mark = fw::Log::LineCount();
     const Vector3 at = rb->position();
+    fw::test::BrokenContracts contracts;  // the release build's repair, past the assert
     rb->AddForce({NAN, 0, 0});
+    EXPECT_EQ(contracts.Take(), 1);
     Frame();
     Frame();
     EXPECT_TRUE(StateFinite());

@@ -174,6 +174,7 @@ TEST_F(CheckPointsTest, TheFinishSavesItsCoinsAndTheOpeningOfTheNextLevelTogethe
                                         : keys::PointLevels,
                             r.level);
         PlayerPrefs::SetInt(keys::TotalCoins, 100);
+        c->Awake();  // the session reads the ride once, at its set-up: this row's ride is set up anew
         finish->GetComponent<fw::BoxCollider>()->SetEnabled(true);
         finish->GetComponent<FinsihPoint>()->OnTriggerEnter(*playerCollider);
         EXPECT_EQ(PlayerPrefs::GetInt(keys::TotalCoins), 200);
@@ -192,4 +193,19 @@ TEST_F(CheckPointsTest, TheFinishSavesItsCoinsAndTheOpeningOfTheNextLevelTogethe
         PlayerPrefs::SetStore(store.get());
     }
     fw::Log::SetQuiet(false);
+}
+
+TEST_F(CheckPointsTest, TheRideIsTheOneSetUpEvenWhenTheStoreChangesUnderIt) {
+    // Mountain checkpoint level 0 was set up. Choices written since (an edited store, another copy of the
+    // game on the same save) are for the next ride, not this one.
+    PlayerPrefs::SetInt(keys::LevelMode, 2);
+    PlayerPrefs::SetInt(keys::StuntLevels, 5);
+    c->MyCheckPointStuntPerfeb = &w.CreateTemplate("stuntMarker");
+    first->GetComponent<CheckPoints>()->OnTriggerEnter(*playerCollider);
+    w.Step(0.02f);
+    EXPECT_NE(second->transform().Find("marker(Clone)"), nullptr) << "the mountain's marker";
+    EXPECT_EQ(second->transform().Find("stuntMarker(Clone)"), nullptr);
+    finish->GetComponent<FinsihPoint>()->OnTriggerEnter(*playerCollider);
+    EXPECT_EQ(PlayerPrefs::GetInt("MyPointLevellocked1"), keys::kUnlocked);
+    EXPECT_FALSE(PlayerPrefs::HasKey("MyStuntLevellocked6"));
 }

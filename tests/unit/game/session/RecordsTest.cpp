@@ -98,16 +98,20 @@ protected:
 TEST_F(RecordsTest, EveryTimedLevelHasItsOwnKeyAndFreeRideHasNone) {
     for (int level = 0; level <= 9; ++level) {
         const std::string n = std::to_string(level);
-        EXPECT_EQ(records::BestTimeKey(1, 0, level), "BestTimeMountain" + n);
-        EXPECT_EQ(records::BestTimeKey(1, 1, level), "BestTimeCity" + n);
-        EXPECT_EQ(records::BestTimeKey(1, 7, level), "BestTimeCity" + n) << "any non-zero map is the city";
-        EXPECT_EQ(records::BestTimeKey(2, 0, level), "BestTimeStunt" + n);
-        EXPECT_EQ(records::BestTimeKey(2, 1, level), "BestTimeStunt" + n) << "the stunt park has one map";
-        EXPECT_EQ(records::BestTimeKey(0, 0, level), "");
-        EXPECT_EQ(records::BestTimeKey(3, 0, level), "");
+        EXPECT_EQ(records::BestTimeKey(RideChoice::FromStored(1, 0, level)), "BestTimeMountain" + n);
+        EXPECT_EQ(records::BestTimeKey(RideChoice::FromStored(1, 1, level)), "BestTimeCity" + n);
+        EXPECT_EQ(records::BestTimeKey(RideChoice::FromStored(1, 7, level)), "BestTimeCity" + n)
+            << "any non-zero map is the city";
+        EXPECT_EQ(records::BestTimeKey(RideChoice::FromStored(2, 0, level)), "BestTimeStunt" + n);
+        EXPECT_EQ(records::BestTimeKey(RideChoice::FromStored(2, 1, level)), "BestTimeStunt" + n)
+            << "the stunt park has one map";
+        EXPECT_EQ(records::BestTimeKey(RideChoice::FromStored(0, 0, level)), "");
+        EXPECT_EQ(records::BestTimeKey(RideChoice::FromStored(3, 0, level)), "");
     }
     for (int level : {-1, 10, 11})
-        for (int mode : {1, 2}) EXPECT_EQ(records::BestTimeKey(mode, 0, level), "") << mode << " " << level;
+        for (int mode : {1, 2})
+            EXPECT_EQ(records::BestTimeKey(RideChoice::FromStored(mode, 0, level)), "")
+                << mode << " " << level;
     // The choices in the store name the same key.
     Choose(1, 1, 4);
     EXPECT_EQ(records::CurrentBestTimeKey(), "BestTimeCity4");
