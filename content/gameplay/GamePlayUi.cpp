@@ -113,12 +113,12 @@ MyCanvasMannager& BuildGamePlayUi(fw::World& w) {
             w, side[i].object, h,
             UiRect::At({1, 1}, {-58, -52.0f - (i == 0 ? 0.0f : 98.0f + 88.0f * static_cast<float>(i - 1))},
                        {80, 80}),
-            side[i].label, side[i].key, kBlue);
+            touch::Label(side[i]), side[i].key, kBlue);
     const auto stunts = touch::StuntButtons();
     for (std::size_t i = 0; i < stunts.size(); ++i)
         KeyButton(w, stunts[i].object, h,
                   UiRect::At({0.5f, 0}, {-275.0f + 110.0f * static_cast<float>(i), 56}, {96, 80}),
-                  stunts[i].label, stunts[i].key, kGreen);
+                  touch::Label(stunts[i]), stunts[i].key, kGreen);
 
     // ---- panels ----
     c.PausePannel = &Panel(w, "PausePannel", root, fw::Tr("pause.title"), {620, 480});

@@ -29,7 +29,7 @@ fw::Image& Stick(fw::World& w, fw::Transform& parent, UiRect rect) {
     return bg;
 }
 
-void StickButton(fw::World& w, fw::Transform& parent, const char* name, const char* label, fw::Vector2 pos,
+void StickButton(fw::World& w, fw::Transform& parent, const char* name, const std::string& label, fw::Vector2 pos,
                  Color c) {
     // 80 units high: 44 points on a phone held sideways.
     auto& b = fw::CreateImage(w, name, parent, UiRect::At({0, 0}, pos, {96, 80}), c);
@@ -52,7 +52,7 @@ fw::GameObject& BuildTouchSticks(fw::World& w, fw::Transform& canvas) {
                              Color::FromHex(0x8E5BD1)};
     const auto buttons = touch::StickButtons();
     for (std::size_t i = 0; i < buttons.size() && i < std::size(places); ++i)
-        StickButton(w, root.transform(), buttons[i].object, buttons[i].label, places[i], colours[i]);
+        StickButton(w, root.transform(), buttons[i].object, touch::Label(buttons[i]), places[i], colours[i]);
 
     const bool touch = fw::OnScreenControls::Visible();
     // The keyboard and game controllers ride on with the sticks shown: keyboardControls merges both.
