@@ -28,7 +28,7 @@
 #include "engine/platform/Network.h"
 #include "engine/platform/Paths.h"
 #include "engine/platform/SessionLog.h"
-#include "engine/platform/backend/Backend.h"
+#include "engine/backend/Backend.h"
 #include "engine/prefs/PrefsStore.h"
 #include "engine/scenario/Scenario.h"
 #include "engine/scenario/commands/AdScenarioCommands.h"

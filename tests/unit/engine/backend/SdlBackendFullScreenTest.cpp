@@ -6,7 +6,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/platform/Screen.h"
-#include "engine/platform/backend/Backend.h"
+#include "engine/backend/Backend.h"
 #include "engine/render/RenderSystem.h"
 
 // Last: the X headers define short macro names (None, Bool, Status) that the others use as names.

@@ -7,7 +7,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
-#include "engine/platform/backend/Backend.h"
+#include "engine/backend/Backend.h"
 
 namespace {
 

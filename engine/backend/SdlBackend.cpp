@@ -25,7 +25,7 @@
 #include "engine/input/OnScreenControls.h"
 #include "engine/platform/Lifecycle.h"
 #include "engine/platform/Screen.h"
-#include "engine/platform/backend/Backend.h"
+#include "engine/backend/Backend.h"
 #include "engine/render/Draw2D.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Renderer.h"

@@ -2,7 +2,7 @@
 // loop runs as fast as the machine allows.
 
 #include "engine/core/Log.h"
-#include "engine/platform/backend/Backend.h"
+#include "engine/backend/Backend.h"
 #include "engine/render/RenderSystem.h"
 
 namespace fw {
