@@ -9,7 +9,7 @@
 
 #include "content/bike/BikeBuilder.h"
 #include "content/bike/BikeSetup.h"
-#include "content/riders/PedalFootTarget.h"
+#include "game/rider/PedalFootTarget.h"
 #include "content/riders/RiderCatalog.h"
 #include "content/riders/RiderSeat.h"
 #include "engine/anim/Animator.h"

@@ -17,7 +17,7 @@
 #include "content/maps/LevelData.h"
 #include "content/maps/StuntEnvironment.h"
 #include "content/maps/VillageEnvironment.h"
-#include "content/riders/FirstPersonEye.h"
+#include "game/rider/FirstPersonEye.h"
 #include "content/riders/RiderCatalog.h"
 #include "content/riders/RiderSeat.h"
 #include "engine/audio/AudioSource.h"

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "content/maps/HeightGrid.h"
-#include "content/maps/MapAtmosphere.h"
+#include "game/scenery/MapAtmosphere.h"
 #include "content/maps/MapPlan.h"
 #include "content/maps/TileSink.h"
 #include "engine/core/World.h"

@@ -13,6 +13,7 @@
 #include "engine/core/Layers.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/MeshRenderer.h"
+#include "game/scenery/WaterRipples.h"
 
 namespace content::maps {
 namespace {
@@ -894,6 +895,7 @@ fw::GameObject& VillageEnvironment(fw::World& world) {
     // picture every frame).
     auto& ripples = water.AddComponent<WaterRipples>();
     ripples.material = surface.sharedMaterial;
+    ripples.frames = WaterFrames();
     surface.isStatic = true;
     surface.castShadows = false;
     const float half = v.lake.radius - 1.0f;

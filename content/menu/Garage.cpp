@@ -8,7 +8,7 @@
 #include "content/bike/BikePaint.h"
 #include "content/bike/BikeSetup.h"
 #include "content/bike/GamePlayBikes.h"
-#include "content/menu/DisplaySway.h"
+#include "game/menu/DisplaySway.h"
 #include "content/riders/RiderCatalog.h"
 #include "content/riders/StandingRider.h"
 #include "engine/core/Math.h"

@@ -4,9 +4,9 @@
 #include <string>
 
 #include "content/effects/Effects.h"
-#include "content/menu/LockBadge.h"
+#include "game/menu/LockBadge.h"
 #include "content/menu/MenuArt.h"
-#include "content/menu/StoreCaption.h"
+#include "game/menu/StoreCaption.h"
 #include "content/settings/SettingsUi.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/ui/Button.h"

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <string>
 
-#include "content/riders/PedalFootTarget.h"
+#include "game/rider/PedalFootTarget.h"
 #include "content/riders/RiderAnimation.h"
-#include "content/riders/RiderSwayJoint.h"
+#include "game/rider/RiderSwayJoint.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/Assert.h"
 #include "engine/core/Layers.h"

@@ -9,7 +9,7 @@
 
 #include "content/maps/CityEnvironment.h"
 #include "content/maps/LevelData.h"
-#include "content/maps/MapAtmosphere.h"
+#include "game/scenery/MapAtmosphere.h"
 #include "content/maps/StuntEnvironment.h"
 #include "content/maps/VillageEnvironment.h"
 #include "engine/core/Time.h"

@@ -10,7 +10,7 @@
 #include <set>
 
 #include "content/maps/CityEnvironment.h"
-#include "content/maps/MapAtmosphere.h"
+#include "game/scenery/MapAtmosphere.h"
 #include "content/maps/MeshKit.h"
 #include "content/maps/StuntEnvironment.h"
 #include "content/maps/Surfaces.h"

@@ -13,7 +13,7 @@
 
 #include "content/bike/BikeBuilder.h"
 #include "content/bike/BikeSetup.h"
-#include "content/riders/PedalFootTarget.h"
+#include "game/rider/PedalFootTarget.h"
 #include "content/riders/RiderAnimation.h"
 #include "content/riders/RiderCatalog.h"
 #include "content/riders/RiderSeat.h"

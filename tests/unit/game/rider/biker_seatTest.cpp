@@ -10,10 +10,10 @@
 
 #include "content/bike/BikeBuilder.h"
 #include "content/bike/BikeSetup.h"
-#include "content/riders/PedalFootTarget.h"
+#include "game/rider/PedalFootTarget.h"
 #include "content/riders/RiderCatalog.h"
 #include "content/riders/RiderSeat.h"
-#include "content/riders/RiderSwayJoint.h"
+#include "game/rider/RiderSwayJoint.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
