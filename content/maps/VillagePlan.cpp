@@ -320,19 +320,11 @@ void PlaceRocks(Village& v, const std::vector<TrailProfile>& trails, MapRandom& 
     }
 }
 
-Village Generate() {
-    Village v;
-    MapRandom rnd(kSeed);
+// The ground: the hills with the trails cut in, the square levelled and the lake's basin dug, and how worn
+// each sample is (by its distance to the nearest trail); then the lake's water on it.
+void ShapeGround(Village& v, const std::vector<TrailProfile>& trails) {
     MapPlan& plan = v.plan;
-    plan.name = "mountain";
-    plan.farClip = 100;
-    const std::vector<TrailProfile> trails = MakeTrails();
-    for (const auto& t : trails) plan.ways.push_back(t.way);
-
-    Lake& lake = v.lake;
-    lake.rim = BaseHeight(lake.center.x, lake.center.y);
-    lake.surface = lake.rim - 0.25f;
-
+    const Lake& lake = v.lake;
     v.dirt.assign(static_cast<std::size_t>(kSamples * kSamples), 0.0f);
     plan.ground = HeightGrid::Sample(-kHalf, -kHalf, kCell, kSamples, kSamples, [&](float x, float z) {
         const Vector2 p{x, z};
@@ -366,7 +358,9 @@ Village Generate() {
                                       .bottom = lake.surface - 3,
                                       .top = lake.surface + 0.5f,
                                       .kind = ObstacleKind::Water});
+}
 
+void PlaceSquare(Village& v) {
     // The church on the north-west side of the square, its tower toward the square.
     House& church = v.church;
     church.center = Polar(315, 33);
@@ -379,12 +373,11 @@ Village Generate() {
     church.roof = Color::FromHex(0x4F5560);
     v.well = {9, 0, -9};
     v.benches = {{{-7.5f, 0, 11.0f}, 180}, {{11.0f, 0, 7.5f}, 270}};
+}
 
-    PlaceHouses(v, trails, rnd);
-    PlaceTrees(v, trails, rnd);
-    PlaceFences(v, trails);
-    PlaceRocks(v, trails, rnd);
-    // Shrubs in the gardens: by the corners of every house, kept off the trails.
+// Shrubs in the gardens: by the corners of every house, kept off the trails.
+void PlaceShrubs(Village& v, const std::vector<TrailProfile>& trails, MapRandom& rnd) {
+    const MapPlan& plan = v.plan;
     const Color shrub = Color::FromHex(0x3F6E2E), flowering = Color::FromHex(0x7E6272);
     for (const House& h : v.houses) {
         const Frame f{{h.center.x, 0, h.center.y}, h.yaw};
@@ -403,7 +396,12 @@ Village Generate() {
                 v.bushes.push_back(b);
             }
     }
+}
 
+// What a bicycle runs into: the buildings, the well and benches, trunks and canopies, fences, shrubs and rocks.
+void ListObstacles(Village& v) {
+    MapPlan& plan = v.plan;
+    const House& church = v.church;
     for (const House& h : v.houses) {
         const float top = h.floorY + 2.8f * static_cast<float>(h.floors) + h.depth * 0.42f;
         plan.obstacles.push_back(Obstacle{.center = h.center,
@@ -473,6 +471,28 @@ Village Generate() {
                                           .bottom = r.center.y - r.radii.y,
                                           .top = r.center.y + r.radii.y,
                                           .kind = ObstacleKind::Rock});
+}
+
+Village Generate() {
+    Village v;
+    MapRandom rnd(kSeed);
+    MapPlan& plan = v.plan;
+    plan.name = "mountain";
+    plan.farClip = 100;
+    const std::vector<TrailProfile> trails = MakeTrails();
+    for (const auto& t : trails) plan.ways.push_back(t.way);
+
+    Lake& lake = v.lake;
+    lake.rim = BaseHeight(lake.center.x, lake.center.y);
+    lake.surface = lake.rim - 0.25f;
+    ShapeGround(v, trails);
+    PlaceSquare(v);
+    PlaceHouses(v, trails, rnd);
+    PlaceTrees(v, trails, rnd);
+    PlaceFences(v, trails);
+    PlaceRocks(v, trails, rnd);
+    PlaceShrubs(v, trails, rnd);
+    ListObstacles(v);
     return v;
 }
 
