@@ -65,6 +65,8 @@ void BuildBoot(fw::World& w) {
     ads.AdBreakOpenAd = &BuildCurtain(w, "AdBreakOpenAd", manager.transform(), "FREEWHEEL",
                                       "A short advertisement, then the garage opens.");
     w.CreateObject("LoadScene").AddComponent<LoadScene>();
+    // Behind the splash: the maps' pictures (read when the preloader calls for them, on the splash's second
+    // frame, not now) and the font's glyphs: printable ASCII and the symbols the menus and the HUD use.
     auto& preloader = w.CreateObject("Preloader").AddComponent<Preloader>();
     preloader.pictures = [] {
         std::vector<std::shared_ptr<fw::Texture>> pictures{maps::SurfaceSet(), maps::CloudPicture()};
