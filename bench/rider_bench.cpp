@@ -9,7 +9,6 @@
 
 #include "content/bike/BikeBuilder.h"
 #include "content/bike/BikeSetup.h"
-#include "content/riders/PedalFootTarget.h"
 #include "content/riders/RiderCatalog.h"
 #include "content/riders/RiderSeat.h"
 #include "engine/anim/Animator.h"
@@ -22,6 +21,7 @@
 #include "engine/prefs/PrefsStore.h"
 #include "game/bike/bicycle_code.h"
 #include "game/input/controlHub.h"
+#include "game/rider/PedalFootTarget.h"
 #include "game/rider/biker_logic.h"
 
 namespace {

@@ -1,6 +1,5 @@
 #include "content/RiderScenes.h"
 
-#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -8,19 +7,19 @@
 #include "content/riders/RiderAnimation.h"
 #include "content/riders/StandingRider.h"
 #include "engine/anim/Animator.h"
-#include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
+#include "game/rider/PortraitCycle.h"
+#include "game/rider/SideCamera.h"
 
 namespace content {
 namespace {
 
 using fw::Color;
-using fw::Quaternion;
 using fw::Vector3;
 
 fw::GameObject& Backdrop(fw::World& world, const char* name, std::shared_ptr<fw::Mesh> mesh, Vector3 at) {
@@ -47,62 +46,6 @@ void AddSun(fw::World& world) {
     sun.transform().SetLocalEulerAngles({40, 150, 0});
     sun.AddComponent<fw::Light>().shadowDistance = 20.0f;
 }
-
-// Shows one rider after the other, each for kPortraitSeconds, framing the camera on its chest and head.
-class PortraitCycle : public fw::Behaviour<PortraitCycle> {
-public:
-    std::vector<fw::GameObject*> riders;
-    fw::Transform* camera = nullptr;
-
-    void Update() override {
-        if (riders.empty()) return;
-        const int shown = static_cast<int>(elapsed_ / kPortraitSeconds) % static_cast<int>(riders.size());
-        elapsed_ += fw::Time::deltaTime;
-        for (std::size_t i = 0; i < riders.size(); ++i) riders[i]->SetActive(static_cast<int>(i) == shown);
-        if (!camera) return;
-        const float top = StandingHeight(shown);
-        const Vector3 aim{0.0f, top * 0.78f, 0.0f};
-        camera->SetPosition(aim + Vector3{0.6f, 0.2f, 1.9f});
-        camera->LookAt(aim);
-    }
-
-private:
-    void RemapReferences(const fw::CloneMap& map) override {
-        map.Remap(riders);
-        map.Remap(camera);
-    }
-    float elapsed_ = 0.0f;
-};
-
-// Follows the bicycle "rigid_bike" from beside it: an offset in the frame of the heading the bicycle had when
-// the camera first saw it, so that flips and turns are seen from the same side.
-class SideCamera : public fw::Behaviour<SideCamera> {
-public:
-    fw::Transform* bike = nullptr;
-    Vector3 offset{3.4f, 0.6f, 0.2f};
-    Vector3 aim{0.0f, 0.55f, 0.05f};
-
-    void LateUpdate() override {
-        if (!bike) return;
-        if (!placed_) {
-            Vector3 forward = bike->forward();
-            forward.y = 0.0f;
-            heading_ = Quaternion::LookRotation(forward.sqrMagnitude() > 1e-4f ? forward.normalized()
-                                                                               : Vector3::forward());
-        }
-        const Vector3 target = bike->position() + heading_ * aim;
-        const Vector3 want = bike->position() + heading_ * offset;
-        fw::Transform& t = transform();
-        t.SetPosition(placed_ ? Vector3::Lerp(t.position(), want, 0.2f) : want);
-        placed_ = true;
-        t.LookAt(target);
-    }
-
-private:
-    void RemapReferences(const fw::CloneMap& map) override { map.Remap(bike); }
-    Quaternion heading_;
-    bool placed_ = false;
-};
 
 void BuildSideView(fw::World& world) {
     BuildTestGround(world);
@@ -144,8 +87,11 @@ void BuildPortraits(fw::World& world) {
     cam.backgroundColor = Color::FromHex(0x2B3F5C);
     auto& cycle = world.CreateObject("PortraitCycle").AddComponent<PortraitCycle>();
     cycle.camera = &cam.transform();
-    for (const RiderModel& m : models)
+    cycle.secondsEach = kPortraitSeconds;
+    for (const RiderModel& m : models) {
+        cycle.heights.push_back(StandingHeight(static_cast<int>(cycle.riders.size())));
         cycle.riders.push_back(&PlaceStandingRider(world, m, {0, 0, 0}, 12.0f));
+    }
 }
 
 }  // namespace

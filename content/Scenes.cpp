@@ -7,8 +7,6 @@
 #include "content/maps/Surfaces.h"
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"
-#include "engine/render/Draw2D.h"
-#include "engine/render/RenderSystem.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -16,6 +14,7 @@
 #include "engine/platform/Lang.h"
 #include "game/ads/MyAdmobAds_Manager.h"
 #include "game/state/LoadScene.h"
+#include "game/state/Preloader.h"
 #include "game/state/SceneNames.h"
 
 namespace content {
@@ -38,28 +37,6 @@ void BuildSplash(fw::World& w) {
     fw::CreateText(w, "SplashLoading", root, fw::UiRect::At({0.5f, 0}, {0, 60}, {600, 40}), fw::Tr("common.loading"), 24,
                    fw::Color{0.7f, 0.75f, 0.8f, 1});
 }
-
-// Behind the splash (from its second frame, so the splash is on screen first): decodes the maps' pictures
-// and hands them to the renderer, and draws the font's glyphs, so neither the menu's first frame nor a
-// ride's waits for them.
-class Preloader : public fw::Behaviour<Preloader> {
-public:
-    void Update() override {
-        if (++frames_ < 2) return;
-        fw::RenderSystem& render = gameObject().world().GetSystem<fw::RenderSystem>();
-        render.Preload(maps::SurfaceSet());
-        render.Preload(maps::CloudPicture());
-        for (const auto& frame : maps::WaterFrames()) render.Preload(frame);
-        std::string glyphs;
-        for (char c = 32; c < 127; ++c) glyphs += c;
-        fw::Draw2D::PrepareGlyphs(glyphs +
-                                  "\u00b7\u2013\u2014\u2022\u2026\u2190\u2191\u2192\u2193\u25b6\u2713");
-        SetEnabled(false);
-    }
-
-private:
-    int frames_ = 0;
-};
 
 // A curtain: a full-screen canvas above everything else, put up while a full-screen advertisement is on its
 // way. It takes the pointer, so nothing under it can be pressed in the meantime.
@@ -89,7 +66,16 @@ void BuildBoot(fw::World& w) {
     ads.AdBreakOpenAd = &BuildCurtain(w, "AdBreakOpenAd", manager.transform(), "FREEWHEEL",
                                       fw::Tr("curtain.garage_line"));
     w.CreateObject("LoadScene").AddComponent<LoadScene>();
-    w.CreateObject("Preloader").AddComponent<Preloader>();
+    // Behind the splash: the maps' pictures (read when the preloader calls for them, on the splash's second
+    // frame, not now) and the font's glyphs: printable ASCII and the symbols the menus and the HUD use.
+    auto& preloader = w.CreateObject("Preloader").AddComponent<Preloader>();
+    preloader.pictures = [] {
+        std::vector<std::shared_ptr<fw::Texture>> pictures{maps::SurfaceSet(), maps::CloudPicture()};
+        for (const auto& frame : maps::WaterFrames()) pictures.push_back(frame);
+        return pictures;
+    };
+    for (char c = 32; c < 127; ++c) preloader.glyphs += c;
+    preloader.glyphs += "\u00b7\u2013\u2014\u2022\u2026\u2190\u2191\u2192\u2193\u25b6\u2713";
 }
 
 }  // namespace

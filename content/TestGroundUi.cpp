@@ -1,40 +1,15 @@
 #include "content/TestGroundUi.h"
 
-#include <cstdio>
-
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiFactory.h"
 #include "game/bike/bicycle_code.h"
+#include "game/session/SpeedPlate.h"
 
 namespace content {
-namespace {
-
 using fw::Color;
 using fw::UiRect;
-
-// Shows the bicycle's speed and whether it has crashed.
-class Speedometer : public fw::Behaviour<Speedometer> {
-public:
-    bicycle_code* bike = nullptr;
-    fw::Text* text = nullptr;
-    void Update() override {
-        if (!bike || !text) return;
-        char buf[48];
-        std::snprintf(buf, sizeof buf, bike->crashed ? "%.1f km/h  crashed: R" : "%.1f km/h",
-                      bike->bikeSpeed);
-        text->text = buf;
-    }
-
-private:
-    void RemapReferences(const fw::CloneMap& map) override {
-        map.Remap(bike);
-        map.Remap(text);
-    }
-};
-
-}  // namespace
 
 void BuildTestGroundUi(fw::World& w, bicycle_code& bike) {
     fw::Canvas& canvas = fw::CreateCanvas(w, "TestGroundCanvas");
@@ -43,7 +18,7 @@ void BuildTestGroundUi(fw::World& w, bicycle_code& bike) {
     auto& plate = fw::CreateImage(w, "SpeedPlate", root, UiRect::At({0, 1}, {20, -75}, {220, 60}),
                                   Color{0.06f, 0.09f, 0.13f, 0.72f});
     auto& speed = fw::CreateText(w, "SpeedText", plate.transform(), UiRect::Stretch(), "0.0 km/h", 30);
-    auto& meter = plate.gameObject().AddComponent<Speedometer>();
+    auto& meter = plate.gameObject().AddComponent<SpeedPlate>();
     meter.bike = &bike;
     meter.text = &speed;
     auto& help =

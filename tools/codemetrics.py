@@ -5,6 +5,9 @@
   tools/codemetrics.py includes [--check] [--root TREE] [DIR...]
                                                       includes between folders, their cycles and the
                                                       directions CONVENTIONS.md forbids
+  tools/codemetrics.py components [--check] [--root TREE] [DIR...]
+                                                      the components each folder declares; with --check,
+                                                      any declared in content/
 
 Decision points are the places a function branches: if, for, while, case, catch, &&, || and ?:.
 A function's lines run from the line its name stands on to its closing brace; lambdas count toward the
@@ -12,7 +15,9 @@ function that holds them. The reader is a tokeniser, not a compiler: it strips c
 preprocessor lines, then reads the braces.
 
 `includes --check` exits 1 when one folder includes another against the allowed direction or folders
-include each other in a cycle; the test suite runs it.
+include each other in a cycle; the test suite runs it. `components --check` exits 1 when a file under
+content/ declares a component: content/ builds scenes and sets their components' fields, and every component
+lives in engine/ or game/ (CONVENTIONS.md, "Where a component lives"); the test suite runs it too.
 """
 
 import argparse
@@ -306,6 +311,35 @@ def cmd_includes(args):
     return 1 if args.check and (groups or bad) else 0
 
 
+# A component: a class deriving from the engine's Component or Behaviour<T> (inside namespace fw or not).
+COMPONENT = re.compile(r"\b(?:class|struct)\s+(\w+)\s*(?:final\s*)?:\s*(?:public\s+)?"
+                       r"(?:fw::)?(?:Behaviour\s*<|Component\b)")
+
+
+def cmd_components(args):
+    global ROOT
+    if args.root:
+        ROOT = os.path.abspath(args.root)
+    dirs = args.dirs or [d for d in PRODUCT_DIRS if os.path.isdir(os.path.join(ROOT, d))]
+    found = {}
+    for path in source_files(dirs):
+        rel = os.path.relpath(path, ROOT).replace(os.sep, "/")
+        text = strip_code(open(path, encoding="utf-8", errors="replace").read())
+        for m in COMPONENT.finditer(text):
+            line = text.count("\n", 0, m.start()) + 1
+            found.setdefault(folder_of(rel), []).append(f"{m.group(1)} ({rel}:{line})")
+    misplaced = 0
+    for folder, names in sorted(found.items()):
+        wrong = folder.split("/")[0] == "content"
+        misplaced += len(names) if wrong else 0
+        if wrong or not args.check:
+            print(f"{folder}{' (no components belong here)' if wrong else ''}: {len(names)}")
+            for name in names:
+                print(f"    {name}")
+    print(f"{sum(len(n) for n in found.values())} component(s), {misplaced} in content/")
+    return 1 if args.check and misplaced else 0
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     sub = parser.add_subparsers(dest="command", required=True)
@@ -316,8 +350,13 @@ def main():
     inc.add_argument("--check", action="store_true")
     inc.add_argument("--root", help="the tree to read (default: this checkout)")
     inc.add_argument("dirs", nargs="*")
+    comp = sub.add_parser("components")
+    comp.add_argument("--check", action="store_true")
+    comp.add_argument("--root", help="the tree to read (default: this checkout)")
+    comp.add_argument("dirs", nargs="*")
     args = parser.parse_args()
-    return cmd_functions(args) if args.command == "functions" else cmd_includes(args)
+    commands = {"functions": cmd_functions, "includes": cmd_includes, "components": cmd_components}
+    return commands[args.command](args)
 
 
 if __name__ == "__main__":

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "content/maps/Surfaces.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/Light.h"
 
@@ -12,7 +13,10 @@ fw::GameObject& MakeEnvironmentRoot(fw::World& world, const std::string& name, c
                                     const AtmosphereDesc& look) {
     auto& root = world.CreateObject(name);
     root.SetActive(false);
-    root.AddComponent<MapAtmosphere>(look);
+    auto& atmosphere = root.AddComponent<MapAtmosphere>(look);
+    // The maps' surface pictures and the clouds: one set for every map.
+    atmosphere.surfaces = SurfaceSet();
+    atmosphere.clouds = CloudPicture();
     auto& sunObject = world.CreateObject("Sun", &root.transform());
     sunObject.transform().SetLocalEulerAngles(sun.euler);
     auto& light = sunObject.AddComponent<fw::Light>();

@@ -7,12 +7,12 @@
 #include <string>
 
 #include "content/maps/HeightGrid.h"
-#include "content/maps/MapAtmosphere.h"
 #include "content/maps/MapPlan.h"
 #include "content/maps/TileSink.h"
 #include "engine/core/World.h"
 #include "engine/physics/MeshCollider.h"
 #include "engine/render/Color.h"
+#include "game/scenery/MapAtmosphere.h"
 
 namespace content::maps {
 

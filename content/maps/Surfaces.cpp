@@ -1,12 +1,10 @@
 #include "content/maps/Surfaces.h"
 
 #include <algorithm>
-#include <cmath>
 #include <filesystem>
 #include <string>
 
 #include "engine/core/Log.h"
-#include "engine/core/Time.h"
 #include "engine/platform/File.h"
 #include "engine/platform/Paths.h"
 
@@ -86,14 +84,6 @@ const std::vector<std::shared_ptr<fw::Texture>>& WaterFrames() {
         return out;
     }();
     return frames;
-}
-
-void WaterRipples::Update() {
-    const auto& frames = WaterFrames();
-    if (!material || frames.empty()) return;
-    clock_ += fw::Time::unscaledDeltaTime;
-    const auto n = static_cast<long long>(std::floor(clock_ * rate)) % static_cast<long long>(frames.size());
-    material->mainTexture = frames[static_cast<std::size_t>(n)];
 }
 
 }  // namespace content::maps

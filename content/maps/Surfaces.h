@@ -1,14 +1,12 @@
 #pragma once
 // The maps' surface pictures (drawn by tools/texgen into assets/textures/): the layered set the renderer lays
-// over marked vertices (MeshKit::SetSurface), the sky's clouds and the lake's moving water. Each is loaded
+// over marked vertices (MeshKit::SetSurface), the sky's clouds and the frames of the lake's moving water. Each is loaded
 // once a run and shared by every map; a missing or bad file is an error line and the map keeps its plain
 // colours.
 
 #include <memory>
 #include <vector>
 
-#include "engine/core/Object.h"
-#include "engine/render/Material.h"
 #include "engine/render/Texture.h"
 
 namespace content::maps {
@@ -34,20 +32,5 @@ std::shared_ptr<fw::Texture> LoadSurfaceSet();
 std::shared_ptr<fw::Texture> CloudPicture();
 /// The lake's water, one picture per frame of its loop; empty when missing.
 const std::vector<std::shared_ptr<fw::Texture>>& WaterFrames();
-
-/// Steps the lake's material through the water frames, so the surface moves (real time: it runs on while a
-/// ride is paused, as water would).
-class WaterRipples : public fw::Behaviour<WaterRipples> {
-public:
-    /// The material whose picture moves.
-    std::shared_ptr<fw::Material> material;
-    /// Frames a second.
-    float rate = 10.0f;
-
-    void Update() override;
-
-private:
-    double clock_ = 0;
-};
 
 }  // namespace content::maps

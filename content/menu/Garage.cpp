@@ -8,7 +8,6 @@
 #include "content/bike/BikePaint.h"
 #include "content/bike/BikeSetup.h"
 #include "content/bike/GamePlayBikes.h"
-#include "content/menu/DisplaySway.h"
 #include "content/riders/RiderCatalog.h"
 #include "content/riders/StandingRider.h"
 #include "engine/core/Math.h"
@@ -21,6 +20,7 @@
 #include "engine/render/RenderSystem.h"
 #include "game/bike/bicycle_code.h"
 #include "game/bike/rear_suspensionAmmo.h"
+#include "game/menu/DisplaySway.h"
 #include "game/state/PrefKeys.h"
 #include "game/state/StoredValues.h"
 

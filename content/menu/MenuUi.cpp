@@ -4,9 +4,7 @@
 #include <string>
 
 #include "content/effects/Effects.h"
-#include "content/menu/LockBadge.h"
 #include "content/menu/MenuArt.h"
-#include "content/menu/StoreCaption.h"
 #include "content/settings/SettingsUi.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/ui/Button.h"
@@ -19,9 +17,11 @@
 #include "engine/ui/UiFactory.h"
 #include "engine/platform/Lang.h"
 #include "game/menu/LevelBestTime.h"
+#include "game/menu/LockBadge.h"
 #include "game/menu/MainMenuMannager.h"
 #include "game/menu/MainMenuMusicMannager.h"
 #include "game/menu/SponserUrls.h"
+#include "game/menu/StoreCaption.h"
 #include "game/session/RunRecords.h"
 #include "game/state/PrefKeys.h"
 #include "game/state/RideChoice.h"

@@ -3,9 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "content/riders/PedalFootTarget.h"
 #include "content/riders/RiderAnimation.h"
-#include "content/riders/RiderSwayJoint.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/Assert.h"
 #include "engine/core/Layers.h"
@@ -15,6 +13,8 @@
 #include "engine/physics/WheelCollider.h"
 #include "engine/prefs/PrefsStore.h"
 #include "game/bike/bicycle_code.h"
+#include "game/rider/PedalFootTarget.h"
+#include "game/rider/RiderSwayJoint.h"
 #include "game/rider/biker_logic.h"
 #include "game/session/MyCanvasMannager.h"
 #include "game/state/PrefKeys.h"

@@ -87,168 +87,209 @@ int BodyOfBone(HumanBone b) {
     }
 }
 
+// The model in its rest pose, read relative to its root: every body is placed in these axes.
+struct RestPose {
+    AvatarBinding bones;
+    Quaternion rootInv;
+    Vector3 rootPos;
+
+    RestPose(const Avatar& avatar, Transform& modelRoot)
+        : rootInv(Quaternion::Inverse(modelRoot.rotation())), rootPos(modelRoot.position()) {
+        bones.Bind(avatar, modelRoot);
+    }
+    Vector3 Position(const Transform& t) const { return rootInv * (t.position() - rootPos); }
+    Quaternion Rotation(const Transform& t) const { return (rootInv * t.rotation()).normalized(); }
+    // The bone a body's shape reaches to; a rig without a neck reaches to the head.
+    Transform* TipOf(const BodySpec& s) const {
+        if (s.tip == HumanBone::Count) return nullptr;
+        Transform* t = bones.bone(s.tip);
+        if (!t && s.tip == HumanBone::Neck) t = bones.bone(HumanBone::Head);
+        return t;
+    }
+    // Distance between two bones, or fallback when the rig lacks either.
+    float Span(HumanBone a, HumanBone b, float fallback) const {
+        Transform* l = bones.bone(a);
+        Transform* r = bones.bone(b);
+        return l && r ? Vector3::Distance(l->position(), r->position()) : fallback;
+    }
+};
+
+// One body's axes in its bone's frame: the model's up, front and right, and the way its shape runs.
+struct BodyAxes {
+    Quaternion ownInv;  // from the model root's axes into the bone's
+    Vector3 up, fwd, side;
+    Vector3 dir;   // from the bone toward its tip
+    float length;  // of the shape, with the spec's extension
+};
+
+BodyAxes AxesOf(const RestPose& pose, const BodySpec& s, Transform& bone, const RagdollDesc& desc) {
+    BodyAxes a;
+    a.ownInv = Quaternion::Inverse(pose.Rotation(bone));
+    a.up = a.ownInv * Vector3::up();
+    a.fwd = a.ownInv * Vector3::forward();
+    a.side = a.ownInv * Vector3::right();
+    Transform* tip = pose.TipOf(s);
+    const Vector3 toTip =
+        tip ? a.ownInv * (pose.Position(*tip) - pose.Position(bone)) : a.up * (desc.headRadius * 2.2f);
+    const float length = toTip.magnitude();
+    a.dir = length > 1e-4f ? toTip / length : a.up;
+    a.length = length + s.extend;
+    return a;
+}
+
+// The body's collider on a child turned so its long axis runs along the bone: a box for the pelvis and the
+// torso (as wide as the hips or the shoulders), a capsule for the head and the limbs.
+void AddShape(World& world, GameObject& body, const RestPose& pose, const BodySpec& s, const BodyAxes& a,
+              const RagdollDesc& desc) {
+    GameObject& shape = world.CreateObject(body.name + "_collider", &body.transform());
+    shape.transform().SetLocalRotation(Quaternion::FromToRotation(Vector3::up(), a.dir));
+    switch (s.shape) {
+        case Shape::PelvisBox: {
+            const float hipSpan = pose.Span(HumanBone::LeftUpperLeg, HumanBone::RightUpperLeg, 0.2f);
+            const float below = 0.08f;
+            shape.transform().SetLocalPosition(a.dir * ((a.length - below) * 0.5f));
+            shape.AddComponent<BoxCollider>(BoxColliderDesc{
+                {hipSpan + 0.1f, a.length + below, desc.torsoDepth}, {}, false, desc.material});
+            break;
+        }
+        case Shape::TorsoBox: {
+            const float shoulders = pose.Span(HumanBone::LeftUpperArm, HumanBone::RightUpperArm, -1.0f);
+            const float width = shoulders < 0.0f ? 0.3f : shoulders - 2.0f * (desc.limbRadius + 0.01f);
+            shape.transform().SetLocalPosition(a.dir * (a.length * 0.5f));
+            shape.AddComponent<BoxCollider>(BoxColliderDesc{
+                {std::max(width, 0.1f), a.length, desc.torsoDepth}, {}, false, desc.material});
+            break;
+        }
+        case Shape::Head:
+            shape.transform().SetLocalPosition(a.dir * (desc.headRadius * 1.1f));
+            shape.AddComponent<CapsuleCollider>(
+                CapsuleColliderDesc{desc.headRadius, desc.headRadius * 2.3f, 1, {}, false, desc.material});
+            break;
+        case Shape::Limb: {
+            const float r = desc.limbRadius * s.radiusScale;
+            shape.transform().SetLocalPosition(a.dir * (a.length * 0.5f));
+            shape.AddComponent<CapsuleCollider>(
+                CapsuleColliderDesc{r, std::max(a.length, 2.0f * r + 0.01f), 1, {}, false, desc.material});
+            break;
+        }
+    }
+}
+
+// Feet: a flat box forward of the ankle, on the lower leg.
+void AddFoot(World& world, GameObject& body, const RestPose& pose, const BodySpec& s, Transform& bone,
+             const BodyAxes& a, const RagdollDesc& desc) {
+    if (s.bone != HumanBone::LeftLowerLeg && s.bone != HumanBone::RightLowerLeg) return;
+    const HumanBone foot = s.bone == HumanBone::LeftLowerLeg ? HumanBone::LeftFoot : HumanBone::RightFoot;
+    Transform* f = pose.bones.bone(foot);
+    if (!f) return;
+    GameObject& box = world.CreateObject(body.name + "_foot", &body.transform());
+    box.transform().SetLocalPosition(a.ownInv * (pose.Position(*f) - pose.Position(bone)) + a.fwd * 0.06f -
+                                     a.up * 0.04f);
+    box.AddComponent<BoxCollider>(BoxColliderDesc{Vector3(0.1f, 0.08f, 0.25f), {}, false, desc.material});
+}
+
+Rigidbody& AddBody(GameObject& body, const BodySpec& s, const RagdollDesc& desc) {
+    RigidbodyDesc rd;
+    rd.mass = std::max(0.5f, desc.mass * s.massShare);
+    rd.drag = desc.drag;
+    rd.angularDrag = desc.angularDrag;
+    rd.interpolation = RigidbodyInterpolation::Interpolate;
+    rd.maxAngularVelocity = 20.0f;
+    return body.AddComponent<Rigidbody>(rd);
+}
+
+// The joint to the parent body: a hinge that folds the limb toward the model's front or back, or a cone-twist
+// about the bone's direction.
+void AddJoint(GameObject& body, const BodySpec& s, const BodyAxes& a, Rigidbody* parentBody,
+              Ragdoll::Part& part) {
+    if (s.hinge) {
+        // Positive angles fold the limb toward flex: axis = dir x flex.
+        const Vector3 flex = s.flexForward ? a.fwd : -a.fwd;
+        Vector3 axis = Vector3::Cross(a.dir, flex).normalized();
+        if (axis.sqrMagnitude() < 0.5f) axis = a.side;
+        part.hinge = true;
+        HingeJointDesc hd;
+        hd.connectedBody = parentBody;
+        hd.axis = axis;
+        hd.minAngle = kHingeMin;
+        hd.maxAngle = kHingeMax;
+        part.joint = &body.AddComponent<HingeJoint>(hd);
+        return;
+    }
+    ConeTwistJointDesc cd;
+    cd.connectedBody = parentBody;
+    cd.axis = a.dir;
+    const Vector3 swing = Vector3::Cross(a.dir, a.fwd);
+    cd.swingAxis = swing.sqrMagnitude() > 1e-4f ? swing.normalized() : a.side;
+    cd.swingSpan1 = s.swing1;
+    cd.swingSpan2 = s.swing2;
+    cd.twistSpan = s.twist;
+    part.joint = &body.AddComponent<ConeTwistJoint>(cd);
+}
+
+// One part: its body object where its bone is, with shape, foot, rigid body and joint. A rig without the bone
+// gets no body; its children hang from the nearest parent that has one.
+Ragdoll::Part BuildPart(World& world, GameObject& root, const RestPose& pose, const BodySpec& s,
+                        std::vector<Rigidbody*>& bodies, const RagdollDesc& desc) {
+    Ragdoll::Part part;
+    part.bone = s.bone;
+    part.parent = s.parent;
+    Transform* bone = pose.bones.bone(s.bone);
+    if (!bone) {
+        bodies.push_back(nullptr);
+        return part;
+    }
+    GameObject& g = world.CreateObject(std::string(HumanBoneName(s.bone)), &root.transform());
+    g.transform().SetLocalPosition(pose.Position(*bone));
+    g.transform().SetLocalRotation(pose.Rotation(*bone));
+    const BodyAxes axes = AxesOf(pose, s, *bone, desc);
+    AddShape(world, g, pose, s, axes, desc);
+    AddFoot(world, g, pose, s, *bone, axes, desc);
+    bodies.push_back(&AddBody(g, s, desc));
+    part.body = &g;
+    int p = s.parent;
+    while (p >= 0 && !bodies[static_cast<std::size_t>(p)]) p = kBodies[p].parent;
+    part.parent = p;
+    if (p >= 0) AddJoint(g, s, axes, bodies[static_cast<std::size_t>(p)], part);
+    return part;
+}
+
+// Every mesh part hanging from a bone (not itself a bone) goes onto that bone's body, where it was.
+void CopyMeshes(World& world, const RestPose& pose, const Ragdoll& ragdoll) {
+    for (HumanBone b : AllHumanBones()) {
+        Transform* bone = pose.bones.bone(b);
+        int bi = BodyOfBone(b);
+        if (!bone || bi < 0) continue;
+        while (bi >= 0 && !ragdoll.parts[static_cast<std::size_t>(bi)].body)
+            bi = ragdoll.parts[static_cast<std::size_t>(bi)].parent;
+        if (bi < 0) continue;
+        Transform& body = ragdoll.parts[static_cast<std::size_t>(bi)].body->transform();
+        const Quaternion bodyInv = Quaternion::Inverse(body.localRotation());
+        for (Transform* child : bone->children()) {
+            auto* mr = child->gameObject().GetComponent<MeshRenderer>();
+            if (!mr || HumanBoneFromName(child->gameObject().name)) continue;
+            GameObject& copy = world.CreateObject(child->gameObject().name, &body);
+            copy.transform().SetLocalPosition(bodyInv * (pose.Position(*child) - body.localPosition()));
+            copy.transform().SetLocalRotation(bodyInv * pose.Rotation(*child));
+            copy.transform().SetLocalScale(child->localScale());
+            auto& r = copy.AddComponent<MeshRenderer>();
+            r.mesh = mr->mesh;
+            r.sharedMaterial = mr->sharedMaterial;
+            r.castShadows = mr->castShadows;
+        }
+    }
+}
+
 }  // namespace
 
 GameObject& BuildRagdoll(World& world, Transform& modelRoot, const Avatar& avatar, const RagdollDesc& desc,
                          bool asTemplate, Transform* parent) {
     GameObject& root = asTemplate ? world.CreateTemplate(desc.name) : world.CreateObject(desc.name, parent);
     auto& ragdoll = root.AddComponent<Ragdoll>();
-    AvatarBinding bones;
-    bones.Bind(avatar, modelRoot);
-    const Quaternion rootInv = Quaternion::Inverse(modelRoot.rotation());
-    const Vector3 rootPos = modelRoot.position();
-    // Pose of a bone relative to the model root.
-    auto localPos = [&](Transform& t) { return rootInv * (t.position() - rootPos); };
-    auto localRot = [&](Transform& t) { return (rootInv * t.rotation()).normalized(); };
-    auto tipOf = [&](const BodySpec& s) -> Transform* {
-        if (s.tip == HumanBone::Count) return nullptr;
-        Transform* t = bones.bone(s.tip);
-        if (!t && s.tip == HumanBone::Neck) t = bones.bone(HumanBone::Head);
-        return t;
-    };
-
+    const RestPose pose(avatar, modelRoot);
     std::vector<Rigidbody*> bodies;
-    for (const BodySpec& s : kBodies) {
-        Transform* bone = bones.bone(s.bone);
-        Ragdoll::Part part;
-        part.bone = s.bone;
-        part.parent = s.parent;
-        if (!bone) {
-            // A rig without this bone gets no body; its children hang from the nearest parent instead.
-            bodies.push_back(nullptr);
-            ragdoll.parts.push_back(part);
-            continue;
-        }
-        GameObject& g = world.CreateObject(std::string(HumanBoneName(s.bone)), &root.transform());
-        g.transform().SetLocalPosition(localPos(*bone));
-        g.transform().SetLocalRotation(localRot(*bone));
-        const Quaternion own = localRot(*bone);
-        const Quaternion ownInv = Quaternion::Inverse(own);
-        const Vector3 up = ownInv * Vector3::up();
-        const Vector3 fwd = ownInv * Vector3::forward();
-        const Vector3 side = ownInv * Vector3::right();  // the model's right, in the bone's frame
-
-        Transform* tip = tipOf(s);
-        Vector3 toTip = tip ? ownInv * (localPos(*tip) - localPos(*bone)) : up * (desc.headRadius * 2.2f);
-        float length = toTip.magnitude();
-        Vector3 dir = length > 1e-4f ? toTip / length : up;
-        length += s.extend;
-        const float r = desc.limbRadius * s.radiusScale;
-
-        GameObject& shape = world.CreateObject(g.name + "_collider", &g.transform());
-        shape.transform().SetLocalRotation(Quaternion::FromToRotation(Vector3::up(), dir));
-        switch (s.shape) {
-            case Shape::PelvisBox: {
-                float hipSpan = 0.2f;
-                if (Transform* l = bones.bone(HumanBone::LeftUpperLeg))
-                    if (Transform* rr = bones.bone(HumanBone::RightUpperLeg))
-                        hipSpan = Vector3::Distance(l->position(), rr->position());
-                const float below = 0.08f;
-                shape.transform().SetLocalPosition(dir * ((length - below) * 0.5f));
-                shape.AddComponent<BoxCollider>(BoxColliderDesc{
-                    {hipSpan + 0.1f, length + below, desc.torsoDepth}, {}, false, desc.material});
-                break;
-            }
-            case Shape::TorsoBox: {
-                float width = 0.3f;
-                if (Transform* l = bones.bone(HumanBone::LeftUpperArm))
-                    if (Transform* rr = bones.bone(HumanBone::RightUpperArm))
-                        width = Vector3::Distance(l->position(), rr->position()) -
-                                2.0f * (desc.limbRadius + 0.01f);
-                shape.transform().SetLocalPosition(dir * (length * 0.5f));
-                shape.AddComponent<BoxCollider>(BoxColliderDesc{
-                    {std::max(width, 0.1f), length, desc.torsoDepth}, {}, false, desc.material});
-                break;
-            }
-            case Shape::Head:
-                shape.transform().SetLocalPosition(dir * (desc.headRadius * 1.1f));
-                shape.AddComponent<CapsuleCollider>(CapsuleColliderDesc{
-                    desc.headRadius, desc.headRadius * 2.3f, 1, {}, false, desc.material});
-                break;
-            case Shape::Limb:
-                shape.transform().SetLocalPosition(dir * (length * 0.5f));
-                shape.AddComponent<CapsuleCollider>(
-                    CapsuleColliderDesc{r, std::max(length, 2.0f * r + 0.01f), 1, {}, false, desc.material});
-                break;
-        }
-        // Feet: a flat box forward of the ankle, on the lower leg.
-        if (s.bone == HumanBone::LeftLowerLeg || s.bone == HumanBone::RightLowerLeg) {
-            HumanBone foot = s.bone == HumanBone::LeftLowerLeg ? HumanBone::LeftFoot : HumanBone::RightFoot;
-            if (Transform* f = bones.bone(foot)) {
-                GameObject& box = world.CreateObject(g.name + "_foot", &g.transform());
-                box.transform().SetLocalPosition(ownInv * (localPos(*f) - localPos(*bone)) + fwd * 0.06f -
-                                                 up * 0.04f);
-                box.AddComponent<BoxCollider>(
-                    BoxColliderDesc{Vector3(0.1f, 0.08f, 0.25f), {}, false, desc.material});
-            }
-        }
-        RigidbodyDesc rd;
-        rd.mass = std::max(0.5f, desc.mass * s.massShare);
-        rd.drag = desc.drag;
-        rd.angularDrag = desc.angularDrag;
-        rd.interpolation = RigidbodyInterpolation::Interpolate;
-        rd.maxAngularVelocity = 20.0f;
-        Rigidbody& rb = g.AddComponent<Rigidbody>(rd);
-        bodies.push_back(&rb);
-
-        part.body = &g;
-        // The nearest existing parent body.
-        int p = s.parent;
-        while (p >= 0 && !bodies[static_cast<std::size_t>(p)]) p = kBodies[p].parent;
-        part.parent = p;
-        if (p >= 0) {
-            if (s.hinge) {
-                // Positive angles fold the limb toward flexDir: axis = dir x flexDir.
-                Vector3 flex = s.flexForward ? fwd : -fwd;
-                Vector3 axis = Vector3::Cross(dir, flex).normalized();
-                if (axis.sqrMagnitude() < 0.5f) axis = side;
-                part.hinge = true;
-                HingeJointDesc hd;
-                hd.connectedBody = bodies[static_cast<std::size_t>(p)];
-                hd.axis = axis;
-                hd.minAngle = kHingeMin;
-                hd.maxAngle = kHingeMax;
-                part.joint = &g.AddComponent<HingeJoint>(hd);
-            } else {
-                ConeTwistJointDesc cd;
-                cd.connectedBody = bodies[static_cast<std::size_t>(p)];
-                cd.axis = dir;
-                Vector3 swing = Vector3::Cross(dir, fwd);
-                cd.swingAxis = swing.sqrMagnitude() > 1e-4f ? swing.normalized() : side;
-                cd.swingSpan1 = s.swing1;
-                cd.swingSpan2 = s.swing2;
-                cd.twistSpan = s.twist;
-                part.joint = &g.AddComponent<ConeTwistJoint>(cd);
-            }
-        }
-        ragdoll.parts.push_back(part);
-    }
-
-    if (desc.copyMeshes) {
-        // Every mesh part hanging from a bone (not itself a bone) goes onto that bone's body, where it was.
-        for (HumanBone b : AllHumanBones()) {
-            Transform* bone = bones.bone(b);
-            int bi = BodyOfBone(b);
-            if (!bone || bi < 0) continue;
-            while (bi >= 0 && !ragdoll.parts[static_cast<std::size_t>(bi)].body)
-                bi = ragdoll.parts[static_cast<std::size_t>(bi)].parent;
-            if (bi < 0) continue;
-            Transform& body = ragdoll.parts[static_cast<std::size_t>(bi)].body->transform();
-            const Quaternion bodyInv = Quaternion::Inverse(body.localRotation());
-            for (Transform* child : bone->children()) {
-                auto* mr = child->gameObject().GetComponent<MeshRenderer>();
-                if (!mr || HumanBoneFromName(child->gameObject().name)) continue;
-                GameObject& copy = world.CreateObject(child->gameObject().name, &body);
-                copy.transform().SetLocalPosition(bodyInv * (localPos(*child) - body.localPosition()));
-                copy.transform().SetLocalRotation(bodyInv * localRot(*child));
-                copy.transform().SetLocalScale(child->localScale());
-                auto& r = copy.AddComponent<MeshRenderer>();
-                r.mesh = mr->mesh;
-                r.sharedMaterial = mr->sharedMaterial;
-                r.castShadows = mr->castShadows;
-            }
-        }
-    }
+    for (const BodySpec& s : kBodies) ragdoll.parts.push_back(BuildPart(world, root, pose, s, bodies, desc));
+    if (desc.copyMeshes) CopyMeshes(world, pose, ragdoll);
     return root;
 }
 

@@ -9,7 +9,6 @@
 
 #include "content/maps/CityEnvironment.h"
 #include "content/maps/LevelData.h"
-#include "content/maps/MapAtmosphere.h"
 #include "content/maps/StuntEnvironment.h"
 #include "content/maps/VillageEnvironment.h"
 #include "engine/core/Time.h"
@@ -22,6 +21,7 @@
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSystem.h"
+#include "game/scenery/MapAtmosphere.h"
 
 using namespace content::maps;
 

@@ -10,7 +10,6 @@
 #include <set>
 
 #include "content/maps/CityEnvironment.h"
-#include "content/maps/MapAtmosphere.h"
 #include "content/maps/MeshKit.h"
 #include "content/maps/StuntEnvironment.h"
 #include "content/maps/Surfaces.h"
@@ -21,6 +20,7 @@
 #include "engine/platform/Paths.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSystem.h"
+#include "game/scenery/MapAtmosphere.h"
 
 using namespace content::maps;
 

@@ -4,9 +4,9 @@
 // a display.
 #include <gtest/gtest.h>
 
+#include "engine/backend/Backend.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Screen.h"
-#include "engine/platform/backend/Backend.h"
 #include "engine/render/RenderSystem.h"
 
 // Last: the X headers define short macro names (None, Bool, Status) that the others use as names.

@@ -8,10 +8,10 @@
 #include <memory>
 #include <string>
 
+#include "engine/backend/Backend.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
-#include "engine/platform/backend/Backend.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Draw2D.h"
 #include "engine/render/Light.h"

@@ -5,9 +5,9 @@
 
 #include <cstring>
 
+#include "engine/backend/Backend.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
-#include "engine/platform/backend/Backend.h"
 
 namespace {
 

@@ -13,7 +13,6 @@
 
 #include "content/bike/BikeBuilder.h"
 #include "content/bike/BikeSetup.h"
-#include "content/riders/PedalFootTarget.h"
 #include "content/riders/RiderAnimation.h"
 #include "content/riders/RiderCatalog.h"
 #include "content/riders/RiderSeat.h"
@@ -24,6 +23,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/prefs/PrefsStore.h"
 #include "game/bike/bicycle_code.h"
+#include "game/rider/PedalFootTarget.h"
 #include "game/rider/biker_logic.h"
 
 namespace {

@@ -1,10 +1,7 @@
-#include "content/maps/MapAtmosphere.h"
+#include "game/scenery/MapAtmosphere.h"
 
-#include "content/maps/Surfaces.h"
 #include "engine/core/World.h"
 #include "engine/render/RenderSystem.h"
-
-namespace content::maps {
 
 void MapAtmosphere::ApplyTo(fw::Camera& camera) const {
     camera.clearFlags = fw::CameraClear::Sky;
@@ -24,12 +21,9 @@ void MapAtmosphere::Apply() const {
     s.fogEndFraction = look.fogEndFraction;
     s.fogUsesSkyColor = true;
     s.fogColor = look.skyHorizon;
-    // The maps' surface pictures and the clouds (one set for every map).
-    s.surfaces = SurfaceSet();
+    s.surfaces = surfaces;
     s.surfaceMetres = 2.0f;
-    s.clouds = CloudPicture();
+    s.clouds = clouds;
     for (fw::GameObject* g : world.AllObjects())
         for (fw::Camera* c : g->GetComponents<fw::Camera>()) ApplyTo(*c);
 }
-
-}  // namespace content::maps

@@ -1,11 +1,9 @@
-#include "content/menu/StoreCaption.h"
+#include "game/menu/StoreCaption.h"
 
 #include "engine/prefs/PrefsStore.h"
 #include "engine/ui/Text.h"
 #include "game/state/StoredValues.h"
 #include "engine/platform/Lang.h"
-
-namespace content {
 
 int StoreCaption::Shown() const {
     if (!indexKey.empty()) {
@@ -29,5 +27,3 @@ void StoreCaption::LateUpdate() {
         counter->text =
             i >= 0 ? std::to_string(i + 1) + " / " + std::to_string(titles.size()) : std::string();
 }
-
-}  // namespace content

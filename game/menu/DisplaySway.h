@@ -4,8 +4,6 @@
 
 #include "engine/core/Object.h"
 
-namespace content {
-
 class DisplaySway : public fw::Behaviour<DisplaySway> {
 public:
     /// Heading at the middle of the swing, degrees.
@@ -21,5 +19,3 @@ public:
 private:
     float phase_ = 0.0f;
 };
-
-}  // namespace content

@@ -10,8 +10,6 @@ class Button;
 class Text;
 }  // namespace fw
 
-namespace content {
-
 class LockBadge : public fw::Behaviour<LockBadge> {
 public:
     fw::Button* button = nullptr;
@@ -22,5 +20,3 @@ public:
 
     void LateUpdate() override;
 };
-
-}  // namespace content

@@ -1,8 +1,8 @@
 // The headless back end: no window, no GL, no sound device; every frame lasts the same fixed time, and the
 // loop runs as fast as the machine allows.
 
+#include "engine/backend/Backend.h"
 #include "engine/core/Log.h"
-#include "engine/platform/backend/Backend.h"
 #include "engine/render/RenderSystem.h"
 
 namespace fw {

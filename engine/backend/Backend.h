@@ -1,6 +1,6 @@
 #pragma once
 // The application back end: a real SDL window with GL, input devices and sound, or a headless one. The app
-// loop only sees this interface; nothing outside engine/platform knows which back end runs.
+// loop only sees this interface; nothing outside engine/backend knows which back end runs.
 
 #include <memory>
 #include <string>

@@ -2,13 +2,15 @@
 // MapAtmosphere: the sky, ambient light and fog of a map. It sits on a map's environment root and applies
 // itself when the environment is switched on, so the one map that is active sets the scene's look: the
 // render settings and the sky colours of every camera in the scene (the fog takes the sky's horizon colour,
-// so the far edge of the map melts into the sky).
+// so the far edge of the map melts into the sky). The map's builder hands it the surface pictures and the
+// clouds, which every map shares.
+
+#include <memory>
 
 #include "engine/core/Object.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Color.h"
-
-namespace content::maps {
+#include "engine/render/Texture.h"
 
 /// Sky, ambient light and fog of one map.
 struct AtmosphereDesc {
@@ -30,6 +32,10 @@ public:
     explicit MapAtmosphere(const AtmosphereDesc& d = {}) : look(d) {}
 
     AtmosphereDesc look;
+    /// The layered surface pictures the renderer lays over marked vertices; nullptr: plain colours.
+    std::shared_ptr<fw::Texture> surfaces;
+    /// The sky's clouds; nullptr: a clear sky.
+    std::shared_ptr<fw::Texture> clouds;
 
     /// Gives one camera this map's sky (for cameras copied from templates after the map was switched on).
     void ApplyTo(fw::Camera& camera) const;
@@ -38,5 +44,3 @@ public:
 
     void OnEnable() override { Apply(); }
 };
-
-}  // namespace content::maps

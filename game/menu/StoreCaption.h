@@ -12,8 +12,6 @@ namespace fw {
 class Text;
 }
 
-namespace content {
-
 class StoreCaption : public fw::Behaviour<StoreCaption> {
 public:
     std::vector<fw::GameObject*> items;
@@ -32,5 +30,3 @@ public:
     /// The index on show, -1 when none.
     int Shown() const;
 };
-
-}  // namespace content

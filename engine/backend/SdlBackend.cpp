@@ -25,7 +25,7 @@
 #include "engine/input/OnScreenControls.h"
 #include "engine/platform/Lifecycle.h"
 #include "engine/platform/Screen.h"
-#include "engine/platform/backend/Backend.h"
+#include "engine/backend/Backend.h"
 #include "engine/render/Draw2D.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Renderer.h"
@@ -57,15 +57,15 @@ bool XWindowManagerRuns() {
     using Property = int (*)(void*, unsigned long, unsigned long, long, long, int, unsigned long,
                              unsigned long*, int*, unsigned long*, unsigned long*, unsigned char**);
     using Free = int (*)(void*);
-    auto open = reinterpret_cast<Open>(dlsym(x11, "XOpenDisplay"));
+    auto openDisplay = reinterpret_cast<Open>(dlsym(x11, "XOpenDisplay"));
     auto close = reinterpret_cast<Close>(dlsym(x11, "XCloseDisplay"));
     auto root = reinterpret_cast<Root>(dlsym(x11, "XDefaultRootWindow"));
     auto intern = reinterpret_cast<Intern>(dlsym(x11, "XInternAtom"));
     auto property = reinterpret_cast<Property>(dlsym(x11, "XGetWindowProperty"));
     auto release = reinterpret_cast<Free>(dlsym(x11, "XFree"));
     bool runs = true;
-    if (open && close && root && intern && property && release)
-        if (void* display = open(nullptr)) {
+    if (openDisplay && close && root && intern && property && release)
+        if (void* display = openDisplay(nullptr)) {
             runs = false;
             const unsigned long check = intern(display, "_NET_SUPPORTING_WM_CHECK", 1);
             unsigned long type = 0, count = 0, after = 0;

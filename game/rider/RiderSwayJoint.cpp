@@ -1,4 +1,4 @@
-#include "content/riders/RiderSwayJoint.h"
+#include "game/rider/RiderSwayJoint.h"
 
 #include <cmath>
 

@@ -1,10 +1,8 @@
-#include "content/menu/DisplaySway.h"
+#include "game/menu/DisplaySway.h"
 
 #include <cmath>
 
 #include "engine/core/Time.h"
-
-namespace content {
 
 void DisplaySway::OnEnable() {
     // Every bicycle starts its swing at the middle, the way the store first shows it.
@@ -18,5 +16,3 @@ void DisplaySway::Update() {
     const float yaw = baseYaw + amplitude * std::sin(phase_ * 2.0f * fw::kPi);
     transform().SetLocalEulerAngles({0.0f, yaw, 0.0f});
 }
-
-}  // namespace content

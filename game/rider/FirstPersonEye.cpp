@@ -1,4 +1,4 @@
-#include "content/riders/FirstPersonEye.h"
+#include "game/rider/FirstPersonEye.h"
 
 #include "engine/core/Math.h"
 

@@ -1,4 +1,4 @@
-#include "content/riders/PedalFootTarget.h"
+#include "game/rider/PedalFootTarget.h"
 
 void PedalFootTarget::Follow() {
     if (!pedal || !frame) return;

@@ -1,9 +1,7 @@
-#include "content/menu/LockBadge.h"
+#include "game/menu/LockBadge.h"
 
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
-
-namespace content {
 
 void LockBadge::LateUpdate() {
     if (!button) return;
@@ -11,5 +9,3 @@ void LockBadge::LateUpdate() {
     if (badge && badge->activeSelf() != locked) badge->SetActive(locked);
     if (label) label->color = locked ? lockedColor : openColor;
 }
-
-}  // namespace content
