@@ -31,6 +31,9 @@ namespace fs = std::filesystem;
 // How long a write waits for another connection that holds the file, in milliseconds. Kept short: writes run
 // on the main thread.
 constexpr int kBusyTimeoutMs = 200;
+// How long a change that reads the saved value (coins) waits for another copy of the game that holds the
+// file. Longer than a plain write: giving up would write this copy's older value over the other's change.
+constexpr int kChangeBusyTimeoutMs = 5000;
 // At most this many rows with unusable contents are named one by one in the log when loading.
 constexpr int kMaxRowsNamed = 10;
 
@@ -728,9 +731,17 @@ bool PrefsStore::Update(std::string_view key, const std::function<std::optional<
     // value this run still holds back (a full disk) is newer than the file's and is used instead.
     int32_t current = GetInt(key);
     bool inTransaction = false;
-    if (db_ && !unsaved_.contains(key) &&
-        sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK) {
-        inTransaction = true;
+    if (db_ && !unsaved_.contains(key)) {
+        sqlite3_busy_timeout(db_, kChangeBusyTimeoutMs);
+        const int begun = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+        inTransaction = begun == SQLITE_OK;
+        if ((begun & 0xff) == SQLITE_BUSY)
+            Log::Error("Preferences: another copy of the game held the store for " +
+                       std::to_string(kChangeBusyTimeoutMs / 1000) + " s; " + std::string(key) +
+                       " is saved from this copy's value, which may miss the other's change");
+    }
+    if (inTransaction) {
         sqlite3_stmt* read = nullptr;
         if (sqlite3_prepare_v2(db_, "SELECT value FROM prefs WHERE key = ?1", -1, &read, nullptr) == SQLITE_OK) {
             sqlite3_bind_text64(read, 1, key.empty() ? "" : key.data(), key.size(), SQLITE_STATIC, SQLITE_UTF8);

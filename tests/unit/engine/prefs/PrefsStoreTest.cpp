@@ -18,7 +18,9 @@
 #include <fstream>
 #include <iterator>
 #include <random>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/core/Log.h"
@@ -983,6 +985,33 @@ TEST_F(PrefsStoreTest, ALogLeftBehindBySettingAStoreAsideJoinsIt) {
         if (e.path().filename().string().find("corrupt") != std::string::npos && ReadFile(e.path()) == wal)
             kept = true;
     EXPECT_TRUE(kept);
+}
+
+
+// Another copy of the game holding the file for longer than a plain write waits (a slow disk's sync under
+// load): a change read and written in one transaction waits for it, and neither copy's change is lost. Before,
+// the change gave up after a fifth of a second and wrote the balance this copy had last seen over the other's.
+TEST_F(PrefsStoreTest, AChangeWaitsForAnotherCopyHoldingTheFileAndLosesNothing) {
+    auto store = PrefsStore::Open(file_.string());
+    ASSERT_TRUE(store->durable());
+    store->SetInt("TotalCoins", 1000);
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(file_.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "UPDATE prefs SET value = value + 100 WHERE key = 'TotalCoins'", nullptr, nullptr,
+                           nullptr),
+              SQLITE_OK);
+    std::thread holder([other] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(600));
+        sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+    });
+    const bool changed = store->Update("TotalCoins", [](int32_t coins) { return std::optional<int32_t>(coins + 10); });
+    holder.join();
+    sqlite3_close(other);
+    EXPECT_TRUE(changed);
+    EXPECT_EQ(store->GetInt("TotalCoins"), 1110);
+    store.reset();
+    EXPECT_EQ(PrefsStore::Open(file_.string())->GetInt("TotalCoins"), 1110);
 }
 
 }  // namespace
