@@ -263,22 +263,7 @@ void BuildFountain(MeshKit& kit, MeshKit& solid, Vector2 m) {
 
 fw::GameObject& CityEnvironment(fw::World& world) {
     const City& c = TheCity();
-    AtmosphereDesc look;
-    // A hazy sky nearly as pale overhead as at the horizon: with the far clipping distance this short,
-    // fogged rooftops against it must not show where the far plane cuts them.
-    look.skyTop = Color::FromHex(0xAEBFD1);
-    look.skyHorizon = Color::FromHex(0xC6CED6);
-    look.skyGround = Color::FromHex(0x707070);
-    look.ambientSky = Color::FromHex(0xA3B0C0);
-    look.ambientGround = Color::FromHex(0x6A655E);
-    look.ambientIntensity = 0.8f;
-    look.fogStartFraction = 0.62f;
-    look.fogEndFraction = 0.98f;
-    fw::GameObject& root = MakeEnvironmentRoot(
-        world, "CityEnvironment",
-        SunDesc{
-            .euler = {52, 28, 0}, .color = Color::FromHex(0xFFF3E2), .intensity = 0.9f, .shadowDistance = 45},
-        look);
+    fw::GameObject& root = MakeEnvironmentRoot(world, MapKind::City);
     TileSink sink(-kHalf, -kHalf, kHalf, kHalf, kTile);
     fw::Mesh solids;
     MeshKit solid(solids);

@@ -9,11 +9,51 @@
 
 namespace content::maps {
 
-fw::GameObject& MakeEnvironmentRoot(fw::World& world, const std::string& name, const SunDesc& sun,
-                                    const AtmosphereDesc& look) {
-    auto& root = world.CreateObject(name);
+namespace {
+
+using fw::Color;
+
+AtmosphereDesc Atmosphere(uint32_t top, uint32_t horizon, uint32_t ground, uint32_t ambientSky,
+                          uint32_t ambientGround, float ambient, float fogStart, float fogEnd) {
+    return {.skyTop = Color::FromHex(top),
+            .skyHorizon = Color::FromHex(horizon),
+            .skyGround = Color::FromHex(ground),
+            .ambientSky = Color::FromHex(ambientSky),
+            .ambientGround = Color::FromHex(ambientGround),
+            .ambientIntensity = ambient,
+            .fogStartFraction = fogStart,
+            .fogEndFraction = fogEnd};
+}
+
+// Sky colours top to ground, ambient sky and ground, ambient strength, fog from and to (fractions of the far
+// clipping distance).
+const MapLook kLooks[] = {
+    // A hazy mountain sky: the top stays close to the horizon, so fogged ridges sit softly against it.
+    {"VillageEnvironment",
+     {.euler = {46, -35, 0}, .color = Color::FromHex(0xFFF1DA), .intensity = 1.05f, .shadowDistance = 60},
+     Atmosphere(0x6696D6, 0xD0E0EC, 0x6E7A62, 0x9AB2CE, 0x66604C, 0.95f, 0.6f, 0.9f)},
+    // A hazy sky nearly as pale overhead as at the horizon: with the far clipping distance this short,
+    // fogged rooftops against it must not show where the far plane cuts them.
+    {"CityEnvironment",
+     {.euler = {52, 28, 0}, .color = Color::FromHex(0xFFF3E2), .intensity = 0.9f, .shadowDistance = 45},
+     Atmosphere(0xAEBFD1, 0xC6CED6, 0x707070, 0xA3B0C0, 0x6A655E, 0.8f, 0.62f, 0.98f)},
+    {"StuntEnvironment",
+     {.euler = {55, -60, 0}, .color = Color::FromHex(0xFFF6E6), .intensity = 0.95f, .shadowDistance = 70},
+     Atmosphere(0x3C7BD6, 0xBFD8EE, 0x7A8A6A, 0x97B3D4, 0x6A6452, 0.75f, 0.6f, 0.95f)},
+};
+
+}  // namespace
+
+const MapLook& LookOf(MapKind map) {
+    return kLooks[static_cast<int>(map)];
+}
+
+fw::GameObject& MakeEnvironmentRoot(fw::World& world, MapKind map) {
+    const MapLook& look = LookOf(map);
+    const SunDesc& sun = look.sun;
+    auto& root = world.CreateObject(look.root);
     root.SetActive(false);
-    auto& atmosphere = root.AddComponent<MapAtmosphere>(look);
+    auto& atmosphere = root.AddComponent<MapAtmosphere>(look.atmosphere);
     // The maps' surface pictures and the clouds: one set for every map.
     atmosphere.surfaces = SurfaceSet();
     atmosphere.clouds = CloudPicture();

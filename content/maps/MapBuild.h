@@ -26,9 +26,20 @@ struct SunDesc {
     float shadowDistance = 60.0f;
 };
 
-/// Makes the environment's root object, switched off, with the map's sun and atmosphere under it.
-fw::GameObject& MakeEnvironmentRoot(fw::World& world, const std::string& name, const SunDesc& sun,
-                                    const AtmosphereDesc& look);
+/// The three maps, for the table of their looks.
+enum class MapKind { Village, City, StuntPark };
+
+/// A map's look: its environment root's name, its sun and its sky, ambient light and fog.
+struct MapLook {
+    const char* root;
+    SunDesc sun;
+    AtmosphereDesc atmosphere;
+};
+/// The look of each map, from one table.
+const MapLook& LookOf(MapKind map);
+
+/// Makes the environment's root object of a map, switched off, with the map's sun and atmosphere under it.
+fw::GameObject& MakeEnvironmentRoot(fw::World& world, MapKind map);
 
 /// Writes the terrain into the sink's tiles' ground (TileSink::Ground): vertex colours from colorAt(sample
 /// index, position, normal), and surface pictures from surfaceAt (a layer of the surface set, Surfaces.h)

@@ -385,21 +385,7 @@ const MapPlan& StuntPlan() {
 
 fw::GameObject& StuntEnvironment(fw::World& world) {
     const Park& park = ThePark();
-    AtmosphereDesc look;
-    look.skyTop = Color::FromHex(0x3C7BD6);
-    look.skyHorizon = Color::FromHex(0xBFD8EE);
-    look.skyGround = Color::FromHex(0x7A8A6A);
-    look.ambientSky = Color::FromHex(0x97B3D4);
-    look.ambientGround = Color::FromHex(0x6A6452);
-    look.ambientIntensity = 0.75f;
-    look.fogStartFraction = 0.6f;
-    look.fogEndFraction = 0.95f;
-    fw::GameObject& root = MakeEnvironmentRoot(world, "StuntEnvironment",
-                                               SunDesc{.euler = {55, -60, 0},
-                                                       .color = Color::FromHex(0xFFF6E6),
-                                                       .intensity = 0.95f,
-                                                       .shadowDistance = 70},
-                                               look);
+    fw::GameObject& root = MakeEnvironmentRoot(world, MapKind::StuntPark);
     TileSink sink(-kHalf, -kHalf, kHalf, kHalf, kTile);
     AddTerrainTiles(
         sink, park.plan.ground, [](int, Vector3 p, Vector3 n) { return GroundColor(p, n); },

@@ -288,22 +288,7 @@ fw::Mesh LakeSurface(const Lake& lake) {
 
 fw::GameObject& VillageEnvironment(fw::World& world) {
     const Village& v = TheVillage();
-    AtmosphereDesc look;
-    // A hazy mountain sky: the top stays close to the horizon, so fogged ridges sit softly against it.
-    look.skyTop = Color::FromHex(0x6696D6);
-    look.skyHorizon = Color::FromHex(0xD0E0EC);
-    look.skyGround = Color::FromHex(0x6E7A62);
-    look.ambientSky = Color::FromHex(0x9AB2CE);
-    look.ambientGround = Color::FromHex(0x66604C);
-    look.ambientIntensity = 0.95f;
-    look.fogStartFraction = 0.6f;
-    look.fogEndFraction = 0.9f;
-    fw::GameObject& root = MakeEnvironmentRoot(world, "VillageEnvironment",
-                                               SunDesc{.euler = {46, -35, 0},
-                                                       .color = Color::FromHex(0xFFF1DA),
-                                                       .intensity = 1.05f,
-                                                       .shadowDistance = 60},
-                                               look);
+    fw::GameObject& root = MakeEnvironmentRoot(world, MapKind::Village);
     TileSink sink(-kHalf, -kHalf, kHalf, kHalf, kTile);
     AddTerrainTiles(
         sink, v.plan.ground, [&](int index, Vector3 p, Vector3 n) { return TerrainColor(v, index, p, n); },
