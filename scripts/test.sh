@@ -18,7 +18,9 @@ preset=${FW_PRESET:-release}
 jobs=${FW_JOBS:-$(nproc)}
 cmake --preset "$preset"
 cmake --build --preset "$preset" -j "$jobs"
-scripts/test-sanitize.sh  # the unit tests and scenarios under the sanitizers (a debug build of their own)
+# The unit tests and scenarios under the sanitizers (a debug build of their own; with FW_PRESET=sanitize the
+# last step runs them already).
+[[ $preset == sanitize ]] || scripts/test-sanitize.sh
 scripts/test-portable.sh  # clang, libc++, every library from its sources, as for a phone
 scripts/fuzz.sh  # every fuzz target for a few seconds under the sanitizers (its own clang build)
 scripts/web.sh test  # the browser build, its scenarios run inside the page in headless Chromium
