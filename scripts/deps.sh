@@ -7,7 +7,7 @@ packages=(
   libbullet-dev libfreetype-dev libsqlite3-dev libstb-dev nlohmann-json3-dev libtinygltf-dev assimp-testmodels
   libspdlog-dev libfmt-dev libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core xvfb xauth sqlite3 ccache python3
-  desktop-file-utils appstream dpkg-dev clang libc++-dev libc++abi-dev googletest libclang-rt-dev
+  desktop-file-utils appstream dpkg-dev clang libc++-dev libc++abi-dev googletest libclang-rt-dev clang-format
   tcl groovy lintian
 )
 missing=()

@@ -1,19 +1,26 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything (release preset unless FW_PRESET says otherwise) and runs every
-# test: unit tests, scenarios and the on-screen smoke test under a virtual X server; the portable build (clang,
-# libc++, every library from its sources, as for a phone) builds and runs its unit tests, a ride and the
-# Android project's check (scripts/test-portable.sh), the fuzz targets run for a few seconds each
-# (scripts/fuzz.sh) and the browser build's scenarios run in headless Chromium (scripts/web.sh test).
+# Installs what is missing, checks the layout of every C++ file (scripts/format-check.sh), builds everything
+# (release preset unless FW_PRESET says otherwise; the release and portable builds stop on any warning) and
+# runs every test: unit tests, scenarios and the on-screen smoke test under a virtual X server; the unit tests and
+# scenarios again under the address and undefined-behaviour sanitizers (scripts/test-sanitize.sh); the
+# portable build (clang, libc++, every library from its sources, as for a phone) builds and runs its unit
+# tests, a ride and the Android project's check (scripts/test-portable.sh), the fuzz targets run for a few
+# seconds each (scripts/fuzz.sh) and the browser build's scenarios run in headless Chromium (scripts/web.sh
+# test).
 # FW_JOBS sets the number of parallel jobs (default: all cores).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
+scripts/format-check.sh  # every C++ file laid out as .clang-format says; it prints what differs
 # Compiler cache outside the clone, shared by every checkout and build folder of this machine.
 source scripts/ccache-env.sh
 preset=${FW_PRESET:-release}
 jobs=${FW_JOBS:-$(nproc)}
 cmake --preset "$preset"
 cmake --build --preset "$preset" -j "$jobs"
+# The unit tests and scenarios under the sanitizers (a debug build of their own; with FW_PRESET=sanitize the
+# last step runs them already).
+[[ $preset == sanitize ]] || scripts/test-sanitize.sh
 scripts/test-portable.sh  # clang, libc++, every library from its sources, as for a phone
 scripts/fuzz.sh  # every fuzz target for a few seconds under the sanitizers (its own clang build)
 scripts/web.sh test  # the browser build, its scenarios run inside the page in headless Chromium

@@ -335,9 +335,7 @@ bicycle_code& BuildBicycle(fw::World& world, const BikeSetup& s, Vector3 positio
     code.frontBrakePower = s.frontBrakePower;
     code.LegsPower = s.LegsPower;
     code.airRes = s.airRes;
-    std::vector<HermiteCurve::Key> keys;
-    for (const CurveKey& k : s.steeringCurve) keys.push_back({k.time, k.value, k.inTangent, k.outTangent});
-    code.wheelbarRestrictCurve = HermiteCurve(std::move(keys));
+    code.wheelbarRestrictCurve = fw::AnimationCurve(s.steeringCurve);
 
     pedalling.pedalLeft = &pedalLeft;
     pedalling.pedalRight = &pedalRight;

@@ -118,12 +118,12 @@ void ReadCurve(Reader& r, BikeSetup& s) {
     const json* v = r.Find("steeringCurve");
     if (!v) return;
     if (!v->is_array() || v->empty()) return r.Fail("steeringCurve", "is not a list of keys");
-    std::vector<CurveKey> keys;
+    std::vector<fw::Keyframe> keys;
     for (const json& k : *v) {
         if (!k.is_array() || (k.size() != 2 && k.size() != 4))
             return r.Fail("steeringCurve",
                           "holds a key that is not [speed, angle] or [speed, angle, in, out]");
-        CurveKey key;
+        fw::Keyframe key;
         float* slots[] = {&key.time, &key.value, &key.inTangent, &key.outTangent};
         for (std::size_t i = 0; i < k.size(); ++i) {
             if (!k[i].is_number() || !std::isfinite(k[i].get<double>()))

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/anim/AnimationCurve.h"
 #include "engine/core/Math.h"
 
 namespace content {
@@ -36,14 +37,6 @@ struct WheelSetup {
     float wheelDampingRate = 0.25f;    ///< damping of the wheel's free spin (hub bearing), N m s/rad
 };
 
-/// A key of the steering limit curve: speed (km/h) to largest steering angle (degrees).
-struct CurveKey {
-    float time = 0.0f;
-    float value = 0.0f;
-    float inTangent = 0.0f;
-    float outTangent = 0.0f;
-};
-
 struct BikeSetup {
     std::string name = "hardtail";
     float mass = 200.0f;                         ///< kg, bicycle and rider
@@ -63,7 +56,8 @@ struct BikeSetup {
     WheelSetup frontWheel{};
     WheelSetup rearWheel{{0.0f, -0.12f, -0.6f}, 0.34f, 0.15f, 45000.0f, 4000.0f, 0.5f, 2.0f, 0.1f, {}, {}};
     bool rearSuspension = false;  ///< a swing arm with a shock absorber
-    std::vector<CurveKey> steeringCurve{{0.0f, 20.0f, 0.0f, 0.0f}, {100.0f, 1.0f, 0.0f, 0.0f}};
+    /// The steering limit curve: speed (km/h) to largest steering angle (degrees).
+    std::vector<fw::Keyframe> steeringCurve{{0.0f, 20.0f, 0.0f, 0.0f}, {100.0f, 1.0f, 0.0f, 0.0f}};
 };
 
 /// A loaded setup, or the reason it could not be read.

@@ -1,9 +1,8 @@
 #pragma once
 // The menu's web links and sponsor pictures, read from assets/menu/links.json:
 //
-//   { "links": [ {"title": "...", "url": "https://..."} x 4 ],   // other game 1, other game 2, developer
-//   page,
-//                                                                 // privacy policy
+//   { "links": [ {"title": "...", "url": "https://..."} x 4 ],  // other game 1, other game 2,
+//                                                                // developer page, privacy policy
 //     "sponsor": { "seconds": 5,
 //                  "first":  {"url": "https://...", "picture": "sponsor_first.png"},
 //                  "second": {"url": "https://...", "picture": "sponsor_second.png"} } }

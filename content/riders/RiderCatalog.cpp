@@ -1,6 +1,7 @@
 #include "content/riders/RiderCatalog.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <system_error>
@@ -24,153 +25,110 @@ using fw::Mesh;
 using fw::Quaternion;
 using fw::Vector3;
 
-RiderLook Look(std::string title, fw::HumanoidDesc body) {
+// What a rider may wear besides the kit every rider has.
+enum LookExtra : unsigned {
+    kBackPlate = 1u << 0,    // a number plate on the back
+    kPonytail = 1u << 1,     // hair tied back below the helmet
+    kLongSleeves = 1u << 2,  // sleeves down to the wrists
+    kGlasses = 1u << 3,      // dark glasses
+    kKneePads = 1u << 4,     // pads over the knees
+    kBackpack = 1u << 5,     // a small backpack, in backpackColor
+    kNoVisor = 1u << 6,      // a helmet without its peak
+};
+
+// One rider's look in a row of the table below.
+struct LookRow {
+    const char* title;
+    // Proportions, metres (girth a factor): upperLeg, lowerLeg, pelvisHeight, spineLength, chestLength,
+    // neckLength, headSize, shoulderWidth, upperArm, lowerArm, handLength, girth, hipWidth.
+    std::array<float, 13> body;
+    // Colours, 0xRRGGBB: skin, hair, shirt, trousers, shoes, helmet, helmetStripe, gloves, jerseyStripe.
+    std::array<std::uint32_t, 9> colours;
+    unsigned extras;              // LookExtra bits
+    std::uint32_t backpackColor;  // with kBackpack
+};
+
+constexpr float fw::HumanoidDesc::*kBodyColumns[] = {
+    &fw::HumanoidDesc::upperLeg,    &fw::HumanoidDesc::lowerLeg,      &fw::HumanoidDesc::pelvisHeight,
+    &fw::HumanoidDesc::spineLength, &fw::HumanoidDesc::chestLength,   &fw::HumanoidDesc::neckLength,
+    &fw::HumanoidDesc::headSize,    &fw::HumanoidDesc::shoulderWidth, &fw::HumanoidDesc::upperArm,
+    &fw::HumanoidDesc::lowerArm,    &fw::HumanoidDesc::handLength,    &fw::HumanoidDesc::girth,
+    &fw::HumanoidDesc::hipWidth};
+
+// The eight riders, in store order.
+constexpr LookRow kLookRows[kRiderCount] = {
+    // 0: the all-rounder.
+    {"Dash",
+     {0.44f, 0.43f, 0.10f, 0.14f, 0.24f, 0.09f, 0.23f, 0.19f, 0.29f, 0.26f, 0.18f, 1.0f, 0.09f},
+     {0xE0B090, 0x4A3020, 0x2A68C8, 0x2E3440, 0x1E1E1E, 0xD83A2A, 0xF4F4F4, 0x1E1E1E, 0xF4F4F4},
+     kBackPlate,
+     0},
+    // 1: slight, with a ponytail.
+    {"Fern",
+     {0.42f, 0.41f, 0.10f, 0.13f, 0.22f, 0.09f, 0.22f, 0.17f, 0.28f, 0.25f, 0.18f, 0.88f, 0.085f},
+     {0xF2CDB0, 0xB4522A, 0x34A853, 0x3B3B46, 0xF0F0F0, 0xF4C430, 0x34A853, 0xF0F0F0, 0xF4C430},
+     kPonytail,
+     0},
+    // 2: tall and lanky.
+    {"Bolt",
+     {0.47f, 0.46f, 0.10f, 0.15f, 0.26f, 0.09f, 0.23f, 0.20f, 0.31f, 0.28f, 0.19f, 0.92f, 0.09f},
+     {0x6E4428, 0x141414, 0xF07A1E, 0x18181C, 0xE8E8E8, 0xF2F2F2, 0xF07A1E, 0xF07A1E, 0x18181C},
+     kLongSleeves | kGlasses,
+     0},
+    // 3: stocky, with knee pads and a backpack.
+    {"Sky",
+     {0.43f, 0.42f, 0.10f, 0.14f, 0.25f, 0.09f, 0.24f, 0.21f, 0.29f, 0.26f, 0.18f, 1.22f, 0.1f},
+     {0xC68E62, 0x2A1E16, 0x5BC0EB, 0x1F2A55, 0x1F2A55, 0x1F2A55, 0x5BC0EB, 0x1F2A55, 0x1F2A55},
+     kKneePads | kBackpack,
+     0xE0483E},
+    // 4: red hair, long sleeves, green kit.
+    {"Rusty",
+     {0.45f, 0.44f, 0.10f, 0.14f, 0.24f, 0.09f, 0.23f, 0.19f, 0.30f, 0.27f, 0.18f, 1.05f, 0.09f},
+     {0xEEC6A4, 0xC2461E, 0x7A1F2B, 0x56603A, 0x3A2A1E, 0x2E7D32, 0xE8D8A0, 0x3A2A1E, 0xE8D8A0},
+     kLongSleeves | kNoVisor | kBackPlate,
+     0},
+    // 5: dark glasses and a ponytail, black and gold.
+    {"Nova",
+     {0.44f, 0.43f, 0.10f, 0.14f, 0.23f, 0.09f, 0.23f, 0.18f, 0.29f, 0.26f, 0.18f, 0.95f, 0.09f},
+     {0xA8704A, 0x1A1410, 0x222226, 0x222226, 0xD4A62A, 0xD4A62A, 0x222226, 0xD4A62A, 0xD4A62A},
+     kGlasses | kPonytail,
+     0},
+    // 6: broad shoulders, purple and lime, backpack.
+    {"Moss",
+     {0.46f, 0.44f, 0.10f, 0.15f, 0.25f, 0.09f, 0.23f, 0.215f, 0.30f, 0.27f, 0.18f, 1.12f, 0.09f},
+     {0xD9A47A, 0xE8D070, 0x7B4FBF, 0x5A5A62, 0x9BD23C, 0x9BD23C, 0x7B4FBF, 0x5A5A62, 0x9BD23C},
+     kBackpack | kKneePads,
+     0x2E2E34},
+    // 7: the youngest: small, big head, pink and cyan.
+    {"Pepper",
+     {0.41f, 0.40f, 0.09f, 0.13f, 0.22f, 0.08f, 0.245f, 0.17f, 0.28f, 0.25f, 0.16f, 0.9f, 0.085f},
+     {0xF0C09A, 0x6A4020, 0xE45A8C, 0x2C6E8C, 0x2CC4D8, 0x2CC4D8, 0xE45A8C, 0xE45A8C, 0xF4F4F4},
+     kBackPlate,
+     0},
+};
+
+RiderLook MakeLook(const LookRow& row) {
     RiderLook l;
-    l.title = std::move(title);
-    l.body = std::move(body);
-    l.body.helmet = false;
+    l.title = row.title;
+    for (std::size_t i = 0; i < row.body.size(); ++i) l.body.*kBodyColumns[i] = row.body[i];
+    fw::Color* colours[] = {&l.body.skin, &l.body.hair,    &l.body.shirt, &l.body.trousers, &l.body.shoes,
+                            &l.helmet,    &l.helmetStripe, &l.gloves,     &l.jerseyStripe};
+    for (std::size_t i = 0; i < row.colours.size(); ++i) *colours[i] = Color::FromHex(row.colours[i]);
+    l.body.helmet = false;  // the rider wears the kit's helmet, not the builder's
+    l.backPlate = row.extras & kBackPlate;
+    l.ponytail = row.extras & kPonytail;
+    l.longSleeves = row.extras & kLongSleeves;
+    l.glasses = row.extras & kGlasses;
+    l.kneePads = row.extras & kKneePads;
+    l.backpack = row.extras & kBackpack;
+    if (l.backpack) l.backpackColor = Color::FromHex(row.backpackColor);
+    l.visor = !(row.extras & kNoVisor);
     return l;
 }
 
 std::array<RiderLook, kRiderCount> MakeLooks() {
     std::array<RiderLook, kRiderCount> looks;
-    {  // 0: the all-rounder.
-        fw::HumanoidDesc b;
-        b.skin = Color::FromHex(0xE0B090);
-        b.hair = Color::FromHex(0x4A3020);
-        b.shirt = Color::FromHex(0x2A68C8);
-        b.trousers = Color::FromHex(0x2E3440);
-        b.shoes = Color::FromHex(0x1E1E1E);
-        RiderLook& l = looks[0] = Look("Dash", b);
-        l.helmet = Color::FromHex(0xD83A2A);
-        l.helmetStripe = Color::FromHex(0xF4F4F4);
-        l.gloves = Color::FromHex(0x1E1E1E);
-        l.jerseyStripe = Color::FromHex(0xF4F4F4);
-        l.backPlate = true;
-    }
-    {  // 1: slight, with a ponytail.
-        fw::HumanoidDesc b;
-        b.upperLeg = 0.42f, b.lowerLeg = 0.41f, b.spineLength = 0.13f, b.chestLength = 0.22f;
-        b.shoulderWidth = 0.17f, b.upperArm = 0.28f, b.lowerArm = 0.25f, b.headSize = 0.22f, b.girth = 0.88f;
-        b.hipWidth = 0.085f;
-        b.skin = Color::FromHex(0xF2CDB0);
-        b.hair = Color::FromHex(0xB4522A);
-        b.shirt = Color::FromHex(0x34A853);
-        b.trousers = Color::FromHex(0x3B3B46);
-        b.shoes = Color::FromHex(0xF0F0F0);
-        RiderLook& l = looks[1] = Look("Fern", b);
-        l.helmet = Color::FromHex(0xF4C430);
-        l.helmetStripe = Color::FromHex(0x34A853);
-        l.gloves = Color::FromHex(0xF0F0F0);
-        l.jerseyStripe = Color::FromHex(0xF4C430);
-        l.ponytail = true;
-    }
-    {  // 2: tall and lanky.
-        fw::HumanoidDesc b;
-        b.upperLeg = 0.47f, b.lowerLeg = 0.46f, b.spineLength = 0.15f, b.chestLength = 0.26f;
-        b.shoulderWidth = 0.20f, b.upperArm = 0.31f, b.lowerArm = 0.28f, b.handLength = 0.19f,
-        b.girth = 0.92f;
-        b.skin = Color::FromHex(0x6E4428);
-        b.hair = Color::FromHex(0x141414);
-        b.shirt = Color::FromHex(0xF07A1E);
-        b.trousers = Color::FromHex(0x18181C);
-        b.shoes = Color::FromHex(0xE8E8E8);
-        RiderLook& l = looks[2] = Look("Bolt", b);
-        l.helmet = Color::FromHex(0xF2F2F2);
-        l.helmetStripe = Color::FromHex(0xF07A1E);
-        l.gloves = Color::FromHex(0xF07A1E);
-        l.jerseyStripe = Color::FromHex(0x18181C);
-        l.longSleeves = true;
-        l.glasses = true;
-    }
-    {  // 3: stocky, with knee pads and a backpack.
-        fw::HumanoidDesc b;
-        b.upperLeg = 0.43f, b.lowerLeg = 0.42f, b.chestLength = 0.25f, b.shoulderWidth = 0.21f;
-        b.headSize = 0.24f, b.girth = 1.22f, b.hipWidth = 0.1f;
-        b.skin = Color::FromHex(0xC68E62);
-        b.hair = Color::FromHex(0x2A1E16);
-        b.shirt = Color::FromHex(0x5BC0EB);
-        b.trousers = Color::FromHex(0x1F2A55);
-        b.shoes = Color::FromHex(0x1F2A55);
-        RiderLook& l = looks[3] = Look("Sky", b);
-        l.helmet = Color::FromHex(0x1F2A55);
-        l.helmetStripe = Color::FromHex(0x5BC0EB);
-        l.gloves = Color::FromHex(0x1F2A55);
-        l.jerseyStripe = Color::FromHex(0x1F2A55);
-        l.kneePads = true;
-        l.backpack = true;
-        l.backpackColor = Color::FromHex(0xE0483E);
-    }
-    {  // 4: red hair, long sleeves, green kit.
-        fw::HumanoidDesc b;
-        b.upperLeg = 0.45f, b.lowerLeg = 0.44f, b.shoulderWidth = 0.19f, b.upperArm = 0.30f;
-        b.lowerArm = 0.27f, b.girth = 1.05f;
-        b.skin = Color::FromHex(0xEEC6A4);
-        b.hair = Color::FromHex(0xC2461E);
-        b.shirt = Color::FromHex(0x7A1F2B);
-        b.trousers = Color::FromHex(0x56603A);
-        b.shoes = Color::FromHex(0x3A2A1E);
-        RiderLook& l = looks[4] = Look("Rusty", b);
-        l.helmet = Color::FromHex(0x2E7D32);
-        l.helmetStripe = Color::FromHex(0xE8D8A0);
-        l.gloves = Color::FromHex(0x3A2A1E);
-        l.jerseyStripe = Color::FromHex(0xE8D8A0);
-        l.longSleeves = true;
-        l.visor = false;
-        l.backPlate = true;
-    }
-    {  // 5: dark glasses and a ponytail, black and gold.
-        fw::HumanoidDesc b;
-        b.upperLeg = 0.44f, b.lowerLeg = 0.43f, b.chestLength = 0.23f, b.shoulderWidth = 0.18f;
-        b.upperArm = 0.29f, b.lowerArm = 0.26f, b.girth = 0.95f;
-        b.skin = Color::FromHex(0xA8704A);
-        b.hair = Color::FromHex(0x1A1410);
-        b.shirt = Color::FromHex(0x222226);
-        b.trousers = Color::FromHex(0x222226);
-        b.shoes = Color::FromHex(0xD4A62A);
-        RiderLook& l = looks[5] = Look("Nova", b);
-        l.helmet = Color::FromHex(0xD4A62A);
-        l.helmetStripe = Color::FromHex(0x222226);
-        l.gloves = Color::FromHex(0xD4A62A);
-        l.jerseyStripe = Color::FromHex(0xD4A62A);
-        l.glasses = true;
-        l.ponytail = true;
-    }
-    {  // 6: broad shoulders, purple and lime, backpack.
-        fw::HumanoidDesc b;
-        b.upperLeg = 0.46f, b.lowerLeg = 0.44f, b.spineLength = 0.15f, b.chestLength = 0.25f;
-        b.shoulderWidth = 0.215f, b.upperArm = 0.30f, b.lowerArm = 0.27f, b.girth = 1.12f;
-        b.skin = Color::FromHex(0xD9A47A);
-        b.hair = Color::FromHex(0xE8D070);
-        b.shirt = Color::FromHex(0x7B4FBF);
-        b.trousers = Color::FromHex(0x5A5A62);
-        b.shoes = Color::FromHex(0x9BD23C);
-        RiderLook& l = looks[6] = Look("Moss", b);
-        l.helmet = Color::FromHex(0x9BD23C);
-        l.helmetStripe = Color::FromHex(0x7B4FBF);
-        l.gloves = Color::FromHex(0x5A5A62);
-        l.jerseyStripe = Color::FromHex(0x9BD23C);
-        l.backpack = true;
-        l.backpackColor = Color::FromHex(0x2E2E34);
-        l.kneePads = true;
-    }
-    {  // 7: the youngest: small, big head, pink and cyan.
-        fw::HumanoidDesc b;
-        b.upperLeg = 0.41f, b.lowerLeg = 0.40f, b.pelvisHeight = 0.09f, b.spineLength = 0.13f;
-        b.chestLength = 0.22f, b.neckLength = 0.08f, b.shoulderWidth = 0.17f, b.upperArm = 0.28f;
-        b.lowerArm = 0.25f, b.handLength = 0.16f, b.headSize = 0.245f, b.girth = 0.9f, b.hipWidth = 0.085f;
-        b.skin = Color::FromHex(0xF0C09A);
-        b.hair = Color::FromHex(0x6A4020);
-        b.shirt = Color::FromHex(0xE45A8C);
-        b.trousers = Color::FromHex(0x2C6E8C);
-        b.shoes = Color::FromHex(0x2CC4D8);
-        RiderLook& l = looks[7] = Look("Pepper", b);
-        l.helmet = Color::FromHex(0x2CC4D8);
-        l.helmetStripe = Color::FromHex(0xE45A8C);
-        l.gloves = Color::FromHex(0xE45A8C);
-        l.jerseyStripe = Color::FromHex(0xF4F4F4);
-        l.backPlate = true;
-    }
+    for (std::size_t i = 0; i < looks.size(); ++i) looks[i] = MakeLook(kLookRows[i]);
     return looks;
 }
 

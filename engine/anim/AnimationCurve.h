@@ -1,7 +1,8 @@
 #pragma once
 // Keyframed float curves: cubic Hermite between neighbouring keys using the keys' tangents, constant before
 // the first key and after the last. An infinite tangent holds the left key's value until the next key (a
-// step).
+// step). The one curve of the engine and the game: animation clips' channels (time in seconds) and curves of
+// other quantities, such as the bicycle's steering limit by speed (time in km/h).
 
 #include <vector>
 
@@ -9,12 +10,12 @@ namespace fw {
 
 /// One key of a curve.
 struct Keyframe {
-    /// Seconds from the start of the clip.
+    /// Where the key sits: seconds from the start of a clip, or the curve's own input unit.
     float time = 0.0f;
     float value = 0.0f;
-    /// Slope arriving at the key, value units per second.
+    /// Slope arriving at the key, value units per unit of time (per second in a clip).
     float inTangent = 0.0f;
-    /// Slope leaving the key, value units per second.
+    /// Slope leaving the key, value units per unit of time.
     float outTangent = 0.0f;
 };
 

@@ -150,7 +150,7 @@ void AudioMixer::Mix(float* out, int frames) {
 
 // ---------------- system ----------------
 
-AudioSystem::AudioSystem(World& world) : world_(world) {
+AudioSystem::AudioSystem(World& world) {
     // Sources on objects kept across a scene load were registered with the previous scene's system.
     for (GameObject* g : world.AllObjects())
         if (g->activeInHierarchy())

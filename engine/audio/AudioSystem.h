@@ -100,7 +100,6 @@ public:
     static void SetInBackground(bool background);
 
 private:
-    World& world_;
     std::vector<AudioSource*> sources_;
     std::vector<MixVoice> scratch_;
 };

@@ -4,9 +4,8 @@
 // Frame order (Step):
 //   1. Start of every component that is active, enabled and not yet started (creation order).
 //   2. Fixed steps: as many 0.02 s steps as the scaled time has accumulated (at most maximumDeltaTime's
-//   worth);
-//      each runs every FixedUpdate, then every system's FixedStep (the physics step), then AfterFixedStep
-//      (trigger events).
+//      worth); each runs every FixedUpdate, then every system's FixedStep (the physics step), then
+//      AfterFixedStep (trigger events).
 //   3. Update.
 //   4. Routines whose wait is over, then delayed calls that are due (scaled time; real time for the calls
 //      asked for with InvokeRealtime).

@@ -172,8 +172,8 @@ constexpr float kMaxRay = 100000.0f;
 // the rest of a wheel's step and leaves the normal off by up to a tenth of a degree. Where Bullet's walk is
 // known to end, the box is answered directly:
 // - the ray starts off a face, over its flat part, and enters the box through that flat part: the walk's
-//   first stride lands on the face's plane, so the hit is where the ray crosses that plane, with the face's
-//   normal;
+//   first stride lands on the face's plane, so the hit is where the ray crosses that plane, with the
+//   face's normal;
 // - the ray passes wide of the box (Bullet counts a ray that comes within a millimetre as a hit).
 // Rays that start inside the box, at its surface or over its rounded edges go the long way.
 enum class BoxAnswer { Hit, Miss, AskBullet };

@@ -6,9 +6,8 @@
 //   1. component settings are taken over (mass, kinematic flag, shapes, ...); a Transform moved by hand
 //      teleports its body; MovePosition/MoveRotation targets are applied;
 //   2. wheel colliders compute suspension and tyre forces;
-//   3. one simulation step of dt (no substeps): forces, contacts, joints; then drag, v <- v / (1 + dt *
-//   drag),
-//      and the maxAngularVelocity clamp, both before the pose moves;
+//   3. one simulation step of dt (no substeps): forces, contacts, joints; then drag,
+//      v <- v / (1 + dt * drag), and the maxAngularVelocity clamp, both before the pose moves;
 //   4. a body whose state became non-finite goes back to its last finite state (one error line);
 // AfterFixedStep writes the bodies' poses to their Transforms and raises OnTriggerEnter for overlaps that
 // began. Animate moves interpolated bodies' Transforms between the last two physics poses every frame.

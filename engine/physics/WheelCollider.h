@@ -4,12 +4,10 @@
 //
 // Every physics step, for each enabled wheel on a simulated, non-kinematic body:
 //   - a ray from the wheel's centre down the object's -up axis, suspensionDistance + radius long, finds
-//   ground
-//     (default ray-cast layers and groundMask, not triggers, never the wheel's own body);
-//   - the suspension pushes the body off the ground along the ground's normal, spring * (compression - rest)
-//   +
-//     damper * compression speed, never pulling (compression is measured along the wheel's up axis); at full
-//     compression the wheel stops the body like a solid stop;
+//     ground (default ray-cast layers and groundMask, not triggers, never the wheel's own body);
+//   - the suspension pushes the body off the ground along the ground's normal, spring * (compression -
+//     rest) + damper * compression speed, never pulling (compression is measured along the wheel's up
+//     axis); at full compression the wheel stops the body like a solid stop;
 //   - the wheel's spin follows motorTorque, brakeTorque (holding it still, up to brakeTorque), rolling
 //     resistance (rollingResistance * load * radius, acting like a brake), the tyre's road reaction and
 //     wheelDampingRate; rpm reports it;

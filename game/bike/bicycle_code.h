@@ -5,10 +5,10 @@
 
 #include <string>
 
+#include "engine/anim/AnimationCurve.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 #include "engine/physics/Physics.h"
-#include "game/bike/HermiteCurve.h"
 #include "game/input/controlHub.h"
 
 namespace fw {
@@ -60,7 +60,7 @@ public:
     /// Wheelbase taken at start: front collider's local z minus the rear's, metres.
     float baseDistance = 0.0f;
     /// Largest steering angle (degrees) by speed (km/h).
-    HermiteCurve wheelbarRestrictCurve{{0.0f, 20.0f, 0.0f, 0.0f}, {100.0f, 1.0f, 0.0f, 0.0f}};
+    fw::AnimationCurve wheelbarRestrictCurve{{{0.0f, 20.0f, 0.0f, 0.0f}, {100.0f, 1.0f, 0.0f, 0.0f}}};
     /// This step's largest steering angle, degrees.
     float tempMaxWheelAngle = 0.0f;
     /// Scratch: world centre of the wheel being placed.

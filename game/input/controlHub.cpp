@@ -8,6 +8,18 @@
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 
+bool controlHub::RampToward(float& value, float command, float step) {
+    if (command > 0.0f && value < 1.0f) {
+        value = std::fmin(value + step, command);
+        return true;
+    }
+    if (command < 0.0f && value > -1.0f) {
+        value = std::fmax(value - step, command);
+        return true;
+    }
+    return false;
+}
+
 controlHub::Commands controlHub::Read() {
     std::string bad, outside;
     auto held = [&](float value, const char* name) {

@@ -58,6 +58,12 @@ public:
     void LateUpdate() override;
     void FixedUpdate() override;
 
+    /// One step of a ramp toward a command of -1..1, as the rider's lean and the keys' weight shift take:
+    /// while `value` is short of the command's end (1 for a positive command, -1 for a negative one) it
+    /// moves `step` toward it, and stops at the command; a value already past the command on that side
+    /// comes back to it at once. A zero or non-finite command leaves the value. True when it stepped.
+    static bool RampToward(float& value, float command, float step);
+
     /// The hub every reader uses: the controlHub of the object "gameScenario". A scene without one is a
     /// configuration error: it is logged (naming `who`) and nullptr comes back, so the reader does nothing.
     static controlHub* FindInScene(fw::World& world, const char* who);

@@ -52,15 +52,15 @@ void keyboardControls::Update() {
     // The weight shift ramps by time, as fast as 0.1 a frame at 60 frames a second: a press of a given
     // length shifts the weight as far at every frame rate. The clock is the frame's, as for the axes.
     const float step = kMassShiftPerSecond * fw::Time::unscaledDeltaTime;
-    const bool f = Input::GetKey(KeyCode::F), v = Input::GetKey(KeyCode::V);
-    if (f) ownVerticalShift_ = std::fmin(ownVerticalShift_ + step, 1.0f);
-    if (v) ownVerticalShift_ = std::fmax(ownVerticalShift_ - step, -1.0f);
-    if (!f && !v) ownVerticalShift_ = 0.0f;
-
-    const bool e = Input::GetKey(KeyCode::E), q = Input::GetKey(KeyCode::Q);
-    if (e) ownHorizontalShift_ = std::fmin(ownHorizontalShift_ + step, 1.0f);
-    if (q) ownHorizontalShift_ = std::fmax(ownHorizontalShift_ - step, -1.0f);
-    if (!e && !q) ownHorizontalShift_ = 0.0f;
+    // Both keys of a pair held: their steps cancel; neither: the shift is let go at once.
+    auto shiftKeys = [step](float& shift, KeyCode forward, KeyCode back) {
+        const bool up = Input::GetKey(forward), down = Input::GetKey(back);
+        if (up) controlHub::RampToward(shift, 1.0f, step);
+        if (down) controlHub::RampToward(shift, -1.0f, step);
+        if (!up && !down) shift = 0.0f;
+    };
+    shiftKeys(ownVerticalShift_, KeyCode::F, KeyCode::V);
+    shiftKeys(ownHorizontalShift_, KeyCode::E, KeyCode::Q);
 
     // The on-screen sticks' part, when they are in use.
     mobileControls::Held sticks;

@@ -89,56 +89,21 @@ void biker_logic::Update() {
 void biker_logic::SteerParameters(float dt) {
     const controlHub::Commands in = outsideControls ? outsideControls->Read() : controlHub::Commands{};
     const float H = in.Horizontal, V = in.Vertical, HS = in.HorizontalMassShift, VS = in.VerticalMassShift;
-    float& L = bikerLeanAngle;
-    float& M = bikerMoveAlong;
-    auto sendLean = [&] {
-        if (myAnimator) myAnimator->SetFloat("lean", L);
+    // Each input moves its value toward itself at its own rate (a second, in order: steering, pedal and
+    // brake, sideways then fore-and-aft weight shift), and the animator hears each step.
+    struct Ramp {
+        float& value;
+        float input;
+        float ratePerSecond;
+        const char* parameter;
     };
-    auto sendMove = [&] {
-        if (myAnimator) myAnimator->SetFloat("moveAlong", M);
-    };
-    // Each step moves the value toward its input at its own rate while the value is on the far side, and
-    // sets it to the input at once when it lies beyond it on the input's side.
-    if (H < 0 && L > -1) {
-        L -= 8 * dt;
-        if (L < H) L = H;
-        sendLean();
-    }
-    if (H > 0 && L < 1) {
-        L += 8 * dt;
-        if (L > H) L = H;
-        sendLean();
-    }
-    if (V > 0 && M < 1) {
-        M += 3 * dt;
-        if (M > V) M = V;
-        sendMove();
-    }
-    if (V < 0 && M > -1) {
-        M -= 3 * dt;
-        if (M < V) M = V;
-        sendMove();
-    }
-    if (HS < 0 && L > -1) {
-        L -= 6 * dt;
-        if (L < HS) L = HS;
-        sendLean();
-    }
-    if (HS > 0 && L < 1) {
-        L += 6 * dt;
-        if (L > HS) L = HS;
-        sendLean();
-    }
-    if (VS > 0 && M < 1) {
-        M += 3 * dt;
-        if (M > VS) M = VS;
-        sendMove();
-    }
-    if (VS < 0 && M > -1) {
-        M -= 3 * dt;
-        if (M < VS) M = VS;
-        sendMove();
-    }
+    const Ramp ramps[] = {{bikerLeanAngle, H, 8.0f, "lean"},
+                          {bikerMoveAlong, V, 3.0f, "moveAlong"},
+                          {bikerLeanAngle, HS, 6.0f, "lean"},
+                          {bikerMoveAlong, VS, 3.0f, "moveAlong"}};
+    for (const Ramp& r : ramps)
+        if (controlHub::RampToward(r.value, r.input, r.ratePerSecond * dt) && myAnimator)
+            myAnimator->SetFloat(r.parameter, r.value);
 }
 
 void biker_logic::bikerComeback() {

@@ -64,7 +64,8 @@ TEST_F(DamagedAssetsTest, EachBadFileIsOneLineNamingItAndTheScenesRunOn) {
     // A WAV that is only its header (44 bytes claiming 1000 bytes of sound).
     const std::string wav(
         "RIFF\x24\x04\x00\x00WAVEfmt \x10\x00\x00\x00\x01\x00\x01\x00\x22\x56\x00\x00"
-        "\x44\xac\x00\x00\x02\x00\x10\x00data\xe8\x03\x00\x00",
+        "\x44\xac\x00\x00\x02\x00\x10\x00"  // a hex escape would swallow the "da" of "data"
+        "data\xe8\x03\x00\x00",
         44);
     const struct {
         std::string file, bytes;

@@ -55,6 +55,8 @@ INSTANTIATE_TEST_SUITE_P(
         CurveCase{"NaN time", {{0, 1, 0, 0}, {1, 2, 0, 0}}, std::nanf(""), 1.0f},
         // An infinite tangent holds the left key until the next one.
         CurveCase{"step", {{0, 1, 0, kInf}, {1, 5, 0, 0}}, 0.99f, 1.0f},
+        // The bicycle's default steering limit: 20 degrees at rest to 1 degree from 100 km/h up.
+        CurveCase{"steering limit at 30 km/h", {{0, 20, 0, 0}, {100, 1, 0, 0}}, 30.0f, 15.896f},
         // Keys given out of order are sorted.
         CurveCase{"unsorted", {{1, 1, 0, 0}, {0, 0, 0, 0}}, 0.5f, 0.5f}),
     [](const auto& tc) {
