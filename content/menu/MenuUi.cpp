@@ -326,28 +326,30 @@ void BikeStore(Kit& k, fw::Transform& canvas, const Garage& garage) {
             kSoft)
         .wrap = true;
     auto swatch = [](int n) {
-        return Vector2{n % 2 ? 44.0f : -44.0f, 84.0f - 88.0f * static_cast<float>(n / 2) + 8.0f};
+        return Vector2{n % 2 ? 44.0f : -44.0f, 92.0f - 88.0f * static_cast<float>(n / 2)};
     };
     for (int n = 0; n < 6; ++n) {
         const Vector2 at = swatch(n);
-        fw::CreateImage(k.w, "ColorFrame." + std::to_string(n), c, At({0.5f, 0.5f}, at, {80, 80}),
+        fw::CreateImage(k.w, "ColorFrame." + std::to_string(n), c, At({0.5f, 0.5f}, at, {86, 86}),
                         Color{0.8f, 0.82f, 0.86f, 1})
             .raycastTarget = false;
         const Color paintColour = MainMenuMannager::PaintColour(n).value_or(Color::white());
         k.Button(
-            "ChangeColorBtnFunction_" + std::to_string(n), c, At({0.5f, 0.5f}, at, {72, 72}), "",
+            "ChangeColorBtnFunction_" + std::to_string(n), c, At({0.5f, 0.5f}, at, {80, 80}), "",
             [m, n] { m->ChangeColorBtnFunction(n); }, paintColour);
     }
-    // The overlays come after the swatches, so they lie on top and take the pointer.
+    // The overlays come after the swatches, so they lie on top and take the pointer. The buy control is the
+    // whole overlay (a finger's 80 units), the padlock over the price.
     for (int n = 0; n < 6; ++n) {
         const Vector2 at = swatch(n);
         auto& lock = fw::CreateImage(k.w, "MyColorLock." + std::to_string(n), c,
-                                     At({0.5f, 0.5f}, at, {80, 80}), Color{0.05f, 0.07f, 0.1f, 0.72f});
-        k.Icon("MyColorLockIcon", lock.transform(), At({0.5f, 0.5f}, {0, 16}, {36, 36}), MenuIcon::Padlock,
+                                     At({0.5f, 0.5f}, at, {86, 86}), Color{0.05f, 0.07f, 0.1f, 0.72f});
+        fw::Button& buy = k.Button(
+            "BuyColorBtnFunction_" + std::to_string(n), lock.transform(), UiRect::Stretch(), "",
+            [m, n] { m->BuyColorBtnFunction(n); }, kAccent.WithAlpha(0.2f));
+        k.Icon("MyColorLockIcon", buy.transform(), At({0.5f, 0.5f}, {0, 14}, {36, 36}), MenuIcon::Padlock,
                kSoft);
-        k.Button(
-            "BuyColorBtnFunction_" + std::to_string(n), lock.transform(), At({0.5f, 0}, {0, 17}, {72, 30}),
-            "1000", [m, n] { m->BuyColorBtnFunction(n); }, kAccent, 18);
+        k.Label("MyColorLockPrice", buy.transform(), At({0.5f, 0}, {0, 16}, {80, 26}), "1000", 18, kAccent);
         m->MyColorLock.push_back(&lock.gameObject());
     }
     colours.gameObject().SetActive(false);
@@ -446,7 +448,7 @@ void FreeCoins(Kit& k, fw::Transform& canvas) {
     m->WatchVideoBtn = &watch.gameObject();
     // The panel's own close control: the panel goes, the main menu under it stays as it was.
     k.Button(
-        "GetFreeCoinsPannelClose", box, At({1, 1}, {-45, -45}, {70, 70}), "X",
+        "GetFreeCoinsPannelClose", box, At({1, 1}, {-50, -50}, {80, 80}), "X",
         [m] {
             if (m->GetFreeCoinsPannel) m->GetFreeCoinsPannel->SetActive(false);
         },
