@@ -248,15 +248,19 @@ void Settings(Kit& k, fw::Transform& canvas, const MenuLinks& links) {
         });
     fw::Transform& page = *ui.general;
 
-    // The sound switch: everything on or off, whatever the volumes.
-    const float y = kSettingsFreeTop - 40.0f;
-    k.Label("MusicLabel", page, At({0.5f, 1}, {-325, y}, {200, 44}), fw::Tr("settings.sound"), 24, Color::white(),
-            fw::TextAnchor::MiddleLeft);
-    auto& disc = fw::CreateImage(k.w, "MusicDisc", page, At({0.5f, 1}, {-105, y}, {52, 52}), kBlue,
+    // The right column's free rows: the sound switch (everything on or off, whatever the volumes), then the
+    // four links two by two.
+    const float x = SettingsColumnX(1);
+    const float y = SettingsRowY(kSettingsFreeRow);
+    const float h = kSettingsControlHeight;
+    k.Label("MusicLabel", page, At({0.5f, 1}, {x - 125, y}, {170, h}), fw::Tr("settings.sound"), 22,
+            Color::white(), fw::TextAnchor::MiddleLeft)
+        .wrap = true;
+    auto& disc = fw::CreateImage(k.w, "MusicDisc", page, At({0.5f, 1}, {x + 45, y}, {h, h}), kBlue,
                                  fw::DiscTexture(128));
     disc.raycastTarget = false;
     fw::Button& music = k.Button(
-        "MusicBtnFunction", page, At({0.5f, 1}, {-105, y}, {52, 52}), "", [m] { m->MusicBtnFunction(); },
+        "MusicBtnFunction", page, At({0.5f, 1}, {x + 45, y}, {h, h}), "", [m] { m->MusicBtnFunction(); },
         Color::white());
     m->MusicBtn = &music;
     m->MusicOnImage = MenuIconTexture(MenuIcon::MusicOn);
@@ -264,12 +268,14 @@ void Settings(Kit& k, fw::Transform& canvas, const MenuLinks& links) {
     music.gameObject().GetComponent<fw::Image>()->preserveAspect = true;
 
     for (int i = 0; i < 4; ++i) {
-        const Vector2 at{-330.0f + 220.0f * static_cast<float>(i), -568.0f};
-        k.Button(
-            "LinksBtnFunction_" + std::to_string(i), page, At({0.5f, 1}, at, {200, 60}),
-            fw::lang::TextOr("link." + links.links[static_cast<std::size_t>(i)].title, links.links[static_cast<std::size_t>(i)].title), [m, i] { m->LinksBtnFunction(i); }, kSlate, 20);
+        const Vector2 at{x + (i % 2 ? 108.0f : -108.0f), SettingsRowY(kSettingsFreeRow + 1 + i / 2)};
+        const MenuLink& link = links.links[static_cast<std::size_t>(i)];
+        fw::Button& b = k.Button(
+            "LinksBtnFunction_" + std::to_string(i), page, At({0.5f, 1}, at, {210, h}),
+            fw::lang::TextOr("link." + link.title, link.title), [m, i] { m->LinksBtnFunction(i); }, kSlate, 20);
+        if (auto* t = b.gameObject().GetComponentInChildren<fw::Text>(true)) t->wrap = true;
     }
-    k.Back(1, box, At({0, 1}, {95, -48}, {150, 60}));
+    k.Back(1, box, At({0, 1}, kSettingsBackCentre, kSettingsBackSize));
 }
 
 void Exit(Kit& k, fw::Transform& canvas) {

@@ -55,8 +55,19 @@ protected:
         return -1.0f;
     }
     static int Id(Setting s) { return static_cast<int>(s); }
-    void Down(Setting s) { Press("SettingDownBtn_" + std::to_string(Id(s))); }
+    // The page holding the setting's row on show (general, else picture).
+    void ShowRowOf(Setting s) {
+        const std::string value = "SettingValue_" + std::to_string(Id(s));
+        for (const char* page : {"SettingsPageBtn_0", "SettingsPageBtn_2"})
+            if (!Active(value)) Press(page);
+        ASSERT_TRUE(Active(value)) << value << " is on no page";
+    }
+    void Down(Setting s) {
+        ShowRowOf(s);
+        Press("SettingDownBtn_" + std::to_string(Id(s)));
+    }
     void Up(Setting s) {
+        ShowRowOf(s);
         const char* own = settings::Info(s).toggleName;
         Press(own ? std::string(own) : "SettingUpBtn_" + std::to_string(Id(s)));
     }
