@@ -154,7 +154,7 @@ MyCanvasMannager& BuildGamePlayUi(fw::World& w) {
         });
     fw::CreateButton(
         w, "SettingBackBtn", settingsBox.transform(),
-        UiRect{{0, 1}, {0, 1}, {0.5f, 0.5f}, {95, -48}, {150, 60}}, fw::Tr("common.back"),
+        UiRect{{0, 1}, {0, 1}, {0.5f, 0.5f}, kSettingsBackCentre, kSettingsBackSize}, fw::Tr("common.back"),
         [settingsObject] { settingsObject->SetActive(false); }, kRed);
 
     // "Controls" in the settings: the controls as a panel of their own over the whole settings box (the
@@ -170,7 +170,7 @@ MyCanvasMannager& BuildGamePlayUi(fw::World& w) {
                    UiRect::At({0.5f, 0.5f}, {0, -30}, {kSettingsBoxSize.x - 60, kSettingsBoxSize.y - 170}), "",
                    24, Color::white());
     fw::Button& helpBack = fw::CreateButton(
-        w, "ControlsBackBtn", helpBox.transform(), UiRect{{0, 1}, {0, 1}, {0.5f, 0.5f}, {95, -48}, {150, 60}},
+        w, "ControlsBackBtn", helpBox.transform(), UiRect{{0, 1}, {0, 1}, {0.5f, 0.5f}, kSettingsBackCentre, kSettingsBackSize},
         fw::Tr("common.back"), [helpObject] { helpObject->SetActive(false); }, kRed);
 
     // 660 wide: the large banner at the top right (300 units from the edge) stays clear of the box.

@@ -249,15 +249,19 @@ void Settings(Kit& k, fw::Transform& canvas, const MenuLinks& links) {
         });
     fw::Transform& page = *ui.general;
 
-    // The sound switch: everything on or off, whatever the volumes.
-    const float y = kSettingsFreeTop - 40.0f;
-    k.Label("MusicLabel", page, At({0.5f, 1}, {-325, y}, {200, 44}), fw::Tr("settings.sound"), 24, Color::white(),
-            fw::TextAnchor::MiddleLeft);
-    auto& disc = fw::CreateImage(k.w, "MusicDisc", page, At({0.5f, 1}, {-105, y}, {52, 52}), kBlue,
+    // The right column's free rows: the sound switch (everything on or off, whatever the volumes), then the
+    // four links two by two.
+    const float x = SettingsColumnX(1);
+    const float y = SettingsRowY(kSettingsFreeRow);
+    const float h = kSettingsControlHeight;
+    k.Label("MusicLabel", page, At({0.5f, 1}, {x - 125, y}, {170, h}), fw::Tr("settings.sound"), 22,
+            Color::white(), fw::TextAnchor::MiddleLeft)
+        .wrap = true;
+    auto& disc = fw::CreateImage(k.w, "MusicDisc", page, At({0.5f, 1}, {x + 45, y}, {h, h}), kBlue,
                                  fw::DiscTexture(128));
     disc.raycastTarget = false;
     fw::Button& music = k.Button(
-        "MusicBtnFunction", page, At({0.5f, 1}, {-105, y}, {52, 52}), "", [m] { m->MusicBtnFunction(); },
+        "MusicBtnFunction", page, At({0.5f, 1}, {x + 45, y}, {h, h}), "", [m] { m->MusicBtnFunction(); },
         Color::white());
     m->MusicBtn = &music;
     m->MusicOnImage = MenuIconTexture(MenuIcon::MusicOn);
@@ -265,12 +269,14 @@ void Settings(Kit& k, fw::Transform& canvas, const MenuLinks& links) {
     music.gameObject().GetComponent<fw::Image>()->preserveAspect = true;
 
     for (int i = 0; i < 4; ++i) {
-        const Vector2 at{-330.0f + 220.0f * static_cast<float>(i), -568.0f};
-        k.Button(
-            "LinksBtnFunction_" + std::to_string(i), page, At({0.5f, 1}, at, {200, 60}),
-            fw::lang::TextOr("link." + links.links[static_cast<std::size_t>(i)].title, links.links[static_cast<std::size_t>(i)].title), [m, i] { m->LinksBtnFunction(i); }, kSlate, 20);
+        const Vector2 at{x + (i % 2 ? 108.0f : -108.0f), SettingsRowY(kSettingsFreeRow + 1 + i / 2)};
+        const MenuLink& link = links.links[static_cast<std::size_t>(i)];
+        fw::Button& b = k.Button(
+            "LinksBtnFunction_" + std::to_string(i), page, At({0.5f, 1}, at, {210, h}),
+            fw::lang::TextOr("link." + link.title, link.title), [m, i] { m->LinksBtnFunction(i); }, kSlate, 20);
+        if (auto* t = b.gameObject().GetComponentInChildren<fw::Text>(true)) t->wrap = true;
     }
-    k.Back(1, box, At({0, 1}, {95, -48}, {150, 60}));
+    k.Back(1, box, At({0, 1}, kSettingsBackCentre, kSettingsBackSize));
 }
 
 void Exit(Kit& k, fw::Transform& canvas) {
@@ -327,28 +333,30 @@ void BikeStore(Kit& k, fw::Transform& canvas, const Garage& garage) {
             kSoft)
         .wrap = true;
     auto swatch = [](int n) {
-        return Vector2{n % 2 ? 44.0f : -44.0f, 84.0f - 88.0f * static_cast<float>(n / 2) + 8.0f};
+        return Vector2{n % 2 ? 44.0f : -44.0f, 92.0f - 88.0f * static_cast<float>(n / 2)};
     };
     for (int n = 0; n < 6; ++n) {
         const Vector2 at = swatch(n);
-        fw::CreateImage(k.w, "ColorFrame." + std::to_string(n), c, At({0.5f, 0.5f}, at, {80, 80}),
+        fw::CreateImage(k.w, "ColorFrame." + std::to_string(n), c, At({0.5f, 0.5f}, at, {86, 86}),
                         Color{0.8f, 0.82f, 0.86f, 1})
             .raycastTarget = false;
         const Color paintColour = MainMenuMannager::PaintColour(n).value_or(Color::white());
         k.Button(
-            "ChangeColorBtnFunction_" + std::to_string(n), c, At({0.5f, 0.5f}, at, {72, 72}), "",
+            "ChangeColorBtnFunction_" + std::to_string(n), c, At({0.5f, 0.5f}, at, {80, 80}), "",
             [m, n] { m->ChangeColorBtnFunction(n); }, paintColour);
     }
-    // The overlays come after the swatches, so they lie on top and take the pointer.
+    // The overlays come after the swatches, so they lie on top and take the pointer. The buy control is the
+    // whole overlay (a finger's 80 units), the padlock over the price.
     for (int n = 0; n < 6; ++n) {
         const Vector2 at = swatch(n);
         auto& lock = fw::CreateImage(k.w, "MyColorLock." + std::to_string(n), c,
-                                     At({0.5f, 0.5f}, at, {80, 80}), Color{0.05f, 0.07f, 0.1f, 0.72f});
-        k.Icon("MyColorLockIcon", lock.transform(), At({0.5f, 0.5f}, {0, 16}, {36, 36}), MenuIcon::Padlock,
+                                     At({0.5f, 0.5f}, at, {86, 86}), Color{0.05f, 0.07f, 0.1f, 0.72f});
+        fw::Button& buy = k.Button(
+            "BuyColorBtnFunction_" + std::to_string(n), lock.transform(), UiRect::Stretch(), "",
+            [m, n] { m->BuyColorBtnFunction(n); }, kAccent.WithAlpha(0.2f));
+        k.Icon("MyColorLockIcon", buy.transform(), At({0.5f, 0.5f}, {0, 14}, {36, 36}), MenuIcon::Padlock,
                kSoft);
-        k.Button(
-            "BuyColorBtnFunction_" + std::to_string(n), lock.transform(), At({0.5f, 0}, {0, 17}, {72, 30}),
-            "1000", [m, n] { m->BuyColorBtnFunction(n); }, kAccent, 18);
+        k.Label("MyColorLockPrice", buy.transform(), At({0.5f, 0}, {0, 16}, {80, 26}), "1000", 18, kAccent);
         m->MyColorLock.push_back(&lock.gameObject());
     }
     colours.gameObject().SetActive(false);
@@ -452,7 +460,7 @@ void FreeCoins(Kit& k, fw::Transform& canvas) {
     m->WatchVideoBtn = &watch.gameObject();
     // The panel's own close control: the panel goes, the main menu under it stays as it was.
     k.Button(
-        "GetFreeCoinsPannelClose", box, At({1, 1}, {-45, -45}, {70, 70}), "X",
+        "GetFreeCoinsPannelClose", box, At({1, 1}, {-50, -50}, {80, 80}), "X",
         [m] {
             if (m->GetFreeCoinsPannel) m->GetFreeCoinsPannel->SetActive(false);
         },

@@ -65,12 +65,32 @@ void GameSettingsMenu::SettingsPageBtn(int page) {
         fw::Input::CancelKeyCatch();
         rebinding_ = -1;
     }
-    if (GeneralPage) GeneralPage->SetActive(page == 0);
-    if (KeysPage) KeysPage->SetActive(page == 1);
+    for (std::size_t i = 0; i < Pages.size(); ++i)
+        if (Pages[i]) Pages[i]->SetActive(static_cast<int>(i) == page);
+    if (page == 1) ShowKeyPart(0);
     for (std::size_t i = 0; i < PageButtons.size(); ++i)
         if (fw::Button* b = PageButtons[i])
             b->normalColor =
                 static_cast<int>(i) == page ? fw::Color::white() : fw::Color{0.55f, 0.6f, 0.68f, 1};
+}
+
+void GameSettingsMenu::KeysPartBtn(int step) {
+    const int n = static_cast<int>(KeyParts.size());
+    if (n == 0) return;
+    if (rebinding_ >= 0) {
+        fw::Input::CancelKeyCatch();
+        rebinding_ = -1;
+        Message(fw::Tr("keys.choose"));
+    }
+    ShowKeyPart(((keyPart_ + step) % n + n) % n);
+}
+
+void GameSettingsMenu::ShowKeyPart(int part) {
+    keyPart_ = part;
+    for (std::size_t i = 0; i < KeyParts.size(); ++i)
+        if (KeyParts[i]) KeyParts[i]->SetActive(static_cast<int>(i) == part);
+    if (KeyPartText)
+        KeyPartText->text = std::to_string(part + 1) + "/" + std::to_string(KeyParts.size());
 }
 
 void GameSettingsMenu::RebindKeyBtn(int action) {
@@ -121,7 +141,8 @@ void GameSettingsMenu::RemapReferences(const fw::CloneMap& map) {
     map.Remap(SettingValues);
     map.Remap(KeyTexts);
     map.Remap(KeyBindingMessage);
-    map.Remap(GeneralPage);
-    map.Remap(KeysPage);
+    map.Remap(Pages);
+    map.Remap(KeyParts);
+    map.Remap(KeyPartText);
     map.Remap(PageButtons);
 }

@@ -1,13 +1,16 @@
 #pragma once
-// The settings panel, in the menu and in a ride's pause: two pages, one with the volumes, the window, the
-// follow camera and steering, one with the keyboard's riding keys. Every change is stored and in force at
+// The settings panel, in the menu and in a ride's pause: three pages, the general one (volumes, steering,
+// the ride's extras, language), the keyboard's riding keys (in parts, turned with arrows) and the picture
+// (follow camera, window, quality). Every change is stored and in force at
 // once (game/state/GameSettings.h, game/state/KeyBindings.h). Rebinding waits for the next key: Escape leaves
 // the key as it was; a key another action uses is refused with a line saying which.
 //
 // Objects (the panel's builder names them so): the value texts "SettingValue_N" (N a settings::Setting),
-// the buttons "SettingDownBtn_N" / "SettingUpBtn_N", the pages "SettingsGeneralPage" and "SettingsKeysPage"
-// with their buttons "SettingsPageBtn_0" / "_1", the key texts "KeyText_N" on "RebindKeyBtn_N" (N an action
-// of the key list), "ResetKeysBtnFunction", the message line "KeyBindingMessage" and "ControlsBtnFunction".
+// the buttons "SettingDownBtn_N" / "SettingUpBtn_N", the pages "SettingsGeneralPage", "SettingsKeysPage" and
+// "SettingsPicturePage" with their buttons "SettingsPageBtn_0" / "_1" / "_2", the key texts "KeyText_N" on
+// "RebindKeyBtn_N" (N an action of the key list) in the parts "SettingsKeysPart_0" ... turned by
+// "KeysPartBtn_0" (back) and "KeysPartBtn_1" (on), "ResetKeysBtnFunction", the message line
+// "KeyBindingMessage" and "ControlsBtnFunction".
 
 #include <functional>
 #include <vector>
@@ -27,9 +30,11 @@ public:
     std::vector<fw::Text*> KeyTexts;
     /// The line under the key list: what was bound, what was refused, "Press a key for ...".
     fw::Text* KeyBindingMessage = nullptr;
-    /// The two pages.
-    fw::GameObject* GeneralPage = nullptr;
-    fw::GameObject* KeysPage = nullptr;
+    /// The pages by their number: 0 general, 1 keys, 2 picture.
+    std::vector<fw::GameObject*> Pages;
+    /// The parts of the key list, one on show at a time, and the text saying which ("2/3").
+    std::vector<fw::GameObject*> KeyParts;
+    fw::Text* KeyPartText = nullptr;
     /// The page buttons; the one of the page on show is lit, the other dimmed.
     std::vector<fw::Button*> PageButtons;
     /// Shows the controls help card again (set by the scene when it has one); without it "Controls" opens
@@ -46,8 +51,10 @@ public:
     /// One step down or up of setting `setting` (a settings::Setting); on/off settings flip.
     void SettingDownBtn(int setting);
     void SettingUpBtn(int setting);
-    /// Shows page 0 (general) or 1 (keys).
+    /// Shows page `page` (0 general, 1 keys, 2 picture).
     void SettingsPageBtn(int page);
+    /// Shows the part of the key list `step` (-1 or +1) from the one on show, going round.
+    void KeysPartBtn(int step);
     /// Waits for the next key to give to action `action` of the key list.
     void RebindKeyBtn(int action);
     /// Every action back on its default key.
@@ -63,5 +70,8 @@ private:
     void Message(const std::string& text);
     void RemapReferences(const fw::CloneMap& map) override;
 
+    void ShowKeyPart(int part);
+
     int rebinding_ = -1;
+    int keyPart_ = 0;
 };

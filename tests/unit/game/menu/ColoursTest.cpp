@@ -36,7 +36,8 @@ protected:
 TEST_F(ColourTest, ExactlyAThousandCoinsBuysAColourAndItsOverlayGoesAtOnce) {
     MainMenuMannager& m = OpenPaint(0);
     for (int n = 0; n < 6; ++n) EXPECT_TRUE(Locked(n)) << n;
-    EXPECT_EQ(HitOnSwatch(3)->name, "MyColorLock.3") << "a locked colour cannot be pressed";
+    // The whole overlay is the buy control: a finger on a locked colour buys, it cannot paint.
+    EXPECT_EQ(HitOnSwatch(3)->name, "BuyColorBtnFunction_3") << "a locked colour cannot be pressed";
     SetPref(keys::TotalCoins, 999);
     Press("BuyColorBtnFunction_3");
     EXPECT_EQ(Pref(keys::TotalCoins), 999);

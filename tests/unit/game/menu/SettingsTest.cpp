@@ -55,8 +55,19 @@ protected:
         return -1.0f;
     }
     static int Id(Setting s) { return static_cast<int>(s); }
-    void Down(Setting s) { Press("SettingDownBtn_" + std::to_string(Id(s))); }
+    // The page holding the setting's row on show (general, else picture).
+    void ShowRowOf(Setting s) {
+        const std::string value = "SettingValue_" + std::to_string(Id(s));
+        for (const char* page : {"SettingsPageBtn_0", "SettingsPageBtn_2"})
+            if (!Active(value)) Press(page);
+        ASSERT_TRUE(Active(value)) << value << " is on no page";
+    }
+    void Down(Setting s) {
+        ShowRowOf(s);
+        Press("SettingDownBtn_" + std::to_string(Id(s)));
+    }
     void Up(Setting s) {
+        ShowRowOf(s);
         const char* own = settings::Info(s).toggleName;
         Press(own ? std::string(own) : "SettingUpBtn_" + std::to_string(Id(s)));
     }
@@ -197,6 +208,49 @@ TEST_F(SettingsTest, VolumesReachTheSoundDeviceAndTheSoundSwitchMutesBoth) {
     Frames(1);
     EXPECT_FLOAT_EQ(device->master, 0.0f) << "the sound switch turns everything off";
     EXPECT_EQ(Pref("MusicVolume"), 50) << "and leaves the volumes as they were";
+}
+
+// The key list in parts: one on show at a time, the first when the page opens, the arrows going round
+// both ways, every action in exactly one part; turning gives up a key being waited for, and the key the
+// next press brings is then not taken.
+TEST_F(SettingsTest, TheKeyListTurnsRoundItsPartsAndGivesUpAWait) {
+    Menu();
+    OpenSettings();
+    Press("SettingsPageBtn_1");
+    Frames(1);
+    auto shown = [this] {
+        std::string parts;
+        for (int i = 0; i < 3; ++i)
+            if (Active("SettingsKeysPart_" + std::to_string(i))) parts += std::to_string(i);
+        return parts + " " + TextOf("KeysPartText");
+    };
+    EXPECT_EQ(shown(), "0 1/3");
+    Press("KeysPartBtn_1");
+    EXPECT_EQ(shown(), "1 2/3");
+    Press("KeysPartBtn_1");
+    Press("KeysPartBtn_1");
+    EXPECT_EQ(shown(), "0 1/3") << "on from the last part is the first";
+    Press("KeysPartBtn_0");
+    EXPECT_EQ(shown(), "2 3/3") << "back from the first part is the last";
+    int inParts = 0;
+    for (std::size_t i = 0; i < keybindings::Actions().size(); ++i) {
+        fw::GameObject* b = w.FindIncludingInactive("RebindKeyBtn_" + std::to_string(i));
+        ASSERT_NE(b, nullptr) << i;
+        for (int p = 0; p < 3; ++p)
+            if (b->transform().IsChildOf(Named("SettingsKeysPart_" + std::to_string(p))->transform())) ++inParts;
+    }
+    EXPECT_EQ(inParts, static_cast<int>(keybindings::Actions().size())) << "every action in one part";
+
+    Press("RebindKeyBtn_20");
+    Frames(1);
+    EXPECT_EQ(TextOf("KeyText_20"), "...");
+    Press("KeysPartBtn_1");
+    Type(fw::KeyCode::I);
+    EXPECT_NE(TextOf("KeyText_20"), "I") << "the wait was given up";
+    EXPECT_NE(TextOf("KeyText_20"), "...");
+    Press("SettingsPageBtn_0");
+    Press("SettingsPageBtn_1");
+    EXPECT_EQ(shown(), "0 1/3") << "the page opens on the first part";
 }
 
 // Rebinding: the next key is taken (not pressed), stored and in force; a key another action has, or one the
