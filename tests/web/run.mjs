@@ -158,14 +158,17 @@ async function benchInPage(page, scenario, extra = []) {
     return c.width + 'x' + c.height;
   });
   const stamps = await page.evaluate(() => window.fwFrameStamps);
-  // The first two seconds (loading the map, the first frames) are not counted.
+  // The first two seconds (loading the map, the first frames) are not counted. Software WebGL queues frames
+  // and then stalls the page for a while, so the gaps between single frames say little (most are a
+  // millisecond, a few a second): the rate is frames over the time they took, and the slowest whole second.
   const start = stamps[0] + 2000;
-  const times = [];
-  for (let i = 1; i < stamps.length; ++i)
-    if (stamps[i - 1] >= start) times.push(stamps[i] - stamps[i - 1]);
-  times.sort((a, b) => a - b);
-  const at = (q) => times[Math.min(times.length - 1, Math.floor(q * times.length))];
-  return {status: r.status, frames: times.length, median: at(0.5), slow: at(0.95), drawn};
+  const counted = stamps.filter((t) => t >= start);
+  const seconds = counted.length > 1 ? (counted[counted.length - 1] - counted[0]) / 1000 : 0;
+  const perSecond = [];
+  for (let from = counted[0]; from + 1000 <= counted[counted.length - 1]; from += 1000)
+    perSecond.push(counted.filter((t) => t >= from && t < from + 1000).length);
+  return {status: r.status, frames: counted.length, fps: seconds > 0 ? (counted.length - 1) / seconds : 0,
+          slowest: perSecond.length ? Math.min(...perSecond) : 0, drawn};
 }
 
 // What a first visit downloads, as the network counts it (compressed where the server compresses): the page
@@ -193,15 +196,14 @@ async function runBench() {
   const size = `${bench.width}x${bench.height}` + (bench.ratio !== 1 ? ` @${bench.ratio}` : '') +
                (bench.touch ? ' touch' : '');
   const extra = (bench.quality ? ['--quality', bench.quality] : []).concat(bench.touch ? ['--touch-controls'] : []);
-  console.log(`| ride | page | drawn | quality | frames | median fps | 5th percentile fps |`);
+  console.log(`| ride | page | drawn | quality | frames | fps | slowest second, frames |`);
   console.log(`|---|---|---|---|---|---|---|`);
   for (const s of named) {
     const page = await b.newPage({viewport: {width: bench.width, height: bench.height},
                                   deviceScaleFactor: bench.ratio, hasTouch: bench.touch, isMobile: bench.touch});
     const r = await benchInPage(page, s, extra);
-    const fps = (ms) => (1000 / ms).toFixed(1);
     console.log(`| ${path.basename(s, '.scn')} | ${size} | ${r.drawn} | ${bench.quality || 'default'} | ` +
-                `${r.frames} | ${fps(r.median)} | ${fps(r.slow)} |${r.status ? ' (run failed)' : ''}`);
+                `${r.frames} | ${r.fps.toFixed(1)} | ${r.slowest} |${r.status ? ' (run failed)' : ''}`);
     await page.close();
   }
   const t = await transferBytes(b);
