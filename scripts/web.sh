@@ -50,17 +50,22 @@ build() {
 # after this build (a new build is a new worker, which fetches the new files). Each text and program file
 # gets a gzip twin, which scripts/webserve.py sends to browsers that accept it.
 page_files() {
-  mkdir -p build/web/icons
+  mkdir -p build/web/icons build/web/lang
   cp web/manifest.webmanifest build/web/
   cp web/icons/icon-192.png web/icons/icon-512.png build/web/icons/
-  local id
+  # The catalogues also go beside the page, whose own notices read them before the game's data is there.
+  rm -f build/web/lang/*
+  cp assets/lang/*.json build/web/lang/
+  local id languages
+  languages=$(cd build/web/lang && ls -- *.json | sed 's/\.json$//' | tr '\n' ' ' | sed 's/ $//')
   id=$(cat build/web/index.html build/web/freewheel.js build/web/freewheel.wasm build/web/freewheel.data \
-    build/web/manifest.webmanifest | md5sum | cut -c1-12)
-  sed "s/@FW_BUILD@/$id/" web/sw.js >build/web/sw.js
+    build/web/manifest.webmanifest build/web/lang/*.json | md5sum | cut -c1-12)
+  sed -e "s/@FW_BUILD@/$id/" -e "s/@FW_LANGUAGES@/$languages/" web/sw.js >build/web/sw.js
   local f
   for f in index.html freewheel.js freewheel.wasm freewheel.data manifest.webmanifest sw.js; do
     gzip -9 -n -k -f "build/web/$f"
   done
+  gzip -9 -n -k -f build/web/lang/*.json
 }
 
 serve() {

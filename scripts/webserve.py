@@ -19,6 +19,7 @@ TYPES = {
     '.wasm': 'application/wasm',
     '.data': 'application/octet-stream',
     '.webmanifest': 'application/manifest+json',
+    '.json': 'application/json; charset=utf-8',
     '.png': 'image/png',
     '.svg': 'image/svg+xml',
 }

@@ -5,8 +5,10 @@
 // next starts (the page asks it to, before the game loads); then the old caches are removed.
 const BUILD = '@FW_BUILD@';
 const CACHE = 'freewheel-' + BUILD;
+// The page's texts: one catalogue a language (lang/CODE.json), the codes written by the build.
+const LANGUAGES = '@FW_LANGUAGES@'.split(' ');
 const FILES = ['index.html', 'freewheel.js', 'freewheel.wasm', 'freewheel.data', 'manifest.webmanifest',
-               'icons/icon-192.png', 'icons/icon-512.png'];
+               'icons/icon-192.png', 'icons/icon-512.png'].concat(LANGUAGES.map((code) => 'lang/' + code + '.json'));
 
 self.addEventListener('install', (event) => {
   // Checked with the server, so the set is the build's own; a file the page has just loaded comes from the

@@ -69,6 +69,15 @@ void ReportTargetsToPage(const std::string& json) {
     }, json.c_str());
 }
 
+void TellPageLanguage(std::string_view code) {
+    static std::string told;
+    if (told == code) return;
+    told = std::string(code);
+    EM_ASM({
+        if (typeof fwUseLanguage === 'function') fwUseLanguage(UTF8ToString($0));
+    }, told.c_str());
+}
+
 void Vibrate(int milliseconds) {
     ++vibrations;
     EM_ASM({
@@ -85,6 +94,7 @@ std::string BrowserStorageProblem() { return {}; }
 void ReportExitToPage(int) {}
 void KeepScreenOn(bool) {}
 void ReportTargetsToPage(const std::string&) {}
+void TellPageLanguage(std::string_view) {}
 void Vibrate(int) {
     ++vibrations;
 }

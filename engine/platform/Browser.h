@@ -2,6 +2,7 @@
 // What the game asks of the web page it runs in. On the desktop every call does nothing.
 
 #include <string>
+#include <string_view>
 
 namespace fw {
 
@@ -23,6 +24,9 @@ void KeepScreenOn(bool on);
 /// Hands the page the game's pointer targets as a JSON list of {name, x, y, w, h} in CSS pixels from the
 /// top left, for the page's own layout check (window.fwTargets). Desktop: nothing.
 void ReportTargetsToPage(const std::string& json);
+/// Tells the page the language the game's texts are in ("de", "pt-BR", ...), so that the page's own notices
+/// (web/shell.html) read in it from then on; only a change reaches the page. Desktop: nothing.
+void TellPageLanguage(std::string_view code);
 /// A short vibration of `milliseconds` (1..1000) where the device has a motor. Desktop: nothing.
 void Vibrate(int milliseconds);
 /// How many vibrations were asked for since the program started (kept on the desktop too, for tests).

@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
+#include "engine/platform/Browser.h"
 #include "engine/platform/File.h"
 #include "engine/platform/Locale.h"
 #include "engine/platform/Paths.h"
@@ -162,6 +163,7 @@ void Use(std::string_view code) {
     } else if (!Get(code).ok) {
         chosen = "en";  // its one line has been written
     }
+    TellPageLanguage(chosen);  // the page's notices follow the game's texts
     if (chosen == s.current) return;
     s.current = chosen;
     ++s.generation;

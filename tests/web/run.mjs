@@ -390,6 +390,51 @@ async function checkPortrait() {
   fs.rmSync(dir, {recursive: true, force: true});
 }
 
+// The page's own words follow the browser's language: a German phone held upright in a window that keeps no
+// site data reads the catalogue's German hint, button and storage notice; an English one reads them exactly as
+// they always were, and so does a German one whose catalogue cannot be fetched (with one console line).
+async function checkPageLanguage() {
+  const german = JSON.parse(fs.readFileSync(new URL('../../assets/lang/de.json', import.meta.url), 'utf8')).texts;
+  const cases = [
+    {locale: 'de-DE', code: 'de', hint: german['page.turn_sideways'] + german['page.turn_wider'],
+     button: german['page.full_screen'], notice: german['page.storage_refused']},
+    {locale: 'en-US', code: 'en',
+     hint: 'Turn your phone sideways to ride.(Or make the window wider than it is tall.)', button: 'Full screen',
+     notice: 'This browser keeps no data for this site (a private window, or site data blocked in its settings), ' +
+             'so your coins, bicycles and levels are kept only until this page closes.'},
+  ];
+  cases.push(Object.assign({}, cases[1], {locale: 'de-DE', unfetched: true}));
+  for (const c of cases) {
+    const dir = freshProfile();
+    const context = await phoneContext(dir, {viewport: {width: 412, height: 915}, locale: c.locale});
+    const page = context.pages()[0] || await context.newPage();
+    await page.addInitScript(() => {
+      Object.defineProperty(window, 'indexedDB', {get() { throw new Error('storage is disabled'); }});
+    });
+    if (c.unfetched) await context.route('**/lang/*.json', (r) => r.abort());
+    const lines = [];
+    page.on('console', (m) => lines.push(m.text()));
+    await page.goto(url(['--touch-controls', '--scenario', '/tests/web/menu_wait.scn']));
+    const shown = await page.waitForFunction((code) => {
+      const n = document.getElementById('notice');
+      return typeof Module !== 'undefined' && Module.calledRun && n.style.display === 'block' &&
+             document.documentElement.lang === code;
+    }, c.code, {timeout: 60000}).then(() => true).catch(() => false);
+    await page.waitForTimeout(1000);  // the game has told the page its language by now
+    const seen = await page.evaluate(() => ({
+      lang: document.documentElement.lang, hint: document.querySelector('#turn p').textContent,
+      button: document.getElementById('turnFullScreen').textContent,
+      notice: document.getElementById('notice').textContent}));
+    const want = {lang: c.code, hint: c.hint, button: c.button, notice: c.notice};
+    const told = lines.filter((l) => l.startsWith('Freewheel: the page\'s texts stay in English'));
+    check(`the page in ${c.locale}${c.unfetched ? ' without its catalogue' : ''}: its hint, button and storage notice`,
+          shown && JSON.stringify(seen) === JSON.stringify(want) && told.length === (c.unfetched ? 1 : 0),
+          `saw ${JSON.stringify(seen)}, wanted ${JSON.stringify(want)}; lines ${JSON.stringify(told)}`);
+    await context.close();
+    fs.rmSync(dir, {recursive: true, force: true});
+  }
+}
+
 // The sound starts with a tap. Headless Chromium lets audio start without one, so the check suspends SDL's
 // audio context first, as a phone's browser holds it until the player touches the page.
 async function checkAudio() {
@@ -494,7 +539,8 @@ function shots() {
 // FW_WEB_ONLY=update,exit runs only the named ones.
 async function phoneChecks() {
   const checks = {storage: checkStorageRefused, portrait: checkPortrait, sound: checkAudio, exit: checkExit,
-                  targets: checkTargets, offline: checkInstallableOffline, update: checkUpdate};
+                  targets: checkTargets, offline: checkInstallableOffline, update: checkUpdate,
+                  language: checkPageLanguage};
   const only = (process.env.FW_WEB_ONLY || '').split(',').filter((n) => n);
   for (const [name, run] of Object.entries(checks))
     if (!only.length || only.includes(name)) await run();
