@@ -6,12 +6,12 @@
 #include "content/TestGround.h"
 #include "content/maps/Surfaces.h"
 #include "engine/core/World.h"
+#include "engine/platform/Lang.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiFactory.h"
-#include "engine/platform/Lang.h"
 #include "game/ads/MyAdmobAds_Manager.h"
 #include "game/state/LoadScene.h"
 #include "game/state/Preloader.h"
@@ -34,8 +34,8 @@ void BuildSplash(fw::World& w) {
                    110, fw::Color::FromHex(0xF2A541));
     fw::CreateText(w, "SplashSubtitle", root, fw::UiRect::At({0.5f, 0.5f}, {0, -55}, {1000, 50}),
                    fw::Tr("splash.subtitle"), 30, fw::Color{0.85f, 0.9f, 0.95f, 1});
-    fw::CreateText(w, "SplashLoading", root, fw::UiRect::At({0.5f, 0}, {0, 60}, {600, 40}), fw::Tr("common.loading"), 24,
-                   fw::Color{0.7f, 0.75f, 0.8f, 1});
+    fw::CreateText(w, "SplashLoading", root, fw::UiRect::At({0.5f, 0}, {0, 60}, {600, 40}),
+                   fw::Tr("common.loading"), 24, fw::Color{0.7f, 0.75f, 0.8f, 1});
 }
 
 // A curtain: a full-screen canvas above everything else, put up while a full-screen advertisement is on its
@@ -63,8 +63,8 @@ void BuildBoot(fw::World& w) {
     auto& ads = manager.AddComponent<MyAdmobAds_Manager>();
     ads.AdBreak = &BuildCurtain(w, "AdBreak", manager.transform(), fw::Tr("curtain.ad_break"),
                                 fw::Tr("curtain.game_line"));
-    ads.AdBreakOpenAd = &BuildCurtain(w, "AdBreakOpenAd", manager.transform(), "FREEWHEEL",
-                                      fw::Tr("curtain.garage_line"));
+    ads.AdBreakOpenAd =
+        &BuildCurtain(w, "AdBreakOpenAd", manager.transform(), "FREEWHEEL", fw::Tr("curtain.garage_line"));
     w.CreateObject("LoadScene").AddComponent<LoadScene>();
     // Behind the splash: the maps' pictures (read when the preloader calls for them, on the splash's second
     // frame, not now) and the font's glyphs: printable ASCII and the symbols the menus and the HUD use.

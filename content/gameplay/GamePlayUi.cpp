@@ -5,6 +5,7 @@
 
 #include "content/settings/SettingsUi.h"
 #include "engine/input/Input.h"
+#include "engine/platform/Lang.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/FocusNavigator.h"
@@ -14,7 +15,6 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiFactory.h"
-#include "engine/platform/Lang.h"
 #include "game/input/TouchControlTable.h"
 #include "game/session/MyCanvasMannager.h"
 #include "game/session/Timer.h"
@@ -45,8 +45,8 @@ fw::GameObject& KeyButton(fw::World& w, const std::string& name, fw::Transform& 
 
 // A rounded badge of the heads-up display: a dark plate with a caption and a value text.
 fw::GameObject& Badge(fw::World& w, const std::string& name, fw::Transform& parent, Vector2 anchor,
-                      Vector2 pos, const std::string& caption, fw::Text*& value,
-                      const std::string& valueName, float width = 190) {
+                      Vector2 pos, const std::string& caption, fw::Text*& value, const std::string& valueName,
+                      float width = 190) {
     auto& plate = fw::CreateImage(w, name, parent, UiRect::At(anchor, pos, {width, 78}), kBadgeColour);
     fw::CreateText(w, name + "Caption", plate.transform(), UiRect::At({0.5f, 1}, {0, -5}, {width - 10, 22}),
                    caption, 17, Color{0.8f, 0.85f, 0.9f, 1});
@@ -86,13 +86,15 @@ MyCanvasMannager& BuildGamePlayUi(fw::World& w) {
     fw::Transform& h = hud.transform();
 
     fw::Text* timeText = nullptr;
-    c.MyTimeImage = &Badge(w, "MyTimeImage", h, {0.5f, 1}, {0, -52}, fw::Tr("hud.time"), timeText, "timertext");
+    c.MyTimeImage =
+        &Badge(w, "MyTimeImage", h, {0.5f, 1}, {0, -52}, fw::Tr("hud.time"), timeText, "timertext");
     auto& timer = c.MyTimeImage->AddComponent<Timer>();
     timer.timertext = timeText;
-    c.MyRemaingCheckPointImage = &Badge(w, "MyRemaingCheckPointImage", h, {0, 1}, {115, -52}, fw::Tr("common.checkpoints"),
-                                        c.MyCheckPointRemaing, "MyCheckPointRemaing");
-    c.MyDistanceImage =
-        &Badge(w, "MyDistanceImage", h, {0, 1}, {315, -52}, fw::Tr("hud.distance"), c.MyDistance, "MyDistance");
+    c.MyRemaingCheckPointImage =
+        &Badge(w, "MyRemaingCheckPointImage", h, {0, 1}, {115, -52}, fw::Tr("common.checkpoints"),
+               c.MyCheckPointRemaing, "MyCheckPointRemaing");
+    c.MyDistanceImage = &Badge(w, "MyDistanceImage", h, {0, 1}, {315, -52}, fw::Tr("hud.distance"),
+                               c.MyDistance, "MyDistance");
     for (fw::GameObject* g : {c.MyTimeImage, c.MyRemaingCheckPointImage, c.MyDistanceImage})
         g->SetActive(false);
     // The coins and, under them, the speedometer, left of the pause, horn and view buttons and clear of the
@@ -129,8 +131,8 @@ MyCanvasMannager& BuildGamePlayUi(fw::World& w) {
     fw::CreateButton(w, "RestartBtnFunction.pause", pause, UiRect::At({0.5f, 0.5f}, {0, 5}, {320, 80}),
                      fw::Tr("common.restart"), [&c] { c.RestartBtnFunction(); });
     fw::CreateButton(
-        w, "MainMenuBtnFunction.pause", pause, UiRect::At({0.5f, 0.5f}, {0, -175}, {320, 80}), fw::Tr("common.main_menu"),
-        [&c] { c.MainMenuBtnFunction(); }, kRed);
+        w, "MainMenuBtnFunction.pause", pause, UiRect::At({0.5f, 0.5f}, {0, -175}, {320, 80}),
+        fw::Tr("common.main_menu"), [&c] { c.MainMenuBtnFunction(); }, kRed);
 
     // The settings, over the pause panel; its Back returns to it.
     auto& settingsPanel = fw::CreateImage(w, "SettingPannel", root, UiRect::Stretch(), Color{0, 0, 0, 0.55f});
@@ -143,7 +145,8 @@ MyCanvasMannager& BuildGamePlayUi(fw::World& w) {
         fw::CreateImage(w, "SettingPannelBox", settingsPanel.transform(),
                         UiRect::At({0.5f, 0.5f}, kSettingsBoxCentre, kSettingsBoxSize), kPanelColour);
     fw::CreateText(w, "SettingPannelTitle", settingsBox.transform(),
-                   UiRect{{0.5f, 1}, {0.5f, 1}, {0.5f, 0.5f}, {0, -48}, {300, 60}}, fw::Tr("settings.title"), 42, kAccent);
+                   UiRect{{0.5f, 1}, {0.5f, 1}, {0.5f, 0.5f}, {0, -48}, {300, 60}}, fw::Tr("settings.title"),
+                   42, kAccent);
     BuildSettingsPages(
         w, *settingsObject, settingsBox.transform(),
         [&w](const std::string& name, fw::Transform& parent, const UiRect& rect, const std::string& label,
@@ -162,16 +165,19 @@ MyCanvasMannager& BuildGamePlayUi(fw::World& w) {
     auto& help = fw::CreateImage(w, "ControlsHelpPannel", root, UiRect::Stretch(), Color{0, 0, 0, 0.35f});
     help.gameObject().SetActive(false);
     fw::GameObject* helpObject = &help.gameObject();
-    auto& helpBox = fw::CreateImage(w, "ControlsHelpPannelBox", help.transform(),
-                                    UiRect::At({0.5f, 0.5f}, kSettingsBoxCentre, kSettingsBoxSize), kPanelColour);
+    auto& helpBox =
+        fw::CreateImage(w, "ControlsHelpPannelBox", help.transform(),
+                        UiRect::At({0.5f, 0.5f}, kSettingsBoxCentre, kSettingsBoxSize), kPanelColour);
     fw::CreateText(w, "ControlsHelpPannelTitle", helpBox.transform(),
-                   UiRect{{0.5f, 1}, {0.5f, 1}, {0.5f, 0.5f}, {0, -48}, {300, 60}}, fw::Tr("settings.controls"), 42, kAccent);
+                   UiRect{{0.5f, 1}, {0.5f, 1}, {0.5f, 0.5f}, {0, -48}, {300, 60}},
+                   fw::Tr("settings.controls"), 42, kAccent);
     fw::CreateText(w, "ControlsHelpText", helpBox.transform(),
-                   UiRect::At({0.5f, 0.5f}, {0, -30}, {kSettingsBoxSize.x - 60, kSettingsBoxSize.y - 170}), "",
-                   24, Color::white());
+                   UiRect::At({0.5f, 0.5f}, {0, -30}, {kSettingsBoxSize.x - 60, kSettingsBoxSize.y - 170}),
+                   "", 24, Color::white());
     fw::Button& helpBack = fw::CreateButton(
-        w, "ControlsBackBtn", helpBox.transform(), UiRect{{0, 1}, {0, 1}, {0.5f, 0.5f}, kSettingsBackCentre, kSettingsBackSize},
-        fw::Tr("common.back"), [helpObject] { helpObject->SetActive(false); }, kRed);
+        w, "ControlsBackBtn", helpBox.transform(),
+        UiRect{{0, 1}, {0, 1}, {0.5f, 0.5f}, kSettingsBackCentre, kSettingsBackSize}, fw::Tr("common.back"),
+        [helpObject] { helpObject->SetActive(false); }, kRed);
 
     // 660 wide: the large banner at the top right (300 units from the edge) stays clear of the box.
     c.GameOverPannel = &Panel(w, "GameOverPannel", root, fw::Tr("over.title"), {660, 480});
@@ -217,8 +223,7 @@ MyCanvasMannager& BuildGamePlayUi(fw::World& w) {
                    UiRect::At({0.5f, 0.5f}, {0, -20}, {500, 80}), fw::TrN("extra.text", 40), 26);
     c.SkipLevelPannel = &Panel(w, "SkipLevelPannel", root, fw::Tr("skip.title"), {560, 300});
     fw::CreateText(w, "SkipLevelText", BoxOf(*c.SkipLevelPannel),
-                   UiRect::At({0.5f, 0.5f}, {0, -20}, {500, 80}), fw::Tr("skip.text"),
-                   26);
+                   UiRect::At({0.5f, 0.5f}, {0, -20}, {500, 80}), fw::Tr("skip.text"), 26);
     c.DoubleCoinsPannel = &Panel(w, "DoubleCoinsPannel", root, fw::Tr("double.title"), {560, 300});
     fw::CreateText(w, "DoubleCoinsText", BoxOf(*c.DoubleCoinsPannel),
                    UiRect::At({0.5f, 0.5f}, {0, -20}, {500, 80}), fw::Tr("double.text"), 26);

@@ -29,8 +29,8 @@ fw::Image& Stick(fw::World& w, fw::Transform& parent, UiRect rect) {
     return bg;
 }
 
-void StickButton(fw::World& w, fw::Transform& parent, const char* name, const std::string& label, fw::Vector2 pos,
-                 Color c) {
+void StickButton(fw::World& w, fw::Transform& parent, const char* name, const std::string& label,
+                 fw::Vector2 pos, Color c) {
     // 80 units high: 44 points on a phone held sideways.
     auto& b = fw::CreateImage(w, name, parent, UiRect::At({0, 0}, pos, {96, 80}), c);
     auto& t = fw::CreateText(w, "Text", b.transform(), UiRect::Stretch(), label, 22);

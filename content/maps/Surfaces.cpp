@@ -38,21 +38,23 @@ std::shared_ptr<fw::Texture> LoadSurfaceSet() {
     }
     // The layers share one size: the one most of the pictures have, so the odd one out is the one named
     // (whichever place it has in the list).
-    const auto sizeOf = [](const fw::TextureLoad& l) { return std::pair(l.texture->width(), l.texture->height()); };
+    const auto sizeOf = [](const fw::TextureLoad& l) {
+        return std::pair(l.texture->width(), l.texture->height());
+    };
     std::pair<int, int> size{};
     std::size_t most = 0;
     for (const fw::TextureLoad& l : loads) {
-        const auto n = static_cast<std::size_t>(
-            std::count_if(loads.begin(), loads.end(), [&](const fw::TextureLoad& o) { return sizeOf(o) == sizeOf(l); }));
+        const auto n = static_cast<std::size_t>(std::count_if(
+            loads.begin(), loads.end(), [&](const fw::TextureLoad& o) { return sizeOf(o) == sizeOf(l); }));
         if (n > most && sizeOf(l).first == sizeOf(l).second) most = n, size = sizeOf(l);
     }
     std::vector<uint8_t> pixels;
     for (std::size_t i = 0; i < loads.size(); ++i) {
         const fw::Texture& t = *loads[i].texture;
         if (sizeOf(loads[i]) != size) {
-            fw::Log::Error(std::string("Map surfaces: ") + kLayerFiles[i] + ".png is " + std::to_string(t.width()) +
-                           " x " + std::to_string(t.height()) + " pixels, not " + std::to_string(size.first) +
-                           " x " + std::to_string(size.second) +
+            fw::Log::Error(std::string("Map surfaces: ") + kLayerFiles[i] + ".png is " +
+                           std::to_string(t.width()) + " x " + std::to_string(t.height()) + " pixels, not " +
+                           std::to_string(size.first) + " x " + std::to_string(size.second) +
                            " like the others; the maps keep their plain colours");
             return nullptr;
         }

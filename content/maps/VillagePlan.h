@@ -73,7 +73,7 @@ struct Village {
     std::vector<Rock> rocks;
     fw::Vector3 well;
     std::vector<std::pair<fw::Vector3, float>> benches;  // position, yaw
-    std::vector<Rock> bushes;                        // garden shrubs: lumps like rocks, leafy
+    std::vector<Rock> bushes;                            // garden shrubs: lumps like rocks, leafy
 };
 
 inline float Length(fw::Vector2 v) {

@@ -230,12 +230,11 @@ std::string BikeTitle(const std::string& file) {
 }
 
 std::string BikeDetail(const std::string& file) {
-    static const std::map<std::string, std::string> details = {
-        {"hardtail", "bike.hardtail"},
-        {"fullsuspension", "bike.fullsuspension"},
-        {"roadster", "bike.roadster"},
-        {"bmx", "bike.bmx"},
-        {"downhill", "bike.downhill"}};
+    static const std::map<std::string, std::string> details = {{"hardtail", "bike.hardtail"},
+                                                               {"fullsuspension", "bike.fullsuspension"},
+                                                               {"roadster", "bike.roadster"},
+                                                               {"bmx", "bike.bmx"},
+                                                               {"downhill", "bike.downhill"}};
     auto it = details.find(file);
     return it != details.end() ? it->second : std::string();
 }

@@ -7,6 +7,7 @@
 #include "content/menu/MenuArt.h"
 #include "content/settings/SettingsUi.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/platform/Lang.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/FocusNavigator.h"
@@ -15,7 +16,6 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiFactory.h"
-#include "engine/platform/Lang.h"
 #include "game/menu/LevelBestTime.h"
 #include "game/menu/LockBadge.h"
 #include "game/menu/MainMenuMannager.h"
@@ -138,8 +138,8 @@ struct Kit {
     // The back button of a panel, top left.
     void Back(int number, fw::Transform& parent, UiRect rect = At({0, 1}, {110, -55}, {180, 80})) {
         IconButton(
-            "BackForAllBtn_" + std::to_string(number), parent, rect, fw::Tr("common.back"), MenuIcon::ArrowLeft,
-            [m = &menu, number] { m->BackForAllBtn(number); }, kSlate, 28, 38);
+            "BackForAllBtn_" + std::to_string(number), parent, rect, fw::Tr("common.back"),
+            MenuIcon::ArrowLeft, [m = &menu, number] { m->BackForAllBtn(number); }, kSlate, 28, 38);
     }
     // A big choice card: a coloured button with a title and a line.
     fw::Button& Card(const std::string& name, fw::Transform& parent, Vector2 at, Vector2 size,
@@ -209,10 +209,11 @@ void MainMenu(Kit& k, fw::Transform& canvas, const MenuLinks& links) {
         "GetFreeCoinsBtn", p, At(right, {-240, -5}, {380, 96}), fw::Tr("menu.free_coins"), MenuIcon::Coin,
         [m] { m->GetFreeCoinsBtn(); }, kAccent, 34, 56);
     k.Button(
-        "SettingBtn", p, At(right, {-240, -120}, {380, 96}), fw::Tr("menu.settings"), [m] { m->SettingBtn(); }, kBlue, 34);
+        "SettingBtn", p, At(right, {-240, -120}, {380, 96}), fw::Tr("menu.settings"),
+        [m] { m->SettingBtn(); }, kBlue, 34);
     k.Button(
-        "ExitBtnFuntion", p, At(right, {-240, -235}, {380, 96}), fw::Tr("menu.exit"), [m] { m->ExitBtnFuntion(); }, kRed,
-        34);
+        "ExitBtnFuntion", p, At(right, {-240, -235}, {380, 96}), fw::Tr("menu.exit"),
+        [m] { m->ExitBtnFuntion(); }, kRed, 34);
 
     // The sponsor button: two pictures and their addresses in turn.
     auto& sponsorImage =
@@ -240,7 +241,8 @@ void Settings(Kit& k, fw::Transform& canvas, const MenuLinks& links) {
     MainMenuMannager* m = &k.menu;
     fw::Transform& p = k.Panel("SettingPannel", canvas, 0.55f, m->SettingPannel);
     // Left of centre, so the large banner at the top right stays clear of it.
-    fw::Transform& box = k.Box("SettingBox", p, kSettingsBoxSize, fw::Tr("settings.title"), kSettingsBoxCentre);
+    fw::Transform& box =
+        k.Box("SettingBox", p, kSettingsBoxSize, fw::Tr("settings.title"), kSettingsBoxCentre);
     const SettingsUi ui = BuildSettingsPages(
         k.w, *m->SettingPannel, box,
         [&k](const std::string& name, fw::Transform& parent, const UiRect& rect, const std::string& label,
@@ -273,7 +275,8 @@ void Settings(Kit& k, fw::Transform& canvas, const MenuLinks& links) {
         const MenuLink& link = links.links[static_cast<std::size_t>(i)];
         fw::Button& b = k.Button(
             "LinksBtnFunction_" + std::to_string(i), page, At({0.5f, 1}, at, {210, h}),
-            fw::lang::TextOr("link." + link.title, link.title), [m, i] { m->LinksBtnFunction(i); }, kSlate, 20);
+            fw::lang::TextOr("link." + link.title, link.title), [m, i] { m->LinksBtnFunction(i); }, kSlate,
+            20);
         if (auto* t = b.gameObject().GetComponentInChildren<fw::Text>(true)) t->wrap = true;
     }
     k.Back(1, box, At({0, 1}, kSettingsBackCentre, kSettingsBackSize));
@@ -283,14 +286,13 @@ void Exit(Kit& k, fw::Transform& canvas) {
     MainMenuMannager* m = &k.menu;
     fw::Transform& p = k.Panel("ExitPannel", canvas, 0.6f, m->ExitPannel);
     fw::Transform& box = k.Box("ExitBox", p, {620, 360}, fw::Tr("exit.title"));
-    k.Label("ExitText", box, At({0.5f, 0.5f}, {0, 20}, {560, 70}),
-            fw::Tr("exit.text"), 26, kSoft);
+    k.Label("ExitText", box, At({0.5f, 0.5f}, {0, 20}, {560, 70}), fw::Tr("exit.text"), 26, kSoft);
     k.Button(
-        "YesBtnFunction", box, At({0.5f, 0}, {-150, 75}, {250, 90}), fw::Tr("menu.exit"), [m] { m->YesBtnFunction(); },
-        kRed, 34);
+        "YesBtnFunction", box, At({0.5f, 0}, {-150, 75}, {250, 90}), fw::Tr("menu.exit"),
+        [m] { m->YesBtnFunction(); }, kRed, 34);
     k.Button(
-        "BackForAllBtn_0", box, At({0.5f, 0}, {150, 75}, {250, 90}), fw::Tr("exit.stay"), [m] { m->BackForAllBtn(0); },
-        kGreen, 34);
+        "BackForAllBtn_0", box, At({0.5f, 0}, {150, 75}, {250, 90}), fw::Tr("exit.stay"),
+        [m] { m->BackForAllBtn(0); }, kGreen, 34);
 }
 
 void BikeStore(Kit& k, fw::Transform& canvas, const Garage& garage) {
@@ -315,11 +317,11 @@ void BikeStore(Kit& k, fw::Transform& canvas, const Garage& garage) {
     m->BuyBtn = &k.Control("BuyBtn", "BuyBtnFunction", p, {170, 85}, {300, 96}, fw::Tr("store.buy"), kGreen,
                            [m] { m->BuyBtnFunction(); });
     // SELECT takes the price's place, never BUY's: a second quick tap on BUY must not select and leave.
-    m->SelectBtn = &k.Control("SelectBtn", "HumanStoreBtnFunction", p, {-170, 85}, {300, 96}, fw::Tr("store.select"),
-                              kGreen, [m] { m->HumanStoreBtnFunction(); });
+    m->SelectBtn = &k.Control("SelectBtn", "HumanStoreBtnFunction", p, {-170, 85}, {300, 96},
+                              fw::Tr("store.select"), kGreen, [m] { m->HumanStoreBtnFunction(); });
     k.IconButton(
-        "ChangeColorMainBtnFunction", p, At({1, 0}, {-130, 85}, {200, 96}), fw::Tr("store.paint"), MenuIcon::PaintDrop,
-        [m] { m->ChangeColorMainBtnFunction(); }, kBlue, 30, 46);
+        "ChangeColorMainBtnFunction", p, At({1, 0}, {-130, 85}, {200, 96}), fw::Tr("store.paint"),
+        MenuIcon::PaintDrop, [m] { m->ChangeColorMainBtnFunction(); }, kBlue, 30, 46);
 
     // The colour panel: a column of six swatches on the left, between the back button and the name plate,
     // so the bicycle's name and line stay readable while painting. A locked colour lies under its overlay,
@@ -378,8 +380,8 @@ void RiderStore(Kit& k, fw::Transform& canvas, const Garage& garage) {
     caption.caption = &k.Label("HumanTitle", p, At({0.5f, 0}, {0, 184}, {600, 60}), "", 46, kAccent);
     caption.counter = &k.Label("HumanCounter", p, At({0.5f, 1}, {0, -140}, {200, 34}), "", 24, kSoft);
     m->HumanPrice = &k.Price("HumanPrice", "HumanPriceText", p, {-170, 85}, m->HumanPriceText);
-    m->BuyHumanBtn = &k.Control("BuyHumanBtn", "BuyHumanBtnFunction", p, {170, 85}, {300, 96}, fw::Tr("store.buy"), kGreen,
-                                [m] { m->BuyHumanBtnFunction(); });
+    m->BuyHumanBtn = &k.Control("BuyHumanBtn", "BuyHumanBtnFunction", p, {170, 85}, {300, 96},
+                                fw::Tr("store.buy"), kGreen, [m] { m->BuyHumanBtnFunction(); });
     m->SelectHumanBtn = &k.Control("SelectHumanBtn", "SelectModeBtnFunction", p, {-170, 85}, {300, 96},
                                    fw::Tr("store.select"), kGreen, [m] { m->SelectModeBtnFunction(); });
 }
@@ -390,16 +392,15 @@ void Modes(Kit& k, fw::Transform& canvas) {
     k.Heading("Mode", p, fw::Tr("modes.title"), fw::Tr("modes.line"));
     k.Back(4, p);
     const Vector2 size{340, 300};
-    k.Card("LevelModeBtn_0", p, {-370, 20}, size, fw::Tr("modes.free"),
-           fw::Tr("modes.free_line"), kBlue, [m] { m->LevelModeBtn(0); });
-    k.Card("LevelModeBtn_1", p, {0, 20}, size, fw::Tr("common.checkpoints"),
-           fw::Tr("modes.checkpoints_line"), kGreen, [m] { m->LevelModeBtn(1); });
-    k.Card("LevelModeBtn_2", p, {370, 20}, size, fw::Tr("modes.stunts"),
-           fw::Tr("modes.stunts_line"), kRed, [m] { m->LevelModeBtn(2); });
+    k.Card("LevelModeBtn_0", p, {-370, 20}, size, fw::Tr("modes.free"), fw::Tr("modes.free_line"), kBlue,
+           [m] { m->LevelModeBtn(0); });
+    k.Card("LevelModeBtn_1", p, {0, 20}, size, fw::Tr("common.checkpoints"), fw::Tr("modes.checkpoints_line"),
+           kGreen, [m] { m->LevelModeBtn(1); });
+    k.Card("LevelModeBtn_2", p, {370, 20}, size, fw::Tr("modes.stunts"), fw::Tr("modes.stunts_line"), kRed,
+           [m] { m->LevelModeBtn(2); });
     k.IconButton(
-        "YesBtnForGetFreeCoins", p, At({0.5f, 0}, {0, 80}, {700, 90}),
-        fw::TrN("modes.last_choice", 500), MenuIcon::Coin, [m] { m->YesBtnForGetFreeCoins(); },
-        kAccent, 26, 52);
+        "YesBtnForGetFreeCoins", p, At({0.5f, 0}, {0, 80}, {700, 90}), fw::TrN("modes.last_choice", 500),
+        MenuIcon::Coin, [m] { m->YesBtnForGetFreeCoins(); }, kAccent, 26, 52);
 }
 
 void Maps(Kit& k, fw::Transform& canvas, const std::string& panelName, fw::GameObject*& field,
@@ -409,8 +410,8 @@ void Maps(Kit& k, fw::Transform& canvas, const std::string& panelName, fw::GameO
     k.Heading(panelName, p, title, fw::Tr("maps.line"));
     k.Back(back, p);
     const Vector2 size{440, 300};
-    k.Card(button + "_0", p, {-250, 0}, size, fw::Tr("maps.mountain"),
-           fw::Tr("maps.mountain_line"), kGreen, [choose] { choose(0); });
+    k.Card(button + "_0", p, {-250, 0}, size, fw::Tr("maps.mountain"), fw::Tr("maps.mountain_line"), kGreen,
+           [choose] { choose(0); });
     k.Card(button + "_1", p, {250, 0}, size, fw::Tr("maps.city"), fw::Tr("maps.city_line"), kBlue,
            [choose] { choose(1); });
 }
@@ -452,8 +453,8 @@ void FreeCoins(Kit& k, fw::Transform& canvas) {
     fw::Transform& p = k.Panel("GetFreeCoinsPannel", canvas, 0.55f, m->GetFreeCoinsPannel);
     fw::Transform& box = k.Box("FreeCoinsBox", p, {620, 420}, fw::Tr("freecoins.title"));
     k.Icon("FreeCoinsBigCoin", box, At({0.5f, 0.5f}, {0, 50}, {110, 110}), MenuIcon::Coin, kAccent);
-    k.Label("FreeCoinsText", box, At({0.5f, 0.5f}, {0, -40}, {560, 50}),
-            fw::TrN("freecoins.text", 500), 26, kSoft);
+    k.Label("FreeCoinsText", box, At({0.5f, 0.5f}, {0, -40}, {560, 50}), fw::TrN("freecoins.text", 500), 26,
+            kSoft);
     fw::Button& watch = k.Button(
         "GetFreeCoinWatchVideoBtn", box, At({0.5f, 0}, {0, 75}, {380, 96}), fw::Tr("freecoins.watch"),
         [m] { m->GetFreeCoinWatchVideoBtn(); }, kAccent, 34);
@@ -513,8 +514,8 @@ void BuildMenuUi(fw::World& w, MainMenuMannager& menu, const Garage& garage, con
          "SelectCheckPointEnviornment", [mm = &menu](int n) { mm->SelectCheckPointEnviornment(n); });
     Maps(k, root, "FreeModePannel", menu.FreeModePannel, fw::Tr("modes.free"), 7, "FreeModeLevelBtnFunction",
          [mm = &menu](int n) { mm->FreeModeLevelBtnFunction(n); });
-    Levels(k, root, "MountainCPLevelPannel", menu.MountainCPLevelPannel, fw::Tr("levels.mountain"), 8, "mountain",
-           kGreen, menu.CheckPointLevel);
+    Levels(k, root, "MountainCPLevelPannel", menu.MountainCPLevelPannel, fw::Tr("levels.mountain"), 8,
+           "mountain", kGreen, menu.CheckPointLevel);
     Levels(k, root, "CityCPLevelPannel", menu.CityCPLevelPannel, fw::Tr("levels.city"), 9, "city", kBlue,
            menu.MyCityLevel);
     Levels(k, root, "LevelStuntPannel", menu.LevelStuntPannel, fw::Tr("levels.stunt"), 6, "stunt", kRed,

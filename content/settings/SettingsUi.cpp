@@ -2,14 +2,14 @@
 
 #include <cstddef>
 
+#include "engine/platform/Lang.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiFactory.h"
-#include "engine/platform/Lang.h"
-#include "game/state/KeyBindings.h"
 #include "game/menu/GameSettingsMenu.h"
 #include "game/session/ControlsCard.h"
 #include "game/state/GameSettings.h"
+#include "game/state/KeyBindings.h"
 
 namespace content {
 namespace {
@@ -48,12 +48,13 @@ SettingsUi BuildSettingsPages(fw::World& w, fw::GameObject& panel, fw::Transform
 
     // Page buttons under the title, Controls at their right (on the general page).
     constexpr float kTabY = -140.0f;
-    const std::string pages[] = {fw::Tr("settings.general"), fw::Tr("settings.keys"), fw::Tr("settings.picture")};
+    const std::string pages[] = {fw::Tr("settings.general"), fw::Tr("settings.keys"),
+                                 fw::Tr("settings.picture")};
     for (int i = 0; i < 3; ++i)
         m.PageButtons.push_back(&button(
-            "SettingsPageBtn_" + std::to_string(i), box, Top({-330.0f + 220.0f * static_cast<float>(i), kTabY},
-                                                             {200, kSettingsControlHeight}),
-            pages[i], [menu, i] { menu->SettingsPageBtn(i); }, kBlue, 26));
+            "SettingsPageBtn_" + std::to_string(i), box,
+            Top({-330.0f + 220.0f * static_cast<float>(i), kTabY}, {200, kSettingsControlHeight}), pages[i],
+            [menu, i] { menu->SettingsPageBtn(i); }, kBlue, 26));
 
     auto& general = fw::CreateUiObject(w, "SettingsGeneralPage", box, UiRect::Stretch());
     auto& keys = fw::CreateUiObject(w, "SettingsKeysPage", box, UiRect::Stretch());
@@ -77,10 +78,10 @@ SettingsUi BuildSettingsPages(fw::World& w, fw::GameObject& panel, fw::Transform
     fw::Transform* g = &general.transform();
     fw::Transform* p = &picture.transform();
     const Row rows[] = {
-        {Setting::MusicVolume, g, 0, 0},    {Setting::EffectsVolume, g, 0, 1}, {Setting::Steering, g, 0, 2},
-        {Setting::Vibration, g, 0, 3},      {Setting::Language, g, 0, 4},      {Setting::Speedometer, g, 1, 0},
-        {Setting::GhostRiders, g, 1, 1},    {Setting::CameraDistance, p, 0, 0}, {Setting::CameraHeight, p, 0, 1},
-        {Setting::Quality, p, 0, 2},        {Setting::RenderScale, p, 0, 3},   {Setting::FullScreen, p, 1, 0},
+        {Setting::MusicVolume, g, 0, 0}, {Setting::EffectsVolume, g, 0, 1},  {Setting::Steering, g, 0, 2},
+        {Setting::Vibration, g, 0, 3},   {Setting::Language, g, 0, 4},       {Setting::Speedometer, g, 1, 0},
+        {Setting::GhostRiders, g, 1, 1}, {Setting::CameraDistance, p, 0, 0}, {Setting::CameraHeight, p, 0, 1},
+        {Setting::Quality, p, 0, 2},     {Setting::RenderScale, p, 0, 3},    {Setting::FullScreen, p, 1, 0},
         {Setting::FrameRate, p, 1, 1},
     };
     for (const Row& r : rows) {
@@ -90,8 +91,8 @@ SettingsUi BuildSettingsPages(fw::World& w, fw::GameObject& panel, fw::Transform
         fw::Transform& page = *r.page;
         const float x = SettingsColumnX(r.column);
         const float y = SettingsRowY(r.row);
-        Label(w, "SettingLabel_" + id, page, Top({x - 125, y}, {170, h}), fw::Tr("setting." + std::string(info.key)),
-              22)
+        Label(w, "SettingLabel_" + id, page, Top({x - 125, y}, {170, h}),
+              fw::Tr("setting." + std::string(info.key)), 22)
             .wrap = true;
         if (info.cycles()) {
             // A switch with a name of its own (the ghost's "GhostRiderToggle") is found by that name.
@@ -152,13 +153,13 @@ SettingsUi BuildSettingsPages(fw::World& w, fw::GameObject& panel, fw::Transform
     }
     const float bottom = SettingsRowY(4);
     button(
-        "KeysPartBtn_0", keys.transform(), Top({-400, bottom}, {80, h}), "<", [menu] { menu->KeysPartBtn(-1); },
-        kSlate, 34);
+        "KeysPartBtn_0", keys.transform(), Top({-400, bottom}, {80, h}), "<",
+        [menu] { menu->KeysPartBtn(-1); }, kSlate, 34);
     m.KeyPartText = &Label(w, "KeysPartText", keys.transform(), Top({-320, bottom}, {70, h}), "", 22, kSoft,
                            fw::TextAnchor::MiddleCenter);
     button(
-        "KeysPartBtn_1", keys.transform(), Top({-240, bottom}, {80, h}), ">", [menu] { menu->KeysPartBtn(1); },
-        kSlate, 34);
+        "KeysPartBtn_1", keys.transform(), Top({-240, bottom}, {80, h}), ">",
+        [menu] { menu->KeysPartBtn(1); }, kSlate, 34);
     m.KeyBindingMessage = &Label(w, "KeyBindingMessage", keys.transform(), Top({-10, bottom}, {360, h}), "",
                                  21, kAccent, fw::TextAnchor::MiddleLeft);
     m.KeyBindingMessage->wrap = true;

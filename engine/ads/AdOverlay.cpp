@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/render/Texture.h"
 #include "engine/platform/Lang.h"
+#include "engine/render/Texture.h"
 
 namespace fw {
 namespace {
@@ -163,7 +163,8 @@ std::string AdOverlay::CountdownText(const AdNetwork::ShownAd& shown) {
 
 std::string AdOverlay::CloseText(const AdNetwork::ShownAd& shown) {
     if (!shown.closeAvailable()) return "";
-    return shown.ad && shown.ad->kind() == AdKind::Rewarded && !shown.rewardEarned ? Tr("ad.skip") : Tr("ad.close");
+    return shown.ad && shown.ad->kind() == AdKind::Rewarded && !shown.rewardEarned ? Tr("ad.skip")
+                                                                                   : Tr("ad.close");
 }
 
 void AdOverlay::Draw(AdNetwork& network) {

@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "engine/core/Assert.h"
-#include "engine/render/Texture.h"
 #include "engine/platform/Lang.h"
+#include "engine/render/Texture.h"
 
 namespace fw {
 namespace {
@@ -37,12 +37,9 @@ float SegmentDistance(float px, float py, float ax, float ay, float bx, float by
 
 std::vector<HouseAd> DefaultHouseAds() {
     return {
-        {Tr("ad.house.mountain"), Tr("ad.house.mountain_line"), 0x2B4C7E, 0xF2A65A,
-         0x2F5D3A, 0xE8C547, ""},
-        {Tr("ad.house.city"), Tr("ad.house.city_line"), 0x0E1A33, 0x5A7BB5, 0x3A3F4A,
-         0xFF6B3D, ""},
-        {Tr("ad.house.stunt"), Tr("ad.house.stunt_line"), 0x3C8DDE, 0xBFE3FF, 0x6BA84F,
-         0xE23E57, ""},
+        {Tr("ad.house.mountain"), Tr("ad.house.mountain_line"), 0x2B4C7E, 0xF2A65A, 0x2F5D3A, 0xE8C547, ""},
+        {Tr("ad.house.city"), Tr("ad.house.city_line"), 0x0E1A33, 0x5A7BB5, 0x3A3F4A, 0xFF6B3D, ""},
+        {Tr("ad.house.stunt"), Tr("ad.house.stunt_line"), 0x3C8DDE, 0xBFE3FF, 0x6BA84F, 0xE23E57, ""},
     };
 }
 

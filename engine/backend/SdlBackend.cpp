@@ -19,13 +19,13 @@
 #include <vector>
 
 #include "engine/audio/AudioSystem.h"
+#include "engine/backend/Backend.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/input/OnScreenControls.h"
 #include "engine/platform/Lifecycle.h"
 #include "engine/platform/Screen.h"
-#include "engine/backend/Backend.h"
 #include "engine/render/Draw2D.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Renderer.h"
@@ -71,8 +71,8 @@ bool XWindowManagerRuns() {
             unsigned long type = 0, count = 0, after = 0;
             int format = 0;
             unsigned char* data = nullptr;
-            if (check != 0 && property(display, root(display), check, 0, 1, 0, 0 /* any type */, &type, &format,
-                                       &count, &after, &data) == 0 /* Success */) {
+            if (check != 0 && property(display, root(display), check, 0, 1, 0, 0 /* any type */, &type,
+                                       &format, &count, &after, &data) == 0 /* Success */) {
                 runs = count > 0;
                 if (data) release(data);
             }

@@ -16,8 +16,8 @@ struct State {
     std::shared_ptr<spdlog::logger> info;  // the information lines' console: `err`, but stdout in a web page
     std::shared_ptr<spdlog::logger> file;
     bool quiet = false;
-    std::vector<std::string> lines;  // every line; bounded below
-    std::size_t dropped = 0;         // lines dropped from the front of `lines`
+    std::vector<std::string> lines;           // every line; bounded below
+    std::size_t dropped = 0;                  // lines dropped from the front of `lines`
     std::set<std::string, std::less<>> said;  // topics of ErrorOnce written in this run
     State() {
 #ifdef __EMSCRIPTEN__

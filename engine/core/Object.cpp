@@ -59,7 +59,8 @@ Vector3 Transform::InverseTransformPoint(Vector3 p) const {
 }
 
 Vector3 Transform::TransformVector(Vector3 v) const {
-    for (const Transform* t = this; t; t = t->parent_) v = t->localRotation_ * Vector3::Scale(t->localScale_, v);
+    for (const Transform* t = this; t; t = t->parent_)
+        v = t->localRotation_ * Vector3::Scale(t->localScale_, v);
     return v;
 }
 
@@ -77,14 +78,18 @@ Matrix4x4 Transform::localToWorldMatrix() const {
 
 void Transform::Rotate(Vector3 eulers, Space space) {
     Quaternion r = Quaternion::Euler(eulers);
-    if (space == Space::Self) localRotation_ = (localRotation_ * r).normalized();
-    else SetRotation(r * rotation());
+    if (space == Space::Self)
+        localRotation_ = (localRotation_ * r).normalized();
+    else
+        SetRotation(r * rotation());
 }
 
 void Transform::Rotate(Vector3 axis, float angle, Space space) {
     Quaternion r = Quaternion::AngleAxis(angle, axis);
-    if (space == Space::Self) localRotation_ = (localRotation_ * r).normalized();
-    else SetRotation(r * rotation());
+    if (space == Space::Self)
+        localRotation_ = (localRotation_ * r).normalized();
+    else
+        SetRotation(r * rotation());
 }
 
 void Transform::Translate(Vector3 d, Space space) {
@@ -131,7 +136,10 @@ Transform* Transform::Find(std::string_view path) const {
         std::string_view part = path.substr(0, slash);
         const Transform* next = nullptr;
         for (Transform* c : cur->children_)
-            if (c->owner_->name == part) { next = c; break; }
+            if (c->owner_->name == part) {
+                next = c;
+                break;
+            }
         if (!next) return nullptr;
         cur = next;
         if (slash == std::string_view::npos) break;
@@ -168,7 +176,9 @@ bool Transform::IsChildOf(const Transform& other) const {
 
 // ---------------- Component ----------------
 
-Transform& Component::transform() const { return owner_->transform(); }
+Transform& Component::transform() const {
+    return owner_->transform();
+}
 
 void Component::SetEnabled(bool on) {
     if (enabled_ == on) return;
@@ -176,15 +186,25 @@ void Component::SetEnabled(bool on) {
     if (owner_) owner_->world().ComponentEnabledChanged(*this);
 }
 
-bool Component::isActiveAndEnabled() const { return enabled_ && owner_ && owner_->activeInHierarchy(); }
+bool Component::isActiveAndEnabled() const {
+    return enabled_ && owner_ && owner_->activeInHierarchy();
+}
 
-void Component::Invoke(std::string_view name, float seconds) { owner_->world().AddInvoke(*this, name, seconds); }
+void Component::Invoke(std::string_view name, float seconds) {
+    owner_->world().AddInvoke(*this, name, seconds);
+}
 void Component::InvokeRealtime(std::string_view name, float seconds) {
     owner_->world().AddInvoke(*this, name, seconds, true);
 }
-void Component::CancelInvoke() { owner_->world().CancelInvokes(*this, {}, true); }
-void Component::CancelInvoke(std::string_view name) { owner_->world().CancelInvokes(*this, name, false); }
-bool Component::IsInvoking(std::string_view name) const { return owner_->world().HasInvoke(*this, name); }
+void Component::CancelInvoke() {
+    owner_->world().CancelInvokes(*this, {}, true);
+}
+void Component::CancelInvoke(std::string_view name) {
+    owner_->world().CancelInvokes(*this, name, false);
+}
+bool Component::IsInvoking(std::string_view name) const {
+    return owner_->world().HasInvoke(*this, name);
+}
 
 bool Component::HasMethod(std::string_view name) const {
     for (auto& [n, f] : methods_)
@@ -203,9 +223,15 @@ bool Component::CallMethod(std::string_view name) {
     return false;
 }
 
-int Component::StartCoroutine(Routine r) { return owner_->world().AddRoutine(*this, std::move(r)); }
-void Component::StopCoroutine(int id) { owner_->world().StopRoutine(*this, id, false); }
-void Component::StopAllCoroutines() { owner_->world().StopRoutine(*this, 0, true); }
+int Component::StartCoroutine(Routine r) {
+    return owner_->world().AddRoutine(*this, std::move(r));
+}
+void Component::StopCoroutine(int id) {
+    owner_->world().StopRoutine(*this, id, false);
+}
+void Component::StopAllCoroutines() {
+    owner_->world().StopRoutine(*this, 0, true);
+}
 
 // ---------------- GameObject ----------------
 

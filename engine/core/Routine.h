@@ -8,9 +8,9 @@
 // which the scaled time has passed the wait. Several may run at once. They stop when their component's
 // object is destroyed or deactivated, or by StopCoroutine/StopAllCoroutines.
 
-#include "engine/core/Coroutine.h"
 #include <exception>
 #include <utility>
+#include "engine/core/Coroutine.h"
 
 namespace fw {
 
@@ -26,7 +26,9 @@ public:
     struct promise_type {
         double resumeAt = 0.0;  // scaled time at which to resume
         bool waitFrame = false;
-        Routine get_return_object() { return Routine(coro::coroutine_handle<promise_type>::from_promise(*this)); }
+        Routine get_return_object() {
+            return Routine(coro::coroutine_handle<promise_type>::from_promise(*this));
+        }
         coro::suspend_always initial_suspend() noexcept { return {}; }
         coro::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
@@ -40,7 +42,10 @@ public:
     explicit Routine(Handle h) : h_(h) {}
     Routine(Routine&& o) noexcept : h_(std::exchange(o.h_, {})) {}
     Routine& operator=(Routine&& o) noexcept {
-        if (this != &o) { Destroy(); h_ = std::exchange(o.h_, {}); }
+        if (this != &o) {
+            Destroy();
+            h_ = std::exchange(o.h_, {});
+        }
         return *this;
     }
     Routine(const Routine&) = delete;
@@ -50,12 +55,16 @@ public:
     /// True when the routine ran to its end (or is empty).
     bool done() const { return !h_ || h_.done(); }
     /// Runs until the next wait or the end.
-    void Resume() { if (h_ && !h_.done()) h_.resume(); }
+    void Resume() {
+        if (h_ && !h_.done()) h_.resume();
+    }
     /// Scaled time at which the current wait is over.
     double resumeAt() const { return h_ ? h_.promise().resumeAt : 0.0; }
     /// True when waiting for the next frame rather than a time.
     bool waitingFrame() const { return h_ && h_.promise().waitFrame; }
-    void ClearFrameWait() { if (h_) h_.promise().waitFrame = false; }
+    void ClearFrameWait() {
+        if (h_) h_.promise().waitFrame = false;
+    }
 
 private:
     void Destroy() {

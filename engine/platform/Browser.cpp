@@ -88,9 +88,13 @@ void Vibrate(int milliseconds) {
 // clang-format on
 #else
 
-bool InBrowser() { return false; }
+bool InBrowser() {
+    return false;
+}
 void CommitDataDir() {}
-std::string BrowserStorageProblem() { return {}; }
+std::string BrowserStorageProblem() {
+    return {};
+}
 void ReportExitToPage(int) {}
 void KeepScreenOn(bool) {}
 void ReportTargetsToPage(const std::string&) {}

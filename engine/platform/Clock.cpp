@@ -33,6 +33,8 @@ void SetClockOverride(std::optional<int64_t> millis) {
     gHasOverride.store(millis.has_value());
 }
 
-void SetClockOffset(int64_t millis) { gOffset.store(millis); }
+void SetClockOffset(int64_t millis) {
+    gOffset.store(millis);
+}
 
 }  // namespace fw

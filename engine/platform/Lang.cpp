@@ -57,7 +57,8 @@ State& S() {
 }
 
 bool Known(std::string_view code) {
-    return std::any_of(kLanguages.begin(), kLanguages.end(), [&](const Language& l) { return l.code == code; });
+    return std::any_of(kLanguages.begin(), kLanguages.end(),
+                       [&](const Language& l) { return l.code == code; });
 }
 
 // The catalogue of a shipped language, read on first use; one line when it cannot be.
@@ -275,7 +276,8 @@ std::optional<Catalogue> Parse(std::string_view bytes, std::string_view code, st
             e.forms.emplace_back("", value.get<std::string>());
         } else if (value.is_object() && !value.empty()) {
             for (const auto& [form, text] : value.items()) {
-                if (!text.is_string() || (form != "one" && form != "few" && form != "many" && form != "other")) {
+                if (!text.is_string() ||
+                    (form != "one" && form != "few" && form != "many" && form != "other")) {
                     error = "text '" + key + "' has a form that is not one, few, many or other with a text";
                     return std::nullopt;
                 }

@@ -15,7 +15,8 @@ std::vector<std::string> PreferredLocales() {
     if (gIgnored) return out;
     if (SDL_Locale* list = SDL_GetPreferredLocales()) {
         for (SDL_Locale* l = list; l->language; ++l)
-            out.push_back(l->country ? std::string(l->language) + "_" + l->country : std::string(l->language));
+            out.push_back(l->country ? std::string(l->language) + "_" + l->country
+                                     : std::string(l->language));
         SDL_free(list);
     }
     return out;

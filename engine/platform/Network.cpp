@@ -65,15 +65,16 @@ bool InterfaceCountsAsOnline(unsigned flags, const ::sockaddr* address) {
         in_addr a;
         std::memcpy(&a, &reinterpret_cast<const sockaddr_in*>(address)->sin_addr, sizeof a);
         const uint32_t host = ntohl(a.s_addr);
-        if (host == 0) return false;                        // 0.0.0.0
-        if ((host >> 24) == 127) return false;              // loopback range on a non-loopback interface
+        if (host == 0) return false;                            // 0.0.0.0
+        if ((host >> 24) == 127) return false;                  // loopback range on a non-loopback interface
         if ((host & 0xFFFF0000u) == 0xA9FE0000u) return false;  // 169.254.0.0/16, link-local
         return true;
     }
     if (address->sa_family == AF_INET6) {
         in6_addr a;
         std::memcpy(&a, &reinterpret_cast<const sockaddr_in6*>(address)->sin6_addr, sizeof a);
-        if (IN6_IS_ADDR_UNSPECIFIED(&a) || IN6_IS_ADDR_LOOPBACK(&a) || IN6_IS_ADDR_LINKLOCAL(&a)) return false;
+        if (IN6_IS_ADDR_UNSPECIFIED(&a) || IN6_IS_ADDR_LOOPBACK(&a) || IN6_IS_ADDR_LINKLOCAL(&a))
+            return false;
         return true;
     }
     return false;  // packet-level entries (AF_PACKET) and other families carry no internet address
@@ -93,7 +94,8 @@ NetworkReachability InternetReachability() {
         s.checkedAt = now;
         s.haveCheck = true;
     }
-    return s.reachable ? NetworkReachability::ReachableViaLocalAreaNetwork : NetworkReachability::NotReachable;
+    return s.reachable ? NetworkReachability::ReachableViaLocalAreaNetwork
+                       : NetworkReachability::NotReachable;
 }
 
 void SetNetworkForcedOffline(bool offline) {

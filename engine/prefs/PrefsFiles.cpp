@@ -69,7 +69,8 @@ bool PrefsStore::WriteFile(std::string_view name, std::string_view bytes) {
 // the key is committed, then the new file replaces the old. A kill before the commit leaves the old key with
 // the old file; a kill after it leaves the new key with the file under "<name>.new", which ReadFile finds
 // (its `belongs` says which of the two goes with the key) and puts in place.
-void PrefsStore::SetIntWithFile(std::string_view key, int32_t value, std::string_view name, std::string bytes) {
+void PrefsStore::SetIntWithFile(std::string_view key, int32_t value, std::string_view name,
+                                std::string bytes) {
     if (!ValidName(name)) {
         Log::Error("Preference store: refused to write a file named \"" + std::string(name) + "\"");
         SetInt(key, value);
@@ -110,7 +111,9 @@ void PrefsStore::InstallStaged() {
         const std::string target = FilePath(name);
         std::filesystem::rename(target + ".new", target, ec);
         // Not fatal: the next read finds the staged file and puts it in place.
-        if (ec) Log::Error("Preference store: " + target + ".new could not replace " + target + ": " + ec.message());
+        if (ec)
+            Log::Error("Preference store: " + target + ".new could not replace " + target + ": " +
+                       ec.message());
     }
     staged_.clear();
     const std::filesystem::path folder = std::filesystem::path(FilePath("x")).parent_path();

@@ -8,13 +8,13 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cstring>
-#include <map>
-#include <set>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <limits>
+#include <map>
+#include <set>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -373,7 +373,8 @@ Attempt TryOpen(const std::string& path, bool namedByPlayer) {
                [&](sqlite3_stmt* s) { problems.push_back(ColumnText(s, 0)); });
     if (rc != SQLITE_OK) return FailWithCode(a, rc, "it cannot be read", error);
     const bool whole = problems.size() == 1 && problems[0] == "ok";
-    const bool mendable = !whole && !problems.empty() && std::all_of(problems.begin(), problems.end(), IndexProblem);
+    const bool mendable =
+        !whole && !problems.empty() && std::all_of(problems.begin(), problems.end(), IndexProblem);
     if (!whole && !mendable) return Fail(a, Outcome::kDamaged, "it is damaged: " + problems.front());
 
     bool hasTable = false, foreign = false;
@@ -426,7 +427,8 @@ Attempt TryOpen(const std::string& path, bool namedByPlayer) {
         Log::Error("Preference store " + path + " was damaged (" + problems.front() +
                    (problems.size() > 1 ? ", and " + std::to_string(problems.size() - 1) + " more" : "") +
                    "); repaired it by rebuilding its index" +
-                   (keys.empty() ? std::string() : "; these keys keep their values as the index held them: " + keys));
+                   (keys.empty() ? std::string()
+                                 : "; these keys keep their values as the index held them: " + keys));
         LoadRows(a.db, path, a, rc, error);
         if (rc != SQLITE_OK) return FailWithCode(a, rc, "it cannot be read", error);
     }
@@ -541,14 +543,16 @@ void KeepLeftBehindLogs(const std::string& path) {
             if (name > fs::path(target).filename().string()) target = e.path().string();
         }
         if (target.empty()) {
-            const std::string base = path + ".corrupt-" + std::to_string(static_cast<long long>(std::time(nullptr)));
+            const std::string base =
+                path + ".corrupt-" + std::to_string(static_cast<long long>(std::time(nullptr)));
             target = base;
-            for (int n = 1; EntryExists(target) || EntryExists(target + c); ++n) target = base + "-" + std::to_string(n);
+            for (int n = 1; EntryExists(target) || EntryExists(target + c); ++n)
+                target = base + "-" + std::to_string(n);
         }
         fs::rename(path + c, target + c, ec);
         if (ec) {
-            Log::Error("Preference store " + path + ": its left-over file " + path + c + " could not be moved to " +
-                       target + c + ": " + ec.message());
+            Log::Error("Preference store " + path + ": its left-over file " + path + c +
+                       " could not be moved to " + target + c + ": " + ec.message());
             continue;
         }
         Log::Error("Preference store " + path + ": " + path + c +
@@ -576,7 +580,8 @@ std::unique_ptr<PrefsStore> PrefsStore::Open(const std::string& path, PrefsOpenD
     // The store could not be opened: the run plays in memory. With `retry` it keeps trying to open the file
     // (RetryUnsaved) and saves what was kept meanwhile once it can.
     auto fallBack = [&](const std::string& reason, const std::string& playerReason, bool retry) {
-        Log::Error("Preference store " + Quoted(path) + " cannot be used (" + reason + "); playing on in memory" +
+        Log::Error("Preference store " + Quoted(path) + " cannot be used (" + reason +
+                   "); playing on in memory" +
                    (retry ? ", trying again every second: what is written meanwhile is saved once the file "
                             "can be written"
                           : ", values written this run will not be saved"));
@@ -743,8 +748,10 @@ bool PrefsStore::Update(std::string_view key, const std::function<std::optional<
     }
     if (inTransaction) {
         sqlite3_stmt* read = nullptr;
-        if (sqlite3_prepare_v2(db_, "SELECT value FROM prefs WHERE key = ?1", -1, &read, nullptr) == SQLITE_OK) {
-            sqlite3_bind_text64(read, 1, key.empty() ? "" : key.data(), key.size(), SQLITE_STATIC, SQLITE_UTF8);
+        if (sqlite3_prepare_v2(db_, "SELECT value FROM prefs WHERE key = ?1", -1, &read, nullptr) ==
+            SQLITE_OK) {
+            sqlite3_bind_text64(read, 1, key.empty() ? "" : key.data(), key.size(), SQLITE_STATIC,
+                                SQLITE_UTF8);
             if (sqlite3_step(read) == SQLITE_ROW && sqlite3_column_type(read, 0) == SQLITE_INTEGER) {
                 const sqlite3_int64 saved = sqlite3_column_int64(read, 0);
                 if (saved >= INT32_MIN && saved <= INT32_MAX) {
@@ -794,8 +801,8 @@ void PrefsStore::TakeOtherCopysChanges() {
     // SQLite counts the changes other connections commit; only when there are any is the table read again.
     std::string error;
     sqlite3_int64 version = 0;
-    if (Query(db_, "PRAGMA data_version", error, [&](sqlite3_stmt* s) { version = sqlite3_column_int64(s, 0); }) !=
-        SQLITE_OK)
+    if (Query(db_, "PRAGMA data_version", error,
+              [&](sqlite3_stmt* s) { version = sqlite3_column_int64(s, 0); }) != SQLITE_OK)
         return;
     if (version == dataVersion_) return;
     const bool first = dataVersion_ == 0;
@@ -851,7 +858,8 @@ int PrefsStore::CommitUnsaved(bool begun) {
     for (const std::string& key : written) unsaved_.erase(key);
     // This run's own commit is not another copy's change.
     std::string error;
-    Query(db_, "PRAGMA data_version", error, [&](sqlite3_stmt* s) { dataVersion_ = sqlite3_column_int64(s, 0); });
+    Query(db_, "PRAGMA data_version", error,
+          [&](sqlite3_stmt* s) { dataVersion_ = sqlite3_column_int64(s, 0); });
     InstallStaged();
     return SQLITE_DONE;
 }
@@ -900,13 +908,16 @@ void PrefsStore::ReportWriteFailure(int code, const std::string& fileError) {
     std::string room;
     if (keysFailed && IsOutOfRoom(code, lastErrno_)) room = RoomProblem(path_, lastErrno_);
     if (!keysFailed) room = RoomProblem(path_, 0);
-    problem_ = !room.empty() ? room : keysFailed ? std::string(DescribeFailure(code & 0xff)) : "saving failed";
+    problem_ = !room.empty() ? room
+               : keysFailed  ? std::string(DescribeFailure(code & 0xff))
+                             : "saving failed";
     if (failing_) return;  // said once for the whole spell of failures
     failing_ = true;
     const std::string detail = keysFailed ? lastError_ : "a file " + fileError;
     Log::Error("Preference store " + path_ + ": saving is failing, " +
-               std::to_string(unsaved_.size() + heldFiles_.size()) + " values could not be saved (" + problem_ +
-               ": " + detail + "); they are kept in memory and saved as soon as writing works again");
+               std::to_string(unsaved_.size() + heldFiles_.size()) + " values could not be saved (" +
+               problem_ + ": " + detail +
+               "); they are kept in memory and saved as soon as writing works again");
 }
 
 namespace PlayerPrefs {

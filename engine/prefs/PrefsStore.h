@@ -174,8 +174,8 @@ private:
     int lastErrno_ = 0;      // the system's error number behind it, when there is one
     std::chrono::steady_clock::time_point lastTry_{};              // the latest try to save held-back values
     std::map<std::string, std::string, std::less<>> memoryFiles_;  // WriteFile's files while in memory
-    std::string problem_;  // savingProblem()
-    std::string refusal_;  // refusal()
+    std::string problem_;                                          // savingProblem()
+    std::string refusal_;                                          // refusal()
     int recoveries_ = 0;
     bool reopen_ = false;  // the file could not be opened at the start: keep trying
     struct HeldFile {

@@ -34,9 +34,9 @@ struct Glyph {
     int x0 = 0, y0 = 0;  // box relative to the pen on the baseline, y down, padded
     int w = 0, h = 0;    // padded box size, atlas pixels (0 for blank glyphs)
     int slotX = 0, slotY = 0;
-    int index = 0;        // glyph index in the font
-    bool queued = false;  // asked for by a text: its distance field is or will be in the atlas
-    bool dropped = false; // no room left in the atlas: drawn blank
+    int index = 0;         // glyph index in the font
+    bool queued = false;   // asked for by a text: its distance field is or will be in the atlas
+    bool dropped = false;  // no room left in the atlas: drawn blank
 };
 
 // Decodes one UTF-8 code point; malformed bytes give U+FFFD and advance by one.
@@ -184,9 +184,9 @@ private:
                            0x20ACu, 0x2190u, 0x2191u, 0x2192u, 0x2193u, 0x25B6u, 0x2713u, 0xFFFDu})
             set.push_back(c);
         // The letters of the shipped languages beyond Latin-1: Polish and Turkish, and Russian's alphabet.
-        for (uint32_t c : {0x104u, 0x105u, 0x106u, 0x107u, 0x118u, 0x119u, 0x11Eu, 0x11Fu, 0x130u, 0x131u, 0x141u,
-                           0x142u, 0x143u, 0x144u, 0x15Au, 0x15Bu, 0x15Eu, 0x15Fu, 0x179u, 0x17Au, 0x17Bu, 0x17Cu,
-                           0x401u, 0x451u})
+        for (uint32_t c :
+             {0x104u, 0x105u, 0x106u, 0x107u, 0x118u, 0x119u, 0x11Eu, 0x11Fu, 0x130u, 0x131u, 0x141u, 0x142u,
+              0x143u, 0x144u, 0x15Au, 0x15Bu, 0x15Eu, 0x15Fu, 0x179u, 0x17Au, 0x17Bu, 0x17Cu, 0x401u, 0x451u})
             set.push_back(c);
         for (uint32_t c = 0x410; c < 0x450; ++c) set.push_back(c);
         int x = 1, y = 1, shelf = 0;

@@ -512,7 +512,8 @@ void RenderSystem::GatherRenderers(const View& view, Batches& batches) {
         const Matrix4x4 model = r->transform().localToWorldMatrix();
         const Bounds wb = r->mesh->bounds().Transformed(model);
         const bool inView = view.Sees(r->gameObject().layer, wb);
-        const bool inShadow = view.shadowPass && r->castShadows && !m.alphaBlend && view.CastsIntoShadowMap(wb);
+        const bool inShadow =
+            view.shadowPass && r->castShadows && !m.alphaBlend && view.CastsIntoShadowMap(wb);
         if (!inView && !inShadow) continue;
         DrawBatch& b = batches.For(r->mesh, m, r->receiveShadows, Mirrors(model));
         if (inView) {

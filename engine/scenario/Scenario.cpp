@@ -201,7 +201,8 @@ void ScenarioContext::Expect(bool ok, const std::string& expected, const std::st
         ++passed_;
         return;
     }
-    ReportFailure(file + ":" + std::to_string(line) + ": " + round + "expected " + expected + ", found " + found);
+    ReportFailure(file + ":" + std::to_string(line) + ": " + round + "expected " + expected + ", found " +
+                  found);
 }
 
 void ScenarioContext::Fail(const std::string& message) {

@@ -35,24 +35,36 @@ inline constexpr int kRewardCodes = 5;
 /// The curtain's line before an interstitial advertisement: where the game goes once it is over.
 inline std::string CurtainLine(InterstitialCode code) {
     switch (code) {
-        case InterstitialCode::ExitPanel: return fw::Tr("curtain.leave_line");
-        case InterstitialCode::BicycleStore: return fw::Tr("curtain.garage_line");
-        case InterstitialCode::Ride: return fw::Tr("curtain.ride_begins_line");
-        case InterstitialCode::Pause: return fw::Tr("curtain.pause_line");
-        case InterstitialCode::MainMenuFromPause: return fw::Tr("curtain.menu_line");
-        case InterstitialCode::GameOver: return fw::Tr("curtain.run_result_line");
-        case InterstitialCode::Complete: return fw::Tr("curtain.level_result_line");
+        case InterstitialCode::ExitPanel:
+            return fw::Tr("curtain.leave_line");
+        case InterstitialCode::BicycleStore:
+            return fw::Tr("curtain.garage_line");
+        case InterstitialCode::Ride:
+            return fw::Tr("curtain.ride_begins_line");
+        case InterstitialCode::Pause:
+            return fw::Tr("curtain.pause_line");
+        case InterstitialCode::MainMenuFromPause:
+            return fw::Tr("curtain.menu_line");
+        case InterstitialCode::GameOver:
+            return fw::Tr("curtain.run_result_line");
+        case InterstitialCode::Complete:
+            return fw::Tr("curtain.level_result_line");
     }
     return fw::Tr("curtain.game_line");
 }
 /// The curtain's line before a rewarded advertisement: what watching it to the end brings.
 inline std::string CurtainLine(RewardCode code) {
     switch (code) {
-        case RewardCode::FreeCoins: return fw::TrN("curtain.reward_coins", 500);
-        case RewardCode::SkipLevel: return fw::Tr("curtain.reward_skip");
-        case RewardCode::ExtraTime: return fw::TrN("curtain.reward_time", 40);
-        case RewardCode::DoubleCoins: return fw::Tr("curtain.reward_double");
-        case RewardCode::CoinsThenRide: return fw::TrN("curtain.reward_coins_ride", 500);
+        case RewardCode::FreeCoins:
+            return fw::TrN("curtain.reward_coins", 500);
+        case RewardCode::SkipLevel:
+            return fw::Tr("curtain.reward_skip");
+        case RewardCode::ExtraTime:
+            return fw::TrN("curtain.reward_time", 40);
+        case RewardCode::DoubleCoins:
+            return fw::Tr("curtain.reward_double");
+        case RewardCode::CoinsThenRide:
+            return fw::TrN("curtain.reward_coins_ride", 500);
     }
     return fw::Tr("curtain.reward_any");
 }

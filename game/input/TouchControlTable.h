@@ -23,15 +23,15 @@ struct Stick {
     const char* label;  ///< "Right stick" (in English; Label() gives the words in the language shown)
     const char* does;   ///< "pedal, brake and steer" (in English; Does() in the language shown)
     StickRole role;
-    const char* text;   ///< the catalogue's name of its words ("right": "touch.stick.right", "touch.does...")
+    const char* text;  ///< the catalogue's name of its words ("right": "touch.stick.right", "touch.does...")
 };
 
 /// A button of the ride's heads-up display or beside the sticks.
 struct Button {
     const char* object;  ///< the scene object's name ("HopKeyBtn", "Button_X")
     const char* label;   ///< the word on the button ("Hop"; in English, Label() in the language shown)
-    const char* does;    ///< the action in the player's words ("hop"; in English, Does() in the language shown)
-    fw::KeyCode key;     ///< the key it holds (heads-up buttons); KeyCode::None beside the sticks
+    const char* does;  ///< the action in the player's words ("hop"; in English, Does() in the language shown)
+    fw::KeyCode key;   ///< the key it holds (heads-up buttons); KeyCode::None beside the sticks
     const char* labelText;  ///< the catalogue's key of the label; nullptr for a sign ("II", "180")
     const char* doesText;   ///< the catalogue's key of the action
 };

@@ -3,11 +3,11 @@
 #include <string>
 
 #include "engine/input/Input.h"
+#include "engine/platform/Lang.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
-#include "engine/platform/Lang.h"
-#include "game/state/KeyBindings.h"
 #include "game/state/GameSettings.h"
+#include "game/state/KeyBindings.h"
 
 using settings::Setting;
 
@@ -89,8 +89,7 @@ void GameSettingsMenu::ShowKeyPart(int part) {
     keyPart_ = part;
     for (std::size_t i = 0; i < KeyParts.size(); ++i)
         if (KeyParts[i]) KeyParts[i]->SetActive(static_cast<int>(i) == part);
-    if (KeyPartText)
-        KeyPartText->text = std::to_string(part + 1) + "/" + std::to_string(KeyParts.size());
+    if (KeyPartText) KeyPartText->text = std::to_string(part + 1) + "/" + std::to_string(KeyParts.size());
 }
 
 void GameSettingsMenu::RebindKeyBtn(int action) {

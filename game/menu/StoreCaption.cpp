@@ -1,9 +1,9 @@
 #include "game/menu/StoreCaption.h"
 
+#include "engine/platform/Lang.h"
 #include "engine/prefs/PrefsStore.h"
 #include "engine/ui/Text.h"
 #include "game/state/StoredValues.h"
-#include "engine/platform/Lang.h"
 
 int StoreCaption::Shown() const {
     if (!indexKey.empty()) {

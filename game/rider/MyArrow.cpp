@@ -11,7 +11,8 @@ void MyArrow::Start() {
     target = gameObject().world().FindWithTag(kArrowTag);
     // The heads-up distance of a new run is this run's from its first frame, not the last run's.
     if (fw::GameObject* t = target.get())
-        MyStaticMannager::MyDistance = fw::Vector3::Distance(t->transform().position(), transform().position());
+        MyStaticMannager::MyDistance =
+            fw::Vector3::Distance(t->transform().position(), transform().position());
 }
 
 void MyArrow::LateUpdate() {

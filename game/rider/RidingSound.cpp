@@ -58,8 +58,8 @@ void RidingSound::Fade(Loop& loop, float target, float volume, float pitch, floa
         loop.level = 0;
     } else {
         const float step = fadeRate * dt;
-        loop.level = loop.level < target ? std::min(target, loop.level + step)
-                                         : std::max(target, loop.level - step);
+        loop.level =
+            loop.level < target ? std::min(target, loop.level + step) : std::max(target, loop.level - step);
     }
     loop.source->volume = loop.level * volume;
     loop.source->pitch = std::clamp(pitch, 0.3f, 3.0f);
@@ -91,7 +91,8 @@ void RidingSound::Update() {
     const float roll = grounded && v > 1.0f ? std::pow(Clamp01(v / fullRollSpeed), 0.7f) : 0.0f;
     const float rollPitch = 0.55f + 0.45f * v / 20.0f;
     for (int k = 0; k < GroundSurface::kKinds; ++k)
-        Fade(roll_[static_cast<std::size_t>(k)], k == surface_ ? roll : 0.0f, rollVolume, rollPitch, dt, silent);
+        Fade(roll_[static_cast<std::size_t>(k)], k == surface_ ? roll : 0.0f, rollVolume, rollPitch, dt,
+             silent);
 
     // The freewheel ticks while the wheel turns and the pedals do not drive it; the ticks come faster with
     // the speed.

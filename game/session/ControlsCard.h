@@ -72,7 +72,7 @@ private:
 
     bool showing_ = false;
     bool holding_ = false;  // the first ride's card holds the game's time
-    bool armed_ = false;  // the input that brought the card up does not take it down
+    bool armed_ = false;    // the input that brought the card up does not take it down
     bool fading_ = false;
     float elapsed_ = 0;
     float fade_ = 0;

@@ -23,8 +23,8 @@
 #include "game/bike/bicycle_code.h"
 #include "game/session/FollowCamera.h"
 #include "game/session/SessionHelpers.h"
-#include "game/state/MyStaticMannager.h"
 #include "game/state/GameSettings.h"
+#include "game/state/MyStaticMannager.h"
 #include "game/state/PrefKeys.h"
 #include "game/state/SceneNames.h"
 #include "game/state/StoredValues.h"
@@ -101,8 +101,8 @@ MyCanvasMannager::LevelRow MyCanvasMannager::StuntLevelRow(int level) {
 
 int MyCanvasMannager::Checked(std::string_view key, int value, std::size_t size) {
     if (value >= 0 && static_cast<std::size_t>(value) < size) return value;
-    stored::SayOutOfRange(key, value, "which has no entry in this scene (" + std::to_string(size) + " entries)",
-                          "using 0");
+    stored::SayOutOfRange(
+        key, value, "which has no entry in this scene (" + std::to_string(size) + " entries)", "using 0");
     return 0;
 }
 

@@ -225,8 +225,9 @@ void RouteMap::DrawGraphic(const fw::RectFrame& frame, float groupAlpha) const {
         const fw::Color c = faded(next                                        ? nextColor
                                   : static_cast<int>(i) < next_ || next_ == 0 ? passedColor
                                                                               : routeColor);
-        if (next) fw::Draw2D::Rect({p.x - s * 0.5f - line, p.y - s * 0.5f - line, s + 2 * line, s + 2 * line},
-                                   faded(plateColor));
+        if (next)
+            fw::Draw2D::Rect({p.x - s * 0.5f - line, p.y - s * 0.5f - line, s + 2 * line, s + 2 * line},
+                             faded(plateColor));
         fw::Draw2D::Rect({p.x - s * 0.5f, p.y - s * 0.5f, s, s}, c);
     }
     // The player: an arrow along the heading, an eighth of the map long, on a white rim.

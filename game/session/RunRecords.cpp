@@ -3,8 +3,8 @@
 #include <cmath>
 #include <cstdio>
 
-#include "engine/prefs/PrefsStore.h"
 #include "engine/platform/Lang.h"
+#include "engine/prefs/PrefsStore.h"
 #include "game/session/MyCanvasMannager.h"
 #include "game/state/PrefKeys.h"
 #include "game/state/StoredValues.h"

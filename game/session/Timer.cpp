@@ -5,8 +5,8 @@
 
 #include "engine/core/Math.h"
 #include "engine/core/Time.h"
-#include "engine/ui/Text.h"
 #include "engine/platform/Lang.h"
+#include "engine/ui/Text.h"
 #include "game/session/MyCanvasMannager.h"
 #include "game/state/MyStaticMannager.h"
 

@@ -6,10 +6,10 @@
 
 #include "engine/audio/AudioSystem.h"
 #include "engine/input/OnScreenControls.h"
+#include "engine/platform/Lang.h"
 #include "engine/platform/Screen.h"
 #include "engine/prefs/PrefsStore.h"
 #include "engine/render/RenderSystem.h"
-#include "engine/platform/Lang.h"
 #include "game/state/KeyBindings.h"
 #include "game/state/QualityLevel.h"
 #include "game/state/StoredValues.h"
@@ -135,7 +135,8 @@ void KeepWindowKeys() {
 std::string_view LanguageCode() {
     const auto languages = fw::lang::Languages();
     const int n = Get(Setting::Language);
-    if (n >= 1 && n <= static_cast<int>(languages.size())) return languages[static_cast<std::size_t>(n - 1)].code;
+    if (n >= 1 && n <= static_cast<int>(languages.size()))
+        return languages[static_cast<std::size_t>(n - 1)].code;
     return fw::lang::SystemLanguage();
 }
 

@@ -3,9 +3,9 @@
 #include <array>
 
 #include "engine/core/Log.h"
+#include "engine/platform/Lang.h"
 #include "engine/prefs/PrefsStore.h"
 #include "game/state/StoredValues.h"
-#include "engine/platform/Lang.h"
 
 using fw::KeyCode;
 
@@ -117,9 +117,10 @@ std::array<KeyCode, kActionCount> Resolve() {
                 k = mine;
                 continue;
             }
-            stored::SayOutOfRange(a.key, static_cast<int>(mine),
-                                  "the key of " + std::string(kActions[static_cast<std::size_t>(other)].label),
-                                  "the action falls back to its default key");
+            stored::SayOutOfRange(
+                a.key, static_cast<int>(mine),
+                "the key of " + std::string(kActions[static_cast<std::size_t>(other)].label),
+                "the action falls back to its default key");
         }
         const int other = holder(a.gameKey, i);
         if (other < 0) {
@@ -133,7 +134,8 @@ std::array<KeyCode, kActionCount> Resolve() {
             }
         fw::Log::ErrorOnce("key fallback " + std::string(a.key),
                            "Key binding " + std::string(a.key) + ": its default key " + KeyLabel(a.gameKey) +
-                               " is used by " + kActions[static_cast<std::size_t>(other)].label + "; " + a.label +
+                               " is used by " + kActions[static_cast<std::size_t>(other)].label + "; " +
+                               a.label +
                                (k == KeyCode::None ? " has no key until one is chosen"
                                                    : " takes the free key " + KeyLabel(k)));
     }

@@ -31,7 +31,8 @@ inline constexpr std::string_view CheckPointRemaining = "CheckPointRemaining";
 
 // Settings.
 inline constexpr std::string_view MyMusic = "MyMusic";  // 0 sound on, other sound off
-inline constexpr std::string_view QualityLevel = "QualityLevel";  // picture quality: 0 default, 1 low, 2 medium, 3 high
+inline constexpr std::string_view QualityLevel =
+    "QualityLevel";  // picture quality: 0 default, 1 low, 2 medium, 3 high
 
 // Advertising hand-over.
 inline constexpr std::string_view InterstialAdType = "InterstialAdType";    // continuation code 0..6
@@ -39,8 +40,9 @@ inline constexpr std::string_view RewardedVideoType = "RewardedVideoType";  // r
 inline constexpr std::string_view PauseInterAd = "PauseInterAd";            // 1: the next pause shows an ad
 
 // Numbered families: prefix + index.
-inline constexpr std::string_view MyPointLevellocked = "MyPointLevellocked";  // mountain level lock, 2 unlocked
-inline constexpr std::string_view MyCityLevellocked = "MyCityLevellocked";    // city level lock, 2 unlocked
+inline constexpr std::string_view MyPointLevellocked =
+    "MyPointLevellocked";                                                   // mountain level lock, 2 unlocked
+inline constexpr std::string_view MyCityLevellocked = "MyCityLevellocked";  // city level lock, 2 unlocked
 inline constexpr std::string_view MyStuntLevellocked = "MyStuntLevellocked";  // stunt level lock, 2 unlocked
 inline constexpr std::string_view ColorLock = "ColorLock";                    // colour lock, 2 unlocked
 
@@ -67,6 +69,8 @@ inline constexpr int kUnlocked = 2;
 inline constexpr int kOwned = 1;
 
 /// A numbered key: the prefix followed by the plain decimal index.
-inline std::string Numbered(std::string_view prefix, int index) { return fw::NumberedKey(prefix, index); }
+inline std::string Numbered(std::string_view prefix, int index) {
+    return fw::NumberedKey(prefix, index);
+}
 
 }  // namespace keys

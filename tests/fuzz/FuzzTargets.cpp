@@ -112,10 +112,9 @@ struct Entry {
     const char* name;
     Target run;
 };
-constexpr Entry kTargets[] = {{"font", Font},       {"level", Level}, {"bicycle", Bicycle},
-                              {"links", Links},     {"scenario", ScenarioText},
-                              {"gltf", Gltf},       {"png", Png},     {"wav", Wav},
-                              {"ghost", Ghost}};
+constexpr Entry kTargets[] = {
+    {"font", Font}, {"level", Level}, {"bicycle", Bicycle}, {"links", Links}, {"scenario", ScenarioText},
+    {"gltf", Gltf}, {"png", Png},     {"wav", Wav},         {"ghost", Ghost}};
 
 Target Chosen() {
     static Target chosen = [] {

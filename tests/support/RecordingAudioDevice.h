@@ -5,8 +5,8 @@
 
 #include <cmath>
 #include <complex>
-#include <utility>
 #include <cstddef>
+#include <utility>
 #include <vector>
 
 #include "engine/audio/AudioSystem.h"

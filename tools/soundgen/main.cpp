@@ -519,10 +519,21 @@ int main(int argc, char** argv) {
         return 1;
     }
     static constexpr Sound kSounds[] = {
-        {"skid", Skid},   {"horn", Horn},           {"checkpoint", Checkpoint}, {"finish", Finish},
-        {"click", Click}, {"freewheel", Freewheel}, {"music_menu", MenuMusic},  {"music_ride", RideMusic},
-        {"wind", Wind},   {"roll_asphalt", RollAsphalt}, {"roll_dirt", RollDirt},  {"roll_grass", RollGrass},
-        {"roll_paving", RollPaving}, {"brake_squeal", BrakeSqueal}, {"land", Land},
+        {"skid", Skid},
+        {"horn", Horn},
+        {"checkpoint", Checkpoint},
+        {"finish", Finish},
+        {"click", Click},
+        {"freewheel", Freewheel},
+        {"music_menu", MenuMusic},
+        {"music_ride", RideMusic},
+        {"wind", Wind},
+        {"roll_asphalt", RollAsphalt},
+        {"roll_dirt", RollDirt},
+        {"roll_grass", RollGrass},
+        {"roll_paving", RollPaving},
+        {"brake_squeal", BrakeSqueal},
+        {"land", Land},
     };
     int failed = 0;
     for (const Sound& snd : kSounds) {

@@ -111,9 +111,9 @@ TEST(FirstPersonView, ShowsTheRoadTheHandsAndTheBarFromTheRidersEyesAndNoHeadOrT
             // 116 of the 720 canvas units at 16:9 and wider, less of the height at 4:3), and the road far
             // ahead is still in the picture below the top row of badges.
             const Vector3 grip = cam->WorldToScreenPoint(bar->position(), kScreen);
-            const Vector3 ahead =
-                cam->WorldToScreenPoint(bike.TransformPoint({0, -0.5f, 30.0f}), kScreen);
-            std::printf("bar at %.0f px, the road 30 m ahead at %.0f px (of %.0f)\n", grip.y, ahead.y, kScreen.y);
+            const Vector3 ahead = cam->WorldToScreenPoint(bike.TransformPoint({0, -0.5f, 30.0f}), kScreen);
+            std::printf("bar at %.0f px, the road 30 m ahead at %.0f px (of %.0f)\n", grip.y, ahead.y,
+                        kScreen.y);
             EXPECT_GT(grip.y, 116.0f + 24.0f) << "the bar above the stunt buttons";
             EXPECT_LT(ahead.y, kScreen.y - 140.0f) << "the road ahead below the badges";
 

@@ -62,7 +62,9 @@ double LostShare(const Map& map, int distance, int height, float seconds) {
     PlayerPrefs::SetInt(keys::ControlsCardShown, 1);
     PlayerPrefs::SetInt(keys::LevelMode, map.mode);
     PlayerPrefs::SetInt(keys::checkpointMode, map.city ? 1 : 0);
-    PlayerPrefs::SetInt(map.mode == 2 ? keys::StuntLevels : map.city ? keys::CityLevels : keys::PointLevels,
+    PlayerPrefs::SetInt(map.mode == 2 ? keys::StuntLevels
+                        : map.city    ? keys::CityLevels
+                                      : keys::PointLevels,
                         map.level);
     // Stored as an edited store would hold them: the game holds them to the settings' ranges.
     PlayerPrefs::SetInt(settings::Info(Setting::CameraDistance).key, distance);
@@ -125,7 +127,8 @@ TEST(FollowCameraLimits, TheRiderStaysInThePictureAtTheEndsOfTheRanges) {
             for (int height : hs) {
                 SCOPED_TRACE(::testing::Message() << map.name << " at " << dist << " % / " << height << " %");
                 const double lost = LostShare(map, dist, height, 25.0f);
-                std::printf("%-9s %2d %5d %%  %5d %%  %5.1f %%\n", map.name, map.level, dist, height, 100.0 * lost);
+                std::printf("%-9s %2d %5d %%  %5d %%  %5.1f %%\n", map.name, map.level, dist, height,
+                            100.0 * lost);
                 if (!sweep) {
                     EXPECT_LE(lost, 0.01) << "the rider stays in the picture";
                 }

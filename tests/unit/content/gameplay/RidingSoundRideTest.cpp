@@ -8,8 +8,8 @@
 #include <memory>
 
 #include "content/Scenes.h"
-#include "content/maps/VillageEnvironment.h"
 #include "content/maps/MapPlan.h"
+#include "content/maps/VillageEnvironment.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"

@@ -43,7 +43,8 @@ protected:
             if (m.uvs.empty()) continue;
             EXPECT_EQ(m.uvs.size(), m.positions.size()) << r->gameObject().name;
             for (const fw::Vector2& uv : m.uvs)
-                layers.insert(uv.y == fw::kSurfaceMark ? static_cast<int>(std::floor(uv.x - 1.0f + 1e-3f)) : -1);
+                layers.insert(uv.y == fw::kSurfaceMark ? static_cast<int>(std::floor(uv.x - 1.0f + 1e-3f))
+                                                       : -1);
         }
         return layers;
     }
@@ -63,7 +64,8 @@ TEST_F(SurfacesTest, TheSetCloudsAndWaterLoad) {
     for (int layer = 0; layer < set->desc().layers; ++layer) {
         double sum = 0;
         const std::size_t n = static_cast<std::size_t>(set->width()) * static_cast<std::size_t>(set->width());
-        for (std::size_t i = 0; i < n; ++i) sum += set->pixels()[(static_cast<std::size_t>(layer) * n + i) * 4];
+        for (std::size_t i = 0; i < n; ++i)
+            sum += set->pixels()[(static_cast<std::size_t>(layer) * n + i) * 4];
         EXPECT_NEAR(sum / static_cast<double>(n) / 255.0, 0.5, 0.06) << "layer " << layer;
     }
     ASSERT_NE(CloudPicture(), nullptr);
@@ -98,7 +100,8 @@ TEST_F(SurfacesTest, EachMapCarriesItsSurfaces) {
     } cases[] = {
         {VillageEnvironment,
          {Surface::Grass, Surface::Dirt, Surface::Rock, Surface::Wood, Surface::Brick, Surface::Wall}},
-        {CityEnvironment, {Surface::Asphalt, Surface::Pavement, Surface::Grass, Surface::Brick, Surface::Wall}},
+        {CityEnvironment,
+         {Surface::Asphalt, Surface::Pavement, Surface::Grass, Surface::Brick, Surface::Wall}},
         {StuntEnvironment, {Surface::Asphalt, Surface::Grass, Surface::Rock}},
     };
     for (const Case& c : cases) {

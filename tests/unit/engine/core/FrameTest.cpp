@@ -18,9 +18,7 @@ std::vector<std::string> calls;
 // Records its entry points as "<object>.<entry>".
 class Recorder : public fw::Behaviour<Recorder> {
 public:
-    Recorder() {
-        RegisterMethod("Ping", &Recorder::Ping);
-    }
+    Recorder() { RegisterMethod("Ping", &Recorder::Ping); }
     void Awake() override { Add("Awake"); }
     void OnEnable() override { Add("OnEnable"); }
     void Start() override { Add("Start"); }
@@ -61,11 +59,8 @@ TEST_F(FrameTest, FixedStepsFollowScaledTimeWithAnAccumulator) {
         float frame, scale;
         std::vector<int> steps;  // fixed steps of successive frames
     } cases[] = {
-        {0.02f, 1.0f, {1, 1, 1}},
-        {1 / 60.0f, 1.0f, {0, 1, 1, 1, 1}},  // 0.0167 s frames: a step once 0.02 s has built up
-        {0.05f, 1.0f, {2, 3, 2, 3}},
-        {0.02f, 0.5f, {0, 1, 0, 1}},
-        {0.02f, 0.0f, {0, 0, 0}},
+        {0.02f, 1.0f, {1, 1, 1}},    {1 / 60.0f, 1.0f, {0, 1, 1, 1, 1}},  // 0.0167 s frames: a step once 0.02 s has built up
+        {0.05f, 1.0f, {2, 3, 2, 3}}, {0.02f, 0.5f, {0, 1, 0, 1}},        {0.02f, 0.0f, {0, 0, 0}},
         {1.0f, 1.0f, {16}},  // one long frame is cut to maximumDeltaTime (1/3 s)
     };
     for (const Case& c : cases) {
@@ -99,9 +94,9 @@ TEST_F(FrameTest, AwakesOfASceneRunBeforeAnyStartAndStartBeforeTheFirstUpdate) {
     });
     ASSERT_TRUE(w.LoadSceneNow("OrderScene"));
     w.Step(0.02f);
-    std::vector<std::string> expected = {"a.Awake",       "a.OnEnable",    "b.Awake",  "b.OnEnable",
-                                         "a.Start",       "b.Start",       "a.FixedUpdate", "b.FixedUpdate",
-                                         "a.Update",      "b.Update",      "a.LateUpdate",  "b.LateUpdate"};
+    std::vector<std::string> expected = {"a.Awake",  "a.OnEnable", "b.Awake",       "b.OnEnable",
+                                         "a.Start",  "b.Start",    "a.FixedUpdate", "b.FixedUpdate",
+                                         "a.Update", "b.Update",   "a.LateUpdate",  "b.LateUpdate"};
     EXPECT_EQ(calls, expected);
 }
 

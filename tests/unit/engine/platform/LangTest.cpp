@@ -116,11 +116,13 @@ TEST(LangRules, PluralFormsOfEachLanguage) {
         const char* form;
     };
     const Case cases[] = {
-        {"en", 1, "one"},    {"en", 0, "other"},  {"en", 500, "other"}, {"de", 1, "one"},   {"fr", 0, "one"},
-        {"fr", 1, "one"},    {"fr", 2, "other"},  {"pt-BR", 0, "one"},  {"es", 0, "other"}, {"ru", 1, "one"},
-        {"ru", 21, "one"},   {"ru", 11, "many"},  {"ru", 2, "few"},     {"ru", 24, "few"},  {"ru", 12, "many"},
-        {"ru", 500, "many"}, {"ru", 40, "many"},  {"pl", 1, "one"},     {"pl", 21, "many"}, {"pl", 22, "few"},
-        {"pl", 14, "many"},  {"pl", 1000, "many"}, {"tr", 1, "one"},    {"tr", 5, "other"}, {"id", 1, "other"},
+        {"en", 1, "one"},   {"en", 0, "other"},   {"en", 500, "other"}, {"de", 1, "one"},
+        {"fr", 0, "one"},   {"fr", 1, "one"},     {"fr", 2, "other"},   {"pt-BR", 0, "one"},
+        {"es", 0, "other"}, {"ru", 1, "one"},     {"ru", 21, "one"},    {"ru", 11, "many"},
+        {"ru", 2, "few"},   {"ru", 24, "few"},    {"ru", 12, "many"},   {"ru", 500, "many"},
+        {"ru", 40, "many"}, {"pl", 1, "one"},     {"pl", 21, "many"},   {"pl", 22, "few"},
+        {"pl", 14, "many"}, {"pl", 1000, "many"}, {"tr", 1, "one"},     {"tr", 5, "other"},
+        {"id", 1, "other"},
     };
     for (const Case& c : cases) EXPECT_EQ(lang::PluralForm(c.code, c.n), c.form) << c.code << " " << c.n;
 }
@@ -131,15 +133,9 @@ TEST(LangRules, TheSystemsLocalesPickAShippedLanguage) {
         const char* code;
     };
     const Case cases[] = {
-        {{}, "en"},
-        {{"de_DE"}, "de"},
-        {{"de-AT.UTF-8"}, "de"},
-        {{"pt_PT"}, "pt-BR"},
-        {{"pt-BR"}, "pt-BR"},
-        {{"ja_JP", "ru_RU"}, "ru"},
-        {{"ja"}, "en"},
-        {{"ID_id"}, "id"},
-        {{"C"}, "en"},
+        {{}, "en"},           {{"de_DE"}, "de"},    {{"de-AT.UTF-8"}, "de"},
+        {{"pt_PT"}, "pt-BR"}, {{"pt-BR"}, "pt-BR"}, {{"ja_JP", "ru_RU"}, "ru"},
+        {{"ja"}, "en"},       {{"ID_id"}, "id"},    {{"C"}, "en"},
     };
     for (const Case& c : cases) EXPECT_EQ(lang::Match(c.preferred), c.code);
 }

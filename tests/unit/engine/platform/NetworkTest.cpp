@@ -30,7 +30,8 @@ TEST_F(NetworkTest, ForcedOfflineBeatsOverrideAndOverrideBeatsRealCheck) {
 
     SetNetworkForcedOffline(true);
     EXPECT_TRUE(NetworkForcedOffline());
-    for (std::optional<bool> o : {std::optional<bool>(true), std::optional<bool>(false), std::optional<bool>()}) {
+    for (std::optional<bool> o :
+         {std::optional<bool>(true), std::optional<bool>(false), std::optional<bool>()}) {
         SetNetworkOverride(o);
         EXPECT_EQ(InternetReachability(), NetworkReachability::NotReachable);
     }

@@ -117,7 +117,8 @@ TEST_F(UrlTest, AcceptsOnlyWellFormedWebAddressesAndPassesThemThroughUnchanged) 
 }
 
 TEST_F(UrlTest, RefusedAddressesCannotForgeLogLines) {
-    const std::string address = std::string("https://x.com/\nOpening https://evil.example/") + std::string(400, 'z');
+    const std::string address =
+        std::string("https://x.com/\nOpening https://evil.example/") + std::string(400, 'z');
     EXPECT_FALSE(OpenURL(address));
     const auto lines = Log::LinesSince(logStart);
     ASSERT_EQ(lines.size(), 1u);
@@ -162,7 +163,10 @@ protected:
     }
     void TearDown() override {
         WaitForOpeners();
-        if (hadPath) setenv("PATH", oldPath.c_str(), 1); else unsetenv("PATH");
+        if (hadPath)
+            setenv("PATH", oldPath.c_str(), 1);
+        else
+            unsetenv("PATH");
         std::error_code ec;
         fs::remove_all(dir, ec);
         ClearOpenedUrls();
@@ -178,8 +182,8 @@ protected:
     }
     void InstallRecordingOpener() {
         const std::string out = (dir / "argv.txt").string();
-        InstallOpener("{ printf '%s\\n' \"$#\"; for a in \"$@\"; do printf '%s\\n' \"$a\"; done; } > '" + out +
-                      ".tmp'\nmv '" + out + ".tmp' '" + out + "'\n");
+        InstallOpener("{ printf '%s\\n' \"$#\"; for a in \"$@\"; do printf '%s\\n' \"$a\"; done; } > '" +
+                      out + ".tmp'\nmv '" + out + ".tmp' '" + out + "'\n");
     }
     // Polls until every opener has been reaped (bounded, so a hung child fails the test instead of hanging).
     static void WaitForOpeners() {
@@ -228,7 +232,8 @@ TEST_F(UrlSpawnTest, OpenerFailureStatusIsLoggedWhenReaped) {
     ASSERT_TRUE(OpenURL("https://x.com/fails"));
     WaitForOpeners();
     EXPECT_EQ(PendingUrlOpeners(), 0u);
-    EXPECT_TRUE(Log::Contains("xdg-open could not open https://x.com/fails: it exited with status 3", logStart));
+    EXPECT_TRUE(
+        Log::Contains("xdg-open could not open https://x.com/fails: it exited with status 3", logStart));
 }
 
 TEST_F(UrlSpawnTest, MissingOpenerFailsWithAnErrorLine) {

@@ -12,9 +12,9 @@
 #include <random>
 #include <string>
 
+#include "SizeLimit.h"
 #include "engine/core/Log.h"
 #include "engine/prefs/PrefsStore.h"
-#include "SizeLimit.h"
 
 namespace fw {
 namespace {
@@ -162,7 +162,8 @@ TEST_F(PrefsFilesTest, AGhostAFullDiskHeldBackIsSavedWithItsRecordLater) {
     store.reset();
     auto next = PrefsStore::Open(path);
     EXPECT_EQ(next->GetInt("BestTimeStunt0"), 4000);
-    EXPECT_TRUE(next->ReadFile("BestTimeStunt0.ghost").value_or("") == GhostOf(4000)) << "the ghost of the record kept";
+    EXPECT_TRUE(next->ReadFile("BestTimeStunt0.ghost").value_or("") == GhostOf(4000))
+        << "the ghost of the record kept";
     EXPECT_EQ(next->GetInt("TotalCoins"), 100);
 }
 

@@ -17,15 +17,15 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <random>
 #include <optional>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "SizeLimit.h"
 #include "engine/core/Log.h"
 #include "engine/prefs/PrefsStore.h"
-#include "SizeLimit.h"
 
 namespace fw {
 namespace {
@@ -348,7 +348,8 @@ TEST_F(PrefsStoreTest, DamagedFilesAreMovedAsideAndAFreshStoreStarts) {
          [](const fs::path& f) { RawSql(f, "CREATE TABLE prefs(key TEXT, value INTEGER NOT NULL)"); }},
         {"extra column every write would have to fill",
          [](const fs::path& f) {
-             RawSql(f, "CREATE TABLE prefs(key TEXT PRIMARY KEY, value INTEGER NOT NULL, note TEXT NOT NULL)");
+             RawSql(f,
+                    "CREATE TABLE prefs(key TEXT PRIMARY KEY, value INTEGER NOT NULL, note TEXT NOT NULL)");
          }},
         {"another program's database",
          [](const fs::path& f) { RawSql(f, "CREATE TABLE scores(name TEXT, points INTEGER)"); }},
@@ -812,7 +813,8 @@ TEST_F(PrefsStoreTest, APathThePlayerNamedIsNeverMovedUnlessItIsADamagedStore) {
     };
     const Case cases[] = {
         {"a text file", [](const fs::path& f) { WriteFile(f, "Notes for Monday\n"); }, false},
-        {"a picture", [](const fs::path& f) { WriteFile(f, "\x89PNG\r\n\x1a\n" + RandomBytes(500, 9)); }, false},
+        {"a picture", [](const fs::path& f) { WriteFile(f, "\x89PNG\r\n\x1a\n" + RandomBytes(500, 9)); },
+         false},
         {"another program's database",
          [](const fs::path& f) { RawSql(f, "CREATE TABLE scores(name TEXT, points INTEGER)"); }, false},
         {"a store with damaged pages",
@@ -877,7 +879,8 @@ TEST_F(PrefsStoreTest, AKeyDamagedInTheTableIsFoundAndRepairedAtOpen) {
         sqlite3_stmt* q = nullptr;
         ASSERT_EQ(sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &q, nullptr), SQLITE_OK);
         ASSERT_EQ(sqlite3_step(q), SQLITE_ROW);
-        EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(q, 0)), "ok") << "the quick check misses it";
+        EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(q, 0)), "ok")
+            << "the quick check misses it";
         sqlite3_finalize(q);
         sqlite3_close(db);
     }
@@ -919,7 +922,8 @@ TEST_F(PrefsStoreTest, ObjectsThatDoNotBreakTheGamesTableAreAccepted) {
         {"an index", "CREATE INDEX prefs_by_value ON prefs(value)", "prefs_by_value"},
         {"a view", "CREATE VIEW rich AS SELECT key FROM prefs WHERE value > 100", "rich"},
         {"a trigger on another table",
-         "CREATE TABLE diary(d TEXT); CREATE TRIGGER dated AFTER INSERT ON diary BEGIN SELECT 1; END", "dated"},
+         "CREATE TABLE diary(d TEXT); CREATE TRIGGER dated AFTER INSERT ON diary BEGIN SELECT 1; END",
+         "dated"},
         {"a column", "ALTER TABLE prefs ADD COLUMN note TEXT", nullptr},
         {"a column with a default", "ALTER TABLE prefs ADD COLUMN seen INTEGER NOT NULL DEFAULT 0", nullptr},
     };
@@ -947,8 +951,9 @@ TEST_F(PrefsStoreTest, ObjectsThatDoNotBreakTheGamesTableAreAccepted) {
             sqlite3* db = nullptr;
             ASSERT_EQ(sqlite3_open(file_.c_str(), &db), SQLITE_OK);
             sqlite3_stmt* q = nullptr;
-            ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT count(*) FROM sqlite_master WHERE name = ?1", -1, &q, nullptr),
-                      SQLITE_OK);
+            ASSERT_EQ(
+                sqlite3_prepare_v2(db, "SELECT count(*) FROM sqlite_master WHERE name = ?1", -1, &q, nullptr),
+                SQLITE_OK);
             sqlite3_bind_text(q, 1, c.object, -1, SQLITE_STATIC);
             ASSERT_EQ(sqlite3_step(q), SQLITE_ROW);
             EXPECT_EQ(sqlite3_column_int(q, 0), 1) << "left in the file";
@@ -987,7 +992,6 @@ TEST_F(PrefsStoreTest, ALogLeftBehindBySettingAStoreAsideJoinsIt) {
     EXPECT_TRUE(kept);
 }
 
-
 // Another copy of the game holding the file for longer than a plain write waits (a slow disk's sync under
 // load): a change read and written in one transaction waits for it, and neither copy's change is lost. Before,
 // the change gave up after a fifth of a second and wrote the balance this copy had last seen over the other's.
@@ -998,14 +1002,15 @@ TEST_F(PrefsStoreTest, AChangeWaitsForAnotherCopyHoldingTheFileAndLosesNothing) 
     sqlite3* other = nullptr;
     ASSERT_EQ(sqlite3_open(file_.c_str(), &other), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(other, "UPDATE prefs SET value = value + 100 WHERE key = 'TotalCoins'", nullptr, nullptr,
-                           nullptr),
+    ASSERT_EQ(sqlite3_exec(other, "UPDATE prefs SET value = value + 100 WHERE key = 'TotalCoins'", nullptr,
+                           nullptr, nullptr),
               SQLITE_OK);
     std::thread holder([other] {
         std::this_thread::sleep_for(std::chrono::milliseconds(600));
         sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
     });
-    const bool changed = store->Update("TotalCoins", [](int32_t coins) { return std::optional<int32_t>(coins + 10); });
+    const bool changed =
+        store->Update("TotalCoins", [](int32_t coins) { return std::optional<int32_t>(coins + 10); });
     holder.join();
     sqlite3_close(other);
     EXPECT_TRUE(changed);

@@ -274,7 +274,8 @@ TEST_F(ScenarioTest, AfterAThousandFailuresTheRestAreCountedNotShown) {
     std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(ctx.failed(), 3000);
     EXPECT_NE(status, 0);
-    EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1000 + 2) << "the shown failures, the note, the summary";
+    EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1000 + 2)
+        << "the shown failures, the note, the summary";
     EXPECT_NE(out.find("in round 34 of 100: in round 10 of 30: expected pref Count == 1"), std::string::npos);
     EXPECT_EQ(out.find("in round 35 of 100:"), std::string::npos) << "failure 1001 is not printed";
     EXPECT_NE(out.find("t.scn: more than 1000 failures; the rest are counted, not shown"), std::string::npos);

@@ -70,7 +70,8 @@ TEST(Catalogues, EveryLanguageHasEveryTextWithItsPlacesAndPluralForms) {
                 EXPECT_EQ(lang::Places(text), places) << key << " (" << form << "): " << text;
             }
         }
-        for (const auto& [key, forms] : texts) EXPECT_TRUE(english.count(key)) << "'" << key << "' is not English's";
+        for (const auto& [key, forms] : texts)
+            EXPECT_TRUE(english.count(key)) << "'" << key << "' is not English's";
     }
 }
 

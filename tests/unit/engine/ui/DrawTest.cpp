@@ -138,10 +138,12 @@ TEST_F(DrawTest, TextTooLargeForItsRectangleShrinksByOneRule) {
         {"fits", "aa bb", width("aa bb") + 2, line, false},
         {"a word 3 % too wide keeps its size", "unbreakable", width("unbreakable") / 1.03f, line, false},
         {"a word 10 % too wide shrinks", "unbreakable", width("unbreakable") / 1.10f, line, true},
-        {"one line taller than its rectangle keeps its size", "aa bb", width("aa bb") + 2, line * 0.6f, false},
+        {"one line taller than its rectangle keeps its size", "aa bb", width("aa bb") + 2, line * 0.6f,
+         false},
         {"wrapped lines taller than the rectangle shrink", "aa bb cc dd ee ff", width("aa bb") + 2, line * 2,
          true},
-        {"a word far too wide stops at the smallest size", "unbreakable", width("unbreakable") / 4, line, true},
+        {"a word far too wide stops at the smallest size", "unbreakable", width("unbreakable") / 4, line,
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

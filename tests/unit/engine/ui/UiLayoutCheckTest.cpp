@@ -113,7 +113,7 @@ TEST_F(UiLayoutCheckTest, PointerTargetsAreWhatAFingerCanPress) {
     Press("Background", 0, 0, 1280, 720);  // full screen, under the rest
     auto& ok = Press("Ok", 100, 100, 300, 100);
     Box("OkLabel", 10, 10, 100, 40, &ok.transform());  // takes the pointer, but inside its button
-    Box("Plate", 600, 400, 300, 200);                   // no handler
+    Box("Plate", 600, 400, 300, 200);                  // no handler
     Press("Under", 900, 100, 100, 100);
     Box("Cover", 880, 80, 150, 150);  // over "Under"
     Frame();
@@ -133,7 +133,10 @@ TEST_F(UiLayoutCheckTest, TargetFaultsAreSizeInPointsAndOverlap) {
         {"large enough at ratio 1", {{"A", {0, 0, 44, 44}}}, 1, {}},
         {"the same pixels at ratio 2", {{"A", {0, 0, 44, 44}}}, 2, {"A is 22 x 22 points, under 44"}},
         {"too low, wide enough", {{"A", {0, 0, 200, 100}}}, 2.625f, {"A is 76 x 38 points, under 44"}},
-        {"two overlapping", {{"A", {0, 0, 100, 100}}, {"B", {90, 0, 100, 100}}}, 1, {"A overlaps B by 10 x 100 px"}},
+        {"two overlapping",
+         {{"A", {0, 0, 100, 100}}, {"B", {90, 0, 100, 100}}},
+         1,
+         {"A overlaps B by 10 x 100 px"}},
         {"touching edges", {{"A", {0, 0, 100, 100}}, {"B", {100, 0, 100, 100}}}, 1, {}},
     };
     for (const Case& c : cases) EXPECT_EQ(fw::FindTargetFaults(c.targets, 44, c.ratio), c.faults) << c.what;

@@ -399,7 +399,7 @@ TEST_F(ManagerTest, InterstitialCodesThreeToSixReachTheirSessionContinuation) {
         MyAdmobAds_Manager::ResetForNewRun();
         fw::SetNetworkOverride(true);
         Ride();
-        fw::SetNetworkOverride(false);  // the continuation at once
+        fw::SetNetworkOverride(false);   // the continuation at once
         SetPref(keys::PauseInterAd, 1);  // this pause is the one with an advertisement
         if (r.ask) {
             (Session().*r.ask)();
@@ -472,11 +472,14 @@ TEST_F(ManagerTest, DoublingAHugeBalanceStopsAtTheMaximum) {
 // player who reads German (no line left in English, none missing from the catalogue).
 TEST(CurtainLineTest, EveryLineIsInTheLanguageInForce) {
     const std::size_t from = fw::Log::LineCount();
-    const char* const interstitial[] = {
-        "A short advertisement, then you can leave the game.", "A short advertisement, then the garage opens.",
-        "A short advertisement, then the ride begins.",        "A short advertisement, then the ride is paused.",
-        "A short advertisement, then the main menu.",          "A short advertisement, then the run's result.",
-        "A short advertisement, then the level's result.",     "A short advertisement, then the game goes on."};
+    const char* const interstitial[] = {"A short advertisement, then you can leave the game.",
+                                        "A short advertisement, then the garage opens.",
+                                        "A short advertisement, then the ride begins.",
+                                        "A short advertisement, then the ride is paused.",
+                                        "A short advertisement, then the main menu.",
+                                        "A short advertisement, then the run's result.",
+                                        "A short advertisement, then the level's result.",
+                                        "A short advertisement, then the game goes on."};
     const char* const reward[] = {"Watch to the end for 500 coins.",
                                   "Watch to the end, then the next level.",
                                   "Watch to the end, then 40 more seconds of riding.",
@@ -486,11 +489,13 @@ TEST(CurtainLineTest, EveryLineIsInTheLanguageInForce) {
     // One code past the last stands for a stored value no code has: the general line.
     for (int i = 0; i <= kInterstitialCodes; ++i)
         EXPECT_EQ(CurtainLine(static_cast<InterstitialCode>(i)), interstitial[i]) << i;
-    for (int i = 0; i <= kRewardCodes; ++i) EXPECT_EQ(CurtainLine(static_cast<RewardCode>(i)), reward[i]) << i;
+    for (int i = 0; i <= kRewardCodes; ++i)
+        EXPECT_EQ(CurtainLine(static_cast<RewardCode>(i)), reward[i]) << i;
     fw::lang::Use("de");
     for (int i = 0; i <= kInterstitialCodes; ++i)
         EXPECT_NE(CurtainLine(static_cast<InterstitialCode>(i)), interstitial[i]) << i;
-    for (int i = 0; i <= kRewardCodes; ++i) EXPECT_NE(CurtainLine(static_cast<RewardCode>(i)), reward[i]) << i;
+    for (int i = 0; i <= kRewardCodes; ++i)
+        EXPECT_NE(CurtainLine(static_cast<RewardCode>(i)), reward[i]) << i;
     EXPECT_EQ(CurtainLine(RewardCode::FreeCoins), "Bis zum Ende ansehen und 500 Münzen erhalten.");
     EXPECT_FALSE(fw::Log::Contains("is in no catalogue", from));
     fw::lang::Reset();

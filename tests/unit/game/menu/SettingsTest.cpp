@@ -6,8 +6,8 @@
 #include "engine/platform/Lang.h"
 #include "engine/platform/Screen.h"
 #include "engine/render/RenderSystem.h"
-#include "game/state/KeyBindings.h"
 #include "game/state/GameSettings.h"
+#include "game/state/KeyBindings.h"
 
 using settings::Setting;
 
@@ -237,7 +237,8 @@ TEST_F(SettingsTest, TheKeyListTurnsRoundItsPartsAndGivesUpAWait) {
         fw::GameObject* b = w.FindIncludingInactive("RebindKeyBtn_" + std::to_string(i));
         ASSERT_NE(b, nullptr) << i;
         for (int p = 0; p < 3; ++p)
-            if (b->transform().IsChildOf(Named("SettingsKeysPart_" + std::to_string(p))->transform())) ++inParts;
+            if (b->transform().IsChildOf(Named("SettingsKeysPart_" + std::to_string(p))->transform()))
+                ++inParts;
     }
     EXPECT_EQ(inParts, static_cast<int>(keybindings::Actions().size())) << "every action in one part";
 

@@ -17,7 +17,8 @@ constexpr float kFrame = 1.0f / 60.0f;
 using Kind = GroundSurface::Kind;
 
 std::shared_ptr<fw::AudioClip> Clip(const char* name) {
-    fw::AudioClipLoad load = fw::AudioClip::LoadWav(std::string(FW_SOURCE_ASSETS) + "/sounds/" + name + ".wav");
+    fw::AudioClipLoad load =
+        fw::AudioClip::LoadWav(std::string(FW_SOURCE_ASSETS) + "/sounds/" + name + ".wav");
     EXPECT_TRUE(load.ok()) << load.error;
     return load.clip;
 }

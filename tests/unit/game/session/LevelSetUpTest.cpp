@@ -11,8 +11,8 @@ TEST_F(LevelSetUpTest, CheckpointTableOnBothMaps) {
         int level;
         float minutes, seconds;
         int remaining;
-    } rows[] = {{0, 0, 60, 5},  {1, 0, 60, 5},  {2, 1, 15, 7},  {3, 2, 15, 10}, {4, 3, 15, 11},
-                {5, 4, 0, 13},  {6, 4, 15, 13}, {7, 2, 30, 10}, {8, 4, 0, 13},  {9, 5, 15, 19}};
+    } rows[] = {{0, 0, 60, 5}, {1, 0, 60, 5},  {2, 1, 15, 7},  {3, 2, 15, 10}, {4, 3, 15, 11},
+                {5, 4, 0, 13}, {6, 4, 15, 13}, {7, 2, 30, 10}, {8, 4, 0, 13},  {9, 5, 15, 19}};
     for (int city = 0; city < 2; ++city) {
         for (const Row& r : rows) {
             SCOPED_TRACE(testing::Message() << (city ? "city " : "mountain ") << r.level);
@@ -26,7 +26,8 @@ TEST_F(LevelSetUpTest, CheckpointTableOnBothMaps) {
             EXPECT_EQ(MyStaticMannager::seconds, r.seconds);
             EXPECT_EQ(PlayerPrefs::GetInt(keys::CheckPointRemaining), r.remaining);
             EXPECT_TRUE(MyStaticMannager::Timmer);
-            EXPECT_NE(w.Find(std::string(city ? "CityLevel" : "MountainLevel") + std::to_string(r.level)), nullptr);
+            EXPECT_NE(w.Find(std::string(city ? "CityLevel" : "MountainLevel") + std::to_string(r.level)),
+                      nullptr);
             EXPECT_NE(w.Find(city ? "CityEnvironment" : "VillageEnvironment"), nullptr);
             EXPECT_EQ(MainCam().farClipPlane, city ? 50.0f : 100.0f);
             EXPECT_NE(w.Find("MyArrow(Clone)"), nullptr);
@@ -41,8 +42,9 @@ TEST_F(LevelSetUpTest, StuntTableWithItsFallbackRow) {
         int level;
         float minutes, seconds;
         int remaining;
-    } rows[] = {{0, 0, 45, 4},  {1, 1, 30, 6},  {2, 2, 30, 11}, {3, 2, 30, 11}, {4, 2, 30, 17},  {5, 3, 15, 22},
-                {6, 5, 15, 26}, {7, 2, 30, 11}, {8, 3, 15, 22}, {9, 4, 45, 26}, {12, 5, 15, 5}, {-1, 5, 15, 5}};
+    } rows[] = {{0, 0, 45, 4},  {1, 1, 30, 6},  {2, 2, 30, 11}, {3, 2, 30, 11},
+                {4, 2, 30, 17}, {5, 3, 15, 22}, {6, 5, 15, 26}, {7, 2, 30, 11},
+                {8, 3, 15, 22}, {9, 4, 45, 26}, {12, 5, 15, 5}, {-1, 5, 15, 5}};
     for (const Row& r : rows) {
         SCOPED_TRACE(r.level);
         auto row = MyCanvasMannager::StuntLevelRow(r.level);
@@ -75,7 +77,8 @@ TEST_F(LevelSetUpTest, CheckpointLevelOutsideTheTableIsTheFirstLevel) {
     EXPECT_EQ(PlayerPrefs::GetInt(keys::CheckPointRemaining), 5);
     EXPECT_NE(w.Find("MountainLevel0"), nullptr);
     int lines = 0;
-    for (const std::string& l : fw::Log::LinesSince(from)) lines += l.find("PointLevels holds 10") != std::string::npos;
+    for (const std::string& l : fw::Log::LinesSince(from))
+        lines += l.find("PointLevels holds 10") != std::string::npos;
     EXPECT_EQ(lines, 1);
 }
 
@@ -113,7 +116,8 @@ TEST_F(LevelSetUpTest, RiderModelIsSeatedOnTheChosenBicycle) {
     auto& c = Build();
     ASSERT_NE(c.CurrentHuman, nullptr);
     EXPECT_EQ(c.CurrentHuman->name, "character(Clone)");
-    EXPECT_EQ(c.CurrentHuman->transform().parent(), &w.Find("bike1")->transform().Find("hips")->gameObject().transform());
+    EXPECT_EQ(c.CurrentHuman->transform().parent(),
+              &w.Find("bike1")->transform().Find("hips")->gameObject().transform());
     fw::Transform& start = w.Find("StuntStart3")->transform();
     EXPECT_NEAR((w.Find("bike1")->transform().position() - start.position()).magnitude(), 0.0f, 1e-4f);
     EXPECT_NEAR(w.Find("bike1")->transform().eulerAngles().y, 33.0f, 1e-3f);

@@ -159,7 +159,8 @@ TEST_F(RouteMapTest, TheMapReadsOverAnyGroundWithAFrameAndABigArrow) {
         int n = 0;
         for (const fw::Quad2D& q : quads)
             if (q.color == map.playerColor) {
-                centre = centre + fw::Vector2{q.rect.x + q.rect.width * 0.5f, q.rect.y + q.rect.height * 0.5f};
+                centre =
+                    centre + fw::Vector2{q.rect.x + q.rect.width * 0.5f, q.rect.y + q.rect.height * 0.5f};
                 ++n;
             }
         ASSERT_GT(n, 0);

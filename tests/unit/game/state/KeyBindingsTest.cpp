@@ -46,8 +46,9 @@ TEST_F(KeyBindingsTest, AFallbackToATakenDefaultTakesAFreeKey) {
     EXPECT_EQ(keybindings::Bound(1), KeyCode::UpArrow);
     EXPECT_EQ(fw::Input::KeyboardKeyFor(KeyCode::UpArrow), KeyCode::W);  // W pedals
     EXPECT_EQ(fw::Input::KeyboardKeyFor(KeyCode::W), KeyCode::UpArrow);  // and so does Up
-    EXPECT_EQ(Lines(from, "Key binding KeyPedalSecond: its default key W is used by Pedal; Pedal (second key) "
-                          "takes the free key Up"),
+    EXPECT_EQ(Lines(from,
+                    "Key binding KeyPedalSecond: its default key W is used by Pedal; Pedal (second key) "
+                    "takes the free key Up"),
               1);
     EXPECT_EQ(fw::Log::LinesSince(from).size(), 1u);
 }

@@ -102,7 +102,6 @@ TEST_F(UiScenarioCommandsTest, PointerCommands) {
             ctx);
     EXPECT_EQ(clicks, 1);  // the first press left the button before its up
     EXPECT_EQ(ctx.failed(), 2);
-    EXPECT_NE(out.find("ui.scn:8: pointer x 'left' is not a number"), std::string::npos)
-        << out;
+    EXPECT_NE(out.find("ui.scn:8: pointer x 'left' is not a number"), std::string::npos) << out;
     EXPECT_NE(out.find("ui.scn:9: pointer id '1.5' is not a whole number"), std::string::npos) << out;
 }
