@@ -11,7 +11,9 @@ FW_DEPS_SOURCES=$(scripts/sources.sh | tail -n 1)
 export FW_DEPS_SOURCES
 cmake --preset portable >/dev/null
 cmake --build --preset portable -j "$jobs" --target freewheel unit_tests
+# The long rides stay in the release run (scripts/long-tests.sh).
+source scripts/long-tests.sh
 if [[ -z "${DISPLAY:-}" ]]; then
-  exec xvfb-run -a -s "-screen 0 1280x720x24" ctest --preset portable -j "$jobs"
+  exec xvfb-run -a -s "-screen 0 1280x720x24" ctest --preset portable -j "$jobs" -E "$FW_LONG_TESTS"
 fi
-exec ctest --preset portable -j "$jobs"
+exec ctest --preset portable -j "$jobs" -E "$FW_LONG_TESTS"

@@ -16,9 +16,6 @@ run=()
 if [[ -z "${DISPLAY:-}" ]]; then
   run=(xvfb-run -a -s "-screen 0 1280x720x24")
 fi
-# Long rides that only repeat code paths shorter tests already take are left to the release run: the test
-# rider's ride of every level but the first of each map, the camera's sweep of every level and the two
-# slope and brake sweeps at every frame rate (together two thirds of the run's time under the sanitizers).
-long='BotRideTest\.FinishesWithinTheLevelsTime/(mountain|city|stunt)[1-9]( |$)|FollowCameraLimits\.|'
-long+='FrameRateTest\.(AParkedBicycleStaysParked|RearBrakeStopsTheSameDistance)'
-exec "${run[@]}" ctest --preset sanitize -j "$jobs" -L '^(unit|scenario)$' -E "$long"
+# The long rides stay in the release run (scripts/long-tests.sh).
+source scripts/long-tests.sh
+exec "${run[@]}" ctest --preset sanitize -j "$jobs" -L '^(unit|scenario)$' -E "$FW_LONG_TESTS"
