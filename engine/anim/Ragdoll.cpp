@@ -119,7 +119,7 @@ struct BodyAxes {
     Quaternion ownInv;  // from the model root's axes into the bone's
     Vector3 up, fwd, side;
     Vector3 dir;   // from the bone toward its tip
-    float length;  // of the shape, with the spec's extension
+    float length;  // of the shape, with the extension its description asks for
 };
 
 BodyAxes AxesOf(const RestPose& pose, const BodySpec& s, Transform& bone, const RagdollDesc& desc) {
