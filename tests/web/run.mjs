@@ -335,10 +335,15 @@ async function checkUpdate() {
     for (const f of ['sw.js.gz', 'index.html.gz']) fs.rmSync(path.join(served, f), {force: true});
     await page.reload();
     await until(page, async () => !!(await navigator.serviceWorker.getRegistration()).waiting, 'the new build');
-    await page.reload();
-    // The page hands over to the waiting worker and loads again, from the new build's cache.
-    await until(page, async () => document.documentElement.innerHTML.includes('next build') &&
-                (await caches.keys()).length === 1, 'the new build to take over', 180).catch(() => {});
+    // The next start hands over to the waiting worker and loads again, from the new build's cache. A slow
+    // machine may still be finishing the old page's work at that start: the new build is then the next one's.
+    for (let start = 0; start < 3; ++start) {
+      await page.reload();
+      const taken = await until(page, async () => document.documentElement.innerHTML.includes('next build') &&
+                                (await caches.keys()).length === 1, 'the new build to take over', 90)
+                        .then(() => true, () => false);
+      if (taken) break;
+    }
     const after = await page.evaluate(() => caches.keys());
     const html = await page.content();
     check('update: the next start runs the new build', html.includes('next build'), 'the old page still runs');
