@@ -64,19 +64,21 @@ void BuildRideExtras(fw::World& w, MyCanvasMannager& c) {
     w.CreateObject("GhostRider").AddComponent<GhostRider>();
 
     // The controls card of a first ride, at the top between the route map and the buttons (clear of the
-    // bicycle in the middle), and the keys under the pause panel.
+    // bicycle in the middle), and the keys under the pause panel. On the narrowest canvas (1280 units) the
+    // map ends 345 units from the left and the coins and speed badges begin 314 from the right: 570 units
+    // about the middle leave 10 to each.
     fw::Transform& root =
         c.GamePlayPannel ? *c.GamePlayPannel->transform().parent() : w.CreateObject("Ui").transform();
     auto& holder = w.CreateObject("ControlsCard", &root);
     auto& card = holder.AddComponent<ControlsCard>();
-    auto& plate = fw::CreateImage(w, "ControlsPannel", root, UiRect::At({0.5f, 1}, {0, -138}, {640, 162}),
+    auto& plate = fw::CreateImage(w, "ControlsPannel", root, UiRect::At({0.5f, 1}, {0, -138}, {570, 162}),
                                   Color{0.06f, 0.09f, 0.13f, 0.82f});
     plate.raycastTarget = false;
     card.ControlsPannel = &plate.gameObject();
     card.ControlsGroup = &plate.gameObject().AddComponent<fw::CanvasGroup>();
     card.ControlsGroup->blocksRaycasts = false;
     card.ControlsText = &fw::CreateText(w, "ControlsText", plate.transform(),
-                                        UiRect::At({0.5f, 0.5f}, {0, 0}, {620, 156}), "", 19, Color::white());
+                                        UiRect::At({0.5f, 0.5f}, {0, 0}, {550, 156}), "", 19, Color::white());
     // "Controls" in the pause's settings opens the controls panel of the interface.
     card.ControlsHelpPannel = w.FindIncludingInactive("ControlsHelpPannel");
     if (fw::GameObject* text = w.FindIncludingInactive("ControlsHelpText"))
