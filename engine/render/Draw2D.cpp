@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <unordered_map>
+#include <utility>
 
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -423,6 +424,18 @@ Draw2DList Draw2D::Take() {
     out.quads.swap(s.list.quads);
     out.clips.swap(s.list.clips);
     s.clipStack.clear();
+    return out;
+}
+
+Draw2DList Draw2D::Capture(const std::function<void()>& draw) {
+    State& s = S();
+    BeginAdd();
+    State saved = std::move(s);
+    s = State{};
+    s.frame = saved.frame;
+    draw();
+    Draw2DList out = std::move(s.list);
+    s = std::move(saved);
     return out;
 }
 

@@ -8,6 +8,7 @@
 // atlas, so it is sharp at any size. Measuring text needs no GL and works in headless runs.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -75,6 +76,8 @@ public:
     static const Draw2DList& Items();
     /// Hands over this frame's list and starts an empty one (the renderer's call at the end of a frame).
     static Draw2DList Take();
+    /// What `draw` adds, in a list of its own: the frame's list (and its clips) is as it was before.
+    static Draw2DList Capture(const std::function<void()>& draw);
     /// Drops everything added (tests).
     static void Clear();
     /// The font atlas the glyph quads sample (built on first use; nullptr when no font could be loaded).

@@ -58,6 +58,30 @@ std::string Px(float v) {
     return buf;
 }
 
+// What a graphic that draws itself (a map, a gauge) covers: the box round every quad it draws that shows,
+// cut to its clips. Empty when it draws nothing that shows.
+Rect2D SelfDrawnRect(const UiGraphicVisit& v) {
+    const Draw2DList drawn = Draw2D::Capture([&] { v.graphic->DrawGraphic(v.frame, v.groupAlpha); });
+    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool any = false;
+    for (const Quad2D& q : drawn.quads) {
+        if (q.color.a <= 0.01f) continue;
+        Rect2D r = q.rect;
+        if (q.clip >= 0 && static_cast<std::size_t>(q.clip) < drawn.clips.size()) {
+            const Rect2D& c = drawn.clips[static_cast<std::size_t>(q.clip)];
+            const float cx0 = std::max(r.x, c.x), cy0 = std::max(r.y, c.y);
+            r = {cx0, cy0, std::min(r.xMax(), c.xMax()) - cx0, std::min(r.yMax(), c.yMax()) - cy0};
+        }
+        if (r.width <= 0 || r.height <= 0) continue;
+        x0 = any ? std::min(x0, r.x) : r.x;
+        y0 = any ? std::min(y0, r.y) : r.y;
+        x1 = any ? std::max(x1, r.xMax()) : r.xMax();
+        y1 = any ? std::max(y1, r.yMax()) : r.yMax();
+        any = true;
+    }
+    return any ? Rect2D{x0, y0, x1 - x0, y1 - y0} : Rect2D{};
+}
+
 // True when the object or one above it answers a finger.
 bool Answers(const GameObject& g) {
     for (const Transform* t = &g.transform(); t; t = t->parent())
@@ -142,6 +166,10 @@ std::vector<std::string> FindLayoutFaults(const World& world, const std::vector<
                 const Rect2D drawn = text->DrawnRect(v.frame);
                 if (drawn.width <= 0 || drawn.height <= 0 || text->DrawColor(v.groupAlpha).a <= 0.01f) return;
                 blocks.push_back({v.object->name, drawn, Kind::Text, v.object, layer});
+            } else {
+                const Rect2D drawn = SelfDrawnRect(v);
+                if (drawn.width <= 0 || drawn.height <= 0) return;
+                blocks.push_back({v.object->name, drawn, Kind::Box, v.object, layer});
             }
         });
     }

@@ -4,7 +4,8 @@
 //
 // What is looked at: the drawn graphics of the enabled canvases that are not faded out (texts by the box
 // their lines take, which may run out of their rectangle; buttons by their rectangle; other images by
-// theirs, leaving out full-screen backgrounds), plus any extra rectangles a caller adds (the banners an ad
+// theirs, leaving out full-screen backgrounds; any other graphic, one that draws itself like a route map, by
+// the box round what it draws, which may reach past its rectangle), plus any extra rectangles a caller adds (the banners an ad
 // network puts over the game). The faults:
 //   - a rectangle that is not wholly on the screen;
 //   - two texts, two buttons, or a text and a button (not its own) that overlap;

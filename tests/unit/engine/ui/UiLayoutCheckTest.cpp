@@ -3,11 +3,26 @@
 #include <vector>
 
 #include "UiFixture.h"
+#include "engine/core/Object.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Graphic.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiLayoutCheck.h"
 
 namespace {
+
+// A dial that draws itself, as a heads-up display's gauges and maps do: a plate over its rectangle and a
+// needle that may reach past it, or nothing at all when its colour is clear.
+class Dial : public fw::Behaviour<Dial>, public fw::Graphic {
+public:
+    float needle = 0;  // pixels past the rectangle's right edge
+    void DrawGraphic(const fw::RectFrame& frame, float groupAlpha) const override {
+        const fw::Rect2D r = frame.screenRect();
+        const fw::Color c = DrawColor(groupAlpha);
+        fw::Draw2D::Rect(r, c);
+        fw::Draw2D::Rect({r.x + r.width * 0.5f, r.y + r.height * 0.5f, r.width * 0.5f + needle, 4}, c);
+    }
+};
 
 class UiLayoutCheckTest : public UiFixture {
 public:
@@ -18,6 +33,12 @@ public:
     }
     fw::Button& Press(const char* name, float x, float y, float w, float h, fw::Transform* parent = nullptr) {
         return Box(name, x, y, w, h, parent).gameObject().AddComponent<fw::Button>();
+    }
+    Dial& Gauge(const char* name, float x, float y, float w, float h, float needle = 0) {
+        fw::UiRect r{{0, 0}, {0, 0}, {0, 0}, {x, y}, {w, h}};
+        Dial& d = fw::CreateUiObject(world, name, root(), r).gameObject().AddComponent<Dial>();
+        d.needle = needle;
+        return d;
     }
     using UiFixture::Box;
     std::vector<std::string> Faults(const std::vector<fw::LayoutExtra>& extras = {}) {
@@ -84,6 +105,20 @@ TEST_F(UiLayoutCheckTest, OverlapsAndEdgesAreFaults) {
          [](UiLayoutCheckTest& t) { t.Press("Edge", 1200, 100, 200, 80); },
          {},
          "Edge runs off the screen"},
+        {"a plate over half of a graphic that draws itself",
+         [](UiLayoutCheckTest& t) {
+             t.Gauge("Map", 0, 400, 230, 230);
+             t.Box("Card", 200, 420, 640, 160);
+         },
+         {},
+         "Map overlaps Card by 30 x 160 px"},
+        {"what a graphic draws past its rectangle",
+         [](UiLayoutCheckTest& t) {
+             t.Gauge("Speedo", 100, 100, 200, 200, 60);
+             t.Label("Gear", 300, 180, 200, 60, "GEAR 3");
+         },
+         {},
+         "Speedo overlaps Gear"},
         {"a banner over a panel",
          [](UiLayoutCheckTest& t) { t.Box("Box", 300, 100, 700, 480); },
          {{"banner", {980, 470, 300, 250}}},
@@ -97,6 +132,20 @@ TEST_F(UiLayoutCheckTest, OverlapsAndEdgesAreFaults) {
         ASSERT_FALSE(faults.empty()) << c.what;
         EXPECT_NE(faults.front().find(c.fault), std::string::npos) << c.what << ": " << faults.front();
     }
+}
+
+// A graphic that draws itself counts only where it draws something that shows, and a plate may hold it.
+TEST_F(UiLayoutCheckTest, AGraphicThatDrawsItselfCountsWhereItShows) {
+    Gauge("Clear", 100, 100, 300, 300).color = fw::Color{1, 1, 1, 0};
+    Label("OverClear", 200, 200, 300, 60, "SPEED");
+    Box("Plate", 600, 100, 500, 400);
+    Gauge("OnPlate", 650, 150, 200, 200);
+    const std::vector<std::string> faults = Faults();
+    EXPECT_TRUE(faults.empty()) << faults.front();
+    // Looking at what the graphics draw adds nothing to the frame's layer.
+    const std::size_t drawn = fw::Draw2D::Items().quads.size();
+    fw::FindLayoutFaults(world);
+    EXPECT_EQ(fw::Draw2D::Items().quads.size(), drawn);
 }
 
 // A button the pointer cannot reach (a lock overlay lies on it) is not a button on screen.
