@@ -298,15 +298,63 @@ async function checkInstallableOffline() {
       if (typeof fwScreenKeptOn === 'function') window.fwLockSamples.push(fwScreenKeptOn() ? 1 : 0);
     }, 100);
   });
+  // Once the ride holds the lock, the page goes to the background (a phone locked, another tab in front) and
+  // comes back while the ride is still under way.
+  const hidden = wakeLockThroughHiding(page, cdp);
   const r = await runInPage(page, ['--touch-controls', '--scenario', '/tests/web/ride.scn']);
   count('offline: the page reloads from its own copy and rides', r);
+  const seen = await hidden;
+  check('wake lock: held while riding', seen.held, 'never held');
+  check('wake lock: let go while the page is hidden', seen.held && seen.whileHidden === false &&
+        seen.sentinelReleased === true, JSON.stringify(seen));
+  check('wake lock: taken again when the page is back during the ride', seen.again === true, JSON.stringify(seen));
   const samples = await page.evaluate(() => window.fwLockSamples);
-  const held = samples.indexOf(1), letGo = samples.lastIndexOf(1);
-  check('wake lock: held while riding', held >= 0, 'never held');
-  check('wake lock: let go in the pause panel and after', held >= 0 && letGo < samples.length - 5 &&
+  const letGo = samples.lastIndexOf(1);
+  check('wake lock: let go in the pause panel and after', seen.held && letGo < samples.length - 5 &&
         samples[samples.length - 1] === 0, samples.join(''));
   await context.close();
   fs.rmSync(dir, {recursive: true, force: true});
+}
+
+// The page's visibility as the browser would report it to a page going to the background and back, driven
+// through the DevTools protocol. (Headless Chromium keeps every page visible: a tab or window in front, a
+// minimised window and a frozen page all leave it 'visible', so the protocol sets what the page reads and
+// sends the event the browser would send.)
+async function setPageHidden(cdp, hidden) {
+  const {exceptionDetails} = await cdp.send('Runtime.evaluate', {expression: `(() => {
+    if (${hidden}) {
+      Object.defineProperty(document, 'visibilityState', {configurable: true, get: () => 'hidden'});
+      Object.defineProperty(document, 'hidden', {configurable: true, get: () => true});
+    } else {
+      delete document.visibilityState;
+      delete document.hidden;
+    }
+    document.dispatchEvent(new Event('visibilitychange'));
+  })()`});
+  if (exceptionDetails) throw new Error('the page\'s visibility could not be set: ' + exceptionDetails.text);
+}
+
+// Waits for the ride's screen lock, hides the page for a second and shows it again; what the lock did:
+// held at all, held while hidden, the browser's lock object let go, held again within 5 s of coming back.
+async function wakeLockThroughHiding(page, cdp) {
+  const seen = {held: false, whileHidden: null, sentinelReleased: null, again: null};
+  const kept = () => page.evaluate(() => typeof fwScreenKeptOn === 'function' && fwScreenKeptOn())
+    .catch(() => false);
+  for (const end = Date.now() + runSeconds * 1000; !seen.held && Date.now() < end;) {
+    seen.held = await kept();
+    if (!seen.held) await page.waitForTimeout(100);
+  }
+  if (!seen.held) return seen;
+  const sentinel = await page.evaluateHandle(() => fwWakeLock);
+  await setPageHidden(cdp, true);
+  await page.waitForTimeout(1000);
+  seen.whileHidden = await kept();
+  seen.sentinelReleased = await sentinel.evaluate((l) => !!l && l.released);
+  await setPageHidden(cdp, false);
+  seen.again = false;
+  for (const end = Date.now() + 5000; !seen.again && Date.now() < end; await page.waitForTimeout(100))
+    seen.again = await kept();
+  return seen;
 }
 
 // A new build served: the next start takes it (after one visit that fetches it) and the old cache goes.
