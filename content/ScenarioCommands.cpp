@@ -90,15 +90,20 @@ void RegisterScenarioCommands() {
              }
              const std::vector<fw::LayoutExtra> targets = fw::PointerTargets(ctx.world);
              const float ratio = fw::RenderSystem::pixelRatio;
-             std::string json = "[";
-             for (const fw::LayoutExtra& t : targets) {
-                 char box[160];
-                 std::snprintf(box, sizeof box, "\"x\":%.1f,\"y\":%.1f,\"w\":%.1f,\"h\":%.1f}",
-                               t.rect.x / ratio, (fw::Canvas::ScreenSize().y - t.rect.yMax()) / ratio,
-                               t.rect.width / ratio, t.rect.height / ratio);
-                 json += (json.size() > 1 ? ",{\"name\":\"" : "{\"name\":\"") + t.name + "\"," + box;
-             }
-             fw::ReportTargetsToPage(json + "]");
+             // CSS pixels from the top left, as the page measures its own elements.
+             auto list = [ratio](const std::vector<fw::LayoutExtra>& rects) {
+                 std::string json = "[";
+                 for (const fw::LayoutExtra& t : rects) {
+                     char box[160];
+                     std::snprintf(box, sizeof box, "\"x\":%.1f,\"y\":%.1f,\"w\":%.1f,\"h\":%.1f}",
+                                   t.rect.x / ratio, (fw::Canvas::ScreenSize().y - t.rect.yMax()) / ratio,
+                                   t.rect.width / ratio, t.rect.height / ratio);
+                     json += (json.size() > 1 ? ",{\"name\":\"" : "{\"name\":\"") + t.name + "\"," + box;
+                 }
+                 return json + "]";
+             };
+             fw::ReportTargetsToPage("{\"targets\":" + list(targets) +
+                                     ",\"drawn\":" + list(fw::DrawnOnTop(ctx.world)) + "}");
              const std::vector<std::string> faults = fw::FindTargetFaults(targets, min, ratio);
              std::string found;
              for (const std::string& f : faults) found += (found.empty() ? "" : "; ") + f;

@@ -21,8 +21,9 @@ void ReportExitToPage(int status);
 /// Asks the page to keep the screen on (the Screen Wake Lock, while the page is in front) or lets it dim
 /// again; only a change reaches the page. Desktop: nothing (the sleep timeout alone decides there).
 void KeepScreenOn(bool on);
-/// Hands the page the game's pointer targets as a JSON list of {name, x, y, w, h} in CSS pixels from the
-/// top left, for the page's own layout check (window.fwTargets). Desktop: nothing.
+/// Hands the page the game's pointer targets and what its top layer draws, as JSON {"targets": [...],
+/// "drawn": [...]} of {name, x, y, w, h} in CSS pixels from the top left, for the page's own layout check
+/// (window.fwTargets). Desktop: nothing.
 void ReportTargetsToPage(const std::string& json);
 /// Tells the page the language the game's texts are in ("de", "pt-BR", ...), so that the page's own notices
 /// (web/shell.html) read in it from then on; only a change reaches the page. Desktop: nothing.

@@ -134,45 +134,64 @@ std::vector<std::string> FindTargetFaults(const std::vector<LayoutExtra>& target
     return faults;
 }
 
+namespace {
+
+// Everything drawn that the check looks at, each on its layer; `layer` ends as the top one.
+std::vector<Block> DrawnBlocks(const World& world, int& layer) {
+    std::vector<Block> blocks;
+    layer = 0;
+    const auto* ui = const_cast<World&>(world).FindSystem<UiSystem>();
+    if (!ui) return blocks;
+    const Vector2 screen = Canvas::ScreenSize();
+    ui->ForEachGraphic([&](const UiGraphicVisit& v) {
+        if (v.groupAlpha < 0.05f) return;
+        const Rect2D r = v.frame.screenRect();
+        if (const auto* img = dynamic_cast<const Image*>(v.graphic)) {
+            const bool fullScreen = r.width >= screen.x - 1 && r.height >= screen.y - 1;
+            if (fullScreen) {
+                if (img->raycastTarget && v.blocksRaycasts) ++layer;
+                return;
+            }
+            if ((img->color * img->tint).a <= 0.01f) return;
+            if (v.object->GetComponent<Button>()) {
+                // Only a button the pointer could press at its centre counts as one.
+                const Vector2 c{r.x + r.width * 0.5f, r.y + r.height * 0.5f};
+                const GameObject* top = ui->Raycast(c).object;
+                if (!top || !Related(top, v.object)) return;
+                blocks.push_back({v.object->name, r, Kind::Button, v.object, layer});
+            } else {
+                blocks.push_back({v.object->name, r, Kind::Box, v.object, layer});
+            }
+        } else if (const auto* text = dynamic_cast<const Text*>(v.graphic)) {
+            const Rect2D drawn = text->DrawnRect(v.frame);
+            if (drawn.width <= 0 || drawn.height <= 0 || text->DrawColor(v.groupAlpha).a <= 0.01f) return;
+            blocks.push_back({v.object->name, drawn, Kind::Text, v.object, layer});
+        } else {
+            const Rect2D drawn = SelfDrawnRect(v);
+            if (drawn.width <= 0 || drawn.height <= 0) return;
+            blocks.push_back({v.object->name, drawn, Kind::Box, v.object, layer});
+        }
+    });
+    return blocks;
+}
+
+}  // namespace
+
+std::vector<LayoutExtra> DrawnOnTop(const World& world) {
+    int layer = 0;
+    std::vector<LayoutExtra> out;
+    for (const Block& b : DrawnBlocks(world, layer))
+        if (b.layer == layer) out.push_back({b.name, b.rect});
+    return out;
+}
+
 std::vector<std::string> FindLayoutFaults(const World& world, const std::vector<LayoutExtra>& extras) {
     std::vector<std::string> faults;
-    const auto* ui = const_cast<World&>(world).FindSystem<UiSystem>();
     const Vector2 screen = Canvas::ScreenSize();
     const Rect2D whole{0, 0, screen.x, screen.y};
 
-    std::vector<Block> blocks;
     int layer = 0;
-    if (ui) {
-        ui->ForEachGraphic([&](const UiGraphicVisit& v) {
-            if (v.groupAlpha < 0.05f) return;
-            const Rect2D r = v.frame.screenRect();
-            if (const auto* img = dynamic_cast<const Image*>(v.graphic)) {
-                const bool fullScreen = r.width >= screen.x - 1 && r.height >= screen.y - 1;
-                if (fullScreen) {
-                    if (img->raycastTarget && v.blocksRaycasts) ++layer;
-                    return;
-                }
-                if ((img->color * img->tint).a <= 0.01f) return;
-                if (v.object->GetComponent<Button>()) {
-                    // Only a button the pointer could press at its centre counts as one.
-                    const Vector2 c{r.x + r.width * 0.5f, r.y + r.height * 0.5f};
-                    const GameObject* top = ui->Raycast(c).object;
-                    if (!top || !Related(top, v.object)) return;
-                    blocks.push_back({v.object->name, r, Kind::Button, v.object, layer});
-                } else {
-                    blocks.push_back({v.object->name, r, Kind::Box, v.object, layer});
-                }
-            } else if (const auto* text = dynamic_cast<const Text*>(v.graphic)) {
-                const Rect2D drawn = text->DrawnRect(v.frame);
-                if (drawn.width <= 0 || drawn.height <= 0 || text->DrawColor(v.groupAlpha).a <= 0.01f) return;
-                blocks.push_back({v.object->name, drawn, Kind::Text, v.object, layer});
-            } else {
-                const Rect2D drawn = SelfDrawnRect(v);
-                if (drawn.width <= 0 || drawn.height <= 0) return;
-                blocks.push_back({v.object->name, drawn, Kind::Box, v.object, layer});
-            }
-        });
-    }
+    std::vector<Block> blocks = DrawnBlocks(world, layer);
     for (const LayoutExtra& e : extras) blocks.push_back({e.name, e.rect, Kind::Extra, nullptr, layer});
 
     for (const Block& b : blocks)

@@ -40,6 +40,11 @@ std::vector<LayoutExtra> PointerTargets(const World& world);
 std::vector<std::string> FindTargetFaults(const std::vector<LayoutExtra>& targets, float minPoints,
                                           float pixelRatio);
 
+/// What the top layer of the UI shows, as the layout check sees it: each drawn text (by its lines), button,
+/// image and self-drawn graphic (by what it draws), leaving out full-screen backgrounds and what lies under a
+/// dimmed panel. Pixels, y from the bottom.
+std::vector<LayoutExtra> DrawnOnTop(const World& world);
+
 /// Every fault of the world's UI as it stands, one line each ("DistanceText runs off the screen", "TimeText
 /// overlaps DistanceText by 40 x 20 px"); empty when the layout is clear.
 std::vector<std::string> FindLayoutFaults(const World& world, const std::vector<LayoutExtra>& extras = {});

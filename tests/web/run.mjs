@@ -418,16 +418,31 @@ async function checkPortrait() {
   await page.waitForTimeout(1500);
   const hint = await page.evaluate(() => {
     const t = document.getElementById('turn');
-    if (!t) return {shown: false, words: '', covers: false, button: [0, 0]};
+    if (!t) return {shown: false, words: '', covers: false, button: [0, 0], parts: []};
     const b = document.getElementById('turnFullScreen').getBoundingClientRect();
     const r = t.getBoundingClientRect();
+    const parts = ['#turn svg', '#turn p', '#turnFullScreen'].map((q) => {
+      const e = document.querySelector(q).getBoundingClientRect();
+      return {name: q, x: e.left, y: e.top, w: e.width, h: e.height};
+    });
     return {shown: getComputedStyle(t).display !== 'none', words: t.innerText, covers: r.width >= 412 &&
-            r.height >= 915, button: [b.width, b.height]};
+            r.height >= 915, button: [b.width, b.height], parts};
   });
   check('portrait: the page asks to turn the phone', hint.shown && /Turn your phone sideways/.test(hint.words) &&
         hint.covers, JSON.stringify(hint));
   check('portrait: its button is at least 44 x 44 CSS px', hint.button[0] >= 44 && hint.button[1] >= 44,
         JSON.stringify(hint.button));
+  // The picture, the words and the button: each wholly on the screen, none over another.
+  const laid = [];
+  for (const [i, a] of hint.parts.entries()) {
+    if (a.w <= 0 || a.h <= 0 || a.x < -0.5 || a.y < -0.5 || a.x + a.w > 412.5 || a.y + a.h > 915.5)
+      laid.push(`${a.name} off the screen`);
+    for (const b of hint.parts.slice(i + 1))
+      if (Math.min(a.x + a.w, b.x + b.w) - Math.max(a.x, b.x) > 0.5 &&
+          Math.min(a.y + a.h, b.y + b.h) - Math.max(a.y, b.y) > 0.5) laid.push(`${a.name} over ${b.name}`);
+  }
+  check('portrait: the hint\'s picture, words and button on the screen, none over another',
+        hint.parts.length === 3 && laid.length === 0, laid.join('; ') || JSON.stringify(hint.parts));
   check('portrait: the game waits in the background', lines.some((l) => l.includes('Application in the background')),
         'no background line');
   if (process.env.FW_WEB_SHOTS) await page.screenshot({path: path.join(shots(), 'portrait.png'), scale: 'css'});
@@ -531,7 +546,9 @@ async function checkExit() {
 }
 
 // Every target a finger presses, the game's and the page's, at least 44 x 44 CSS px and none over another,
-// at a phone held sideways and a tablet; a phone held upright is the hint's (checkPortrait).
+// and nothing the page shows over the game (its buttons, its notices) lies on anything the game draws (its
+// targets, texts, plates, the route map), at a phone held sideways and a tablet; the game's own layout check
+// runs in the scenario ("expect clear"). A phone held upright is the hint's (checkPortrait).
 async function checkTargets() {
   for (const [w, h, ratio] of [[915, 412, 2.625], [1024, 768, 2]]) {
     const dir = freshProfile();
@@ -540,17 +557,19 @@ async function checkTargets() {
     count(`targets at ${w}x${h}`, await runInPage(page, ['--touch-controls', '--scenario', '/tests/web/targets.scn']));
     const snaps = await page.evaluate(() => window.fwTargets);
     const faults = [];
+    let drawn = 0;
     for (const s of snaps) {
-      const all = s.game.concat(s.page);
-      for (const t of all)
+      for (const t of s.game.concat(s.page.filter((p) => p.button)))
         if (t.w < 44 - 0.5 || t.h < 44 - 0.5) faults.push(`${t.name} ${t.w.toFixed(0)}x${t.h.toFixed(0)}`);
+      drawn += s.drawn.length;
       for (const p of s.page)
-        for (const g of s.game)
+        for (const g of s.game.concat(s.drawn))
           if (Math.min(p.x + p.w, g.x + g.w) - Math.max(p.x, g.x) > 0.5 &&
               Math.min(p.y + p.h, g.y + g.h) - Math.max(p.y, g.y) > 0.5) faults.push(`${p.name} over ${g.name}`);
     }
-    check(`targets at ${w}x${h}: ${snaps.length} screens, every target at least 44 x 44 CSS px, none covered`,
-          snaps.length >= 10 && faults.length === 0, faults.slice(0, 10).join('; ') || `${snaps.length} screens`);
+    check(`targets at ${w}x${h}: ${snaps.length} screens, every target at least 44 x 44 CSS px, nothing covered`,
+          snaps.length >= 10 && drawn >= snaps.length && faults.length === 0,
+          faults.slice(0, 10).join('; ') || `${snaps.length} screens, ${drawn} drawn things`);
     await context.close();
     fs.rmSync(dir, {recursive: true, force: true});
   }

@@ -148,6 +148,24 @@ TEST_F(UiLayoutCheckTest, AGraphicThatDrawsItselfCountsWhereItShows) {
     EXPECT_EQ(fw::Draw2D::Items().quads.size(), drawn);
 }
 
+// What the page holds its own buttons to: the top layer's drawn things, a self-drawn one by what it draws,
+// nothing under a dimmed panel and no full-screen background.
+TEST_F(UiLayoutCheckTest, DrawnOnTopIsWhatTheTopLayerShows) {
+    Box("Under", 100, 100, 200, 200);
+    Box("Dim", 0, 0, 1280, 720).color = fw::Color{0, 0, 0, 0.5f};
+    Gauge("Map", 0, 400, 230, 230, 20);
+    Label("Title", 400, 600, 400, 60, "PAUSE");
+    Frame();
+    std::vector<std::string> names;
+    fw::Rect2D map;
+    for (const fw::LayoutExtra& d : fw::DrawnOnTop(world)) {
+        names.push_back(d.name);
+        if (d.name == "Map") map = d.rect;
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"Map", "Title"}));
+    EXPECT_EQ(map, (fw::Rect2D{0, 400, 250, 230}));
+}
+
 // A button the pointer cannot reach (a lock overlay lies on it) is not a button on screen.
 TEST_F(UiLayoutCheckTest, AButtonUnderAnOverlayIsLeftOut) {
     Press("Colour", 100, 100, 80, 80);
