@@ -266,6 +266,16 @@ async function checkStorageRefused() {
   check('storage really refused: the player is told what it means',
         /kept only until this page closes/.test(notice) && !/TypeError|undefined/.test(notice),
         `notice was "${notice}"`);
+  // The notice lies over the stunt buttons for its seconds: a tap there must go through it to what lies below
+  // (the game while it runs; the run has ended here, so the page).
+  const under = await page.evaluate(() => {
+    const n = document.getElementById('notice');
+    n.style.display = 'block';
+    const b = n.getBoundingClientRect();
+    const hit = document.elementFromPoint(b.left + b.width / 2, b.top + b.height / 2);
+    return hit ? hit.id || hit.tagName : 'nothing';
+  });
+  check('storage really refused: a tap on the notice goes through it', under !== 'notice', `the tap hit ${under}`);
   await context.close();
   fs.rmSync(dir, {recursive: true, force: true});
 }
