@@ -245,28 +245,13 @@ public:
         auto* obj = static_cast<btCollisionObject*>(proxy->m_clientObject);
         if (!result_.needsCollision(obj->getBroadphaseHandle())) return true;
         const btCollisionShape* shape = obj->getCollisionShape();
-        if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
-            btScalar fraction = 0;
-            btVector3 normal;
-            switch (RayIntoBox(*static_cast<const btBoxShape*>(shape), obj->getWorldTransform(), from_, to_,
-                               fraction, normal)) {
-                case BoxAnswer::Miss:
-                    return true;
-                case BoxAnswer::Hit:
-                    if (fraction < result_.m_closestHitFraction) {
-                        btCollisionWorld::LocalRayResult r(obj, nullptr, normal, fraction);
-                        result_.addSingleResult(r, true);
-                    }
-                    return true;
-                case BoxAnswer::AskBullet:
-                    break;
-            }
-        }
-        if (shape->getShapeType() == COMPOUND_SHAPE_PROXYTYPE && IsStaticBoxSet(obj)) {
+        if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE)
+            BoxRay(obj, *static_cast<const btBoxShape*>(shape), obj->getWorldTransform());
+        else if (shape->getShapeType() == COMPOUND_SHAPE_PROXYTYPE && IsStaticBoxSet(obj))
             BoxSetRay(obj, *static_cast<const btCompoundShape*>(shape));
-            return true;
-        }
-        btCollisionWorld::rayTestSingle(fromTrans_, toTrans_, obj, shape, obj->getWorldTransform(), result_);
+        else
+            btCollisionWorld::rayTestSingle(fromTrans_, toTrans_, obj, shape, obj->getWorldTransform(),
+                                            result_);
         return true;
     }
 
@@ -309,9 +294,14 @@ private:
         const btVector3 start = childPlace.invXform(from_);
         const btVector3 h = box.getHalfExtentsWithMargin();
         if (btFabs(start.x()) < h.x() && btFabs(start.y()) < h.y() && btFabs(start.z()) < h.z()) return;
+        BoxRay(obj, box, childPlace);
+    }
+
+    // One box met as a lone box: answered directly where Bullet's walk is known to end, else by Bullet.
+    void BoxRay(const btCollisionObject* obj, const btBoxShape& box, const btTransform& place) {
         btScalar fraction = 0;
         btVector3 normal;
-        switch (RayIntoBox(box, childPlace, from_, to_, fraction, normal)) {
+        switch (RayIntoBox(box, place, from_, to_, fraction, normal)) {
             case BoxAnswer::Miss:
                 return;
             case BoxAnswer::Hit:
@@ -322,7 +312,7 @@ private:
                 return;
             case BoxAnswer::AskBullet:
                 btCollisionWorld::rayTestSingle(fromTrans_, toTrans_, const_cast<btCollisionObject*>(obj),
-                                                &box, childPlace, result_);
+                                                &box, place, result_);
                 return;
         }
     }
