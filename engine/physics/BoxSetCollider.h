@@ -32,8 +32,9 @@ struct BoxSetColliderDesc {
     PhysicsMaterial material{};
 };
 
-/// A set of static boxes. The object's scale scales each box along its own axes; `center` offsets them all.
-/// On a Rigidbody it is part of the body's shape, with the inertia of its bounds.
+/// A set of boxes for the static world, never a trigger. The object's scale scales each box along its own
+/// axes; `center` offsets them all. On a Rigidbody it is part of the body's shape, with the inertia of its
+/// bounds.
 class BoxSetCollider : public ColliderOf<BoxSetCollider> {
 public:
     /// The boxes; nullptr, an empty set or a box without a positive finite size gives no shape (with an

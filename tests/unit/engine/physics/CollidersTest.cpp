@@ -334,6 +334,21 @@ TEST_F(PhysicsTest, BoxSetsActAsTheirBoxes) {
     EXPECT_NEAR(loneBall.position().x - apart.x, 1.0f, 0.05f);
     ExpectNear(setObj.transform().position(), {}, 0);  // the set itself never moves
 
+    // On a body the set is part of its shape: a dumbbell of two blocks falls and rests on both.
+    auto pair = std::make_shared<fw::BoxSet>(
+        fw::BoxSet{.boxes = {{.center = {-1, 0, 0}, .size = {0.5f, 0.5f, 0.5f}},
+                             {.center = {1, 0, 0}, .size = {0.5f, 0.5f, 0.5f}}}});
+    fw::GameObject& dumbbell = Object("Dumbbell", {0, 3, -40});
+    dumbbell.AddComponent<fw::BoxSetCollider>(fw::BoxSetColliderDesc{.boxes = pair});
+    Rigidbody& held = dumbbell.AddComponent<Rigidbody>(fw::RigidbodyDesc{.mass = 10});
+    Seconds(2.0f);
+    EXPECT_NEAR(held.position().y, 0.25f, 0.02f);
+    EXPECT_LT(Quaternion::Angle(held.rotation(), Quaternion::identity()), 1.0f);
+    RaycastHit onBody;
+    ASSERT_TRUE(fw::Physics::Raycast({1, 5, -40}, {0, -1, 0}, 10, onBody));
+    EXPECT_EQ(onBody.rigidbody, &held);
+    EXPECT_NEAR(onBody.point.y, 0.5f, 0.02f);
+
     // A set without boxes, or with a box of no size, gives no shape and one error line.
     std::size_t lines = fw::Log::LineCount();
     auto flat =
