@@ -71,14 +71,14 @@ void BuildStreets(TileSink& sink) {
     }
 }
 
-void BuildPavement(MeshKit& kit, MeshKit& solid, const RidePiece& p) {
+void BuildPavement(MeshKit& kit, fw::BoxSet& blocks, const RidePiece& p) {
     const Rect r{p.center.x - p.halfSize.x, p.center.y - p.halfSize.y, p.center.x + p.halfSize.x,
                  p.center.y + p.halfSize.y};
     kit.SetSurface(Layer(Surface::Pavement));
     kit.Box(Frame{}, {r.cx(), kKerb * 0.5f, r.cz()}, {r.w(), kKerb, r.d()}, kKerbStone, kPavement,
             kFacesNoBottom);
     kit.SetSurface(Layer(Surface::None));
-    solid.Box(Frame{}, {r.cx(), kKerb * 0.5f, r.cz()}, {r.w(), kKerb, r.d()}, Color::white(), kFacesNoBottom);
+    AddBlock(blocks, Frame{}, {r.cx(), kKerb * 0.5f, r.cz()}, {r.w(), kKerb, r.d()});
 }
 
 void Windows(MeshKit& kit, const Building& b, float y0, MapRandom& rnd) {
@@ -130,7 +130,7 @@ void Windows(MeshKit& kit, const Building& b, float y0, MapRandom& rnd) {
     }
 }
 
-void BuildBuilding(MeshKit& kit, MeshKit& solid, const Building& b, MapRandom& rnd) {
+void BuildBuilding(MeshKit& kit, fw::BoxSet& blocks, const Building& b, MapRandom& rnd) {
     const Rect& r = b.r;
     const Frame f{};
     const float groundTop = b.shops ? kKerb + 4.0f : kKerb;
@@ -153,26 +153,26 @@ void BuildBuilding(MeshKit& kit, MeshKit& solid, const Building& b, MapRandom& r
             kConcrete, kFacesNoBottom);
     if (b.tank)
         kit.Cylinder({r.cx() - r.w() * 0.2f, b.height, r.cz() + r.d() * 0.15f}, 1.2f, 2.6f, 10, kWood);
-    solid.Box(f, {r.cx(), b.height * 0.5f, r.cz()}, {r.w(), b.height, r.d()}, Color::white(), kFacesNoBottom);
+    AddBlock(blocks, f, {r.cx(), b.height * 0.5f, r.cz()}, {r.w(), b.height, r.d()});
 }
 
-void BuildTreeAt(MeshKit& kit, MeshKit& solid, Vector3 p, uint32_t seed) {
+void BuildTreeAt(MeshKit& kit, fw::BoxSet& blocks, Vector3 p, uint32_t seed) {
     MapRandom rnd(seed);
     const float h = rnd.Range(5.5f, 7.5f), radius = rnd.Range(1.7f, 2.4f);
     kit.Cylinder(p, 0.16f, h - radius, 5, kBark, false);
     kit.Blob(p + Vector3{0, h - radius * 0.6f, 0}, {radius, radius * 0.9f, radius}, seed,
              rnd.Vary(kLeaf, 0.12f));
-    solid.Box(Frame{}, p + Vector3{0, 1.5f, 0}, {0.4f, 3.0f, 0.4f}, Color::white());
+    AddBlock(blocks, Frame{}, p + Vector3{0, 1.5f, 0}, {0.4f, 3.0f, 0.4f});
 }
 
-void BuildFurniture(MeshKit& kit, MeshKit& solid, const Furniture& fu) {
+void BuildFurniture(MeshKit& kit, fw::BoxSet& blocks, const Furniture& fu) {
     const Frame f{fu.p, fu.yaw};
     switch (fu.kind) {
         case Furniture::Lamp: {
             kit.Cylinder(fu.p, 0.09f, 5.6f, 6, kMetal, false);
             kit.Box(f, {0, 5.55f, 0.7f}, {0.1f, 0.1f, 1.5f}, kMetal);
             kit.Box(f, {0, 5.45f, 1.35f}, {0.35f, 0.18f, 0.55f}, kMetal, Color::FromHex(0xFFF2C8), kFacesAll);
-            solid.Box(f, {0, 2.8f, 0}, {0.25f, 5.6f, 0.25f}, Color::white());
+            AddBlock(blocks, f, {0, 2.8f, 0}, {0.25f, 5.6f, 0.25f});
             break;
         }
         case Furniture::TrafficLight: {
@@ -183,40 +183,40 @@ void BuildFurniture(MeshKit& kit, MeshKit& solid, const Furniture& fu) {
             for (int i = 0; i < 3; ++i)
                 kit.Patch(f, {0, 3.5f - 0.3f * static_cast<float>(i), 0.2f}, {0.1f, 0, 0}, {0, 0.1f, 0},
                           {0, 0, 1}, i == 2 ? lamps[i] : lamps[i] * 0.45f);
-            solid.Box(f, {0, 1.8f, 0}, {0.25f, 3.6f, 0.25f}, Color::white());
+            AddBlock(blocks, f, {0, 1.8f, 0}, {0.25f, 3.6f, 0.25f});
             break;
         }
         case Furniture::Bench: {
             kit.Box(f, {0, 0.45f, 0}, {1.8f, 0.07f, 0.5f}, kWood);
             kit.Box(f, {0, 0.78f, -0.24f}, {1.8f, 0.42f, 0.06f}, kWood);
             for (float s : {-0.75f, 0.75f}) kit.Box(f, {s, 0.22f, 0}, {0.07f, 0.45f, 0.46f}, kMetal);
-            solid.Box(f, {0, 0.45f, 0}, {1.9f, 0.9f, 0.7f}, Color::white());
+            AddBlock(blocks, f, {0, 0.45f, 0}, {1.9f, 0.9f, 0.7f});
             break;
         }
         case Furniture::Bin: {
             kit.Cylinder(fu.p, 0.28f, 0.9f, 8, Color::FromHex(0x2F5A3A), true);
-            solid.Box(f, {0, 0.45f, 0}, {0.6f, 0.9f, 0.6f}, Color::white());
+            AddBlock(blocks, f, {0, 0.45f, 0}, {0.6f, 0.9f, 0.6f});
             break;
         }
         case Furniture::StreetTree: {
             kit.Box(f, {0, 0.02f, 0}, {1.2f, 0.04f, 1.2f}, Color::FromHex(0x5A4A3A));
-            BuildTreeAt(kit, solid, fu.p, fu.seed);
+            BuildTreeAt(kit, blocks, fu.p, fu.seed);
             break;
         }
         case Furniture::Planter: {
             kit.Box(f, {0, 0.3f, 0}, {2.6f, 0.6f, 2.6f}, kConcrete, Color::FromHex(0x5A4A3A), kFacesNoBottom);
-            BuildTreeAt(kit, solid, fu.p + Vector3{0, 0.6f, 0}, fu.seed);
-            solid.Box(f, {0, 0.3f, 0}, {2.6f, 0.6f, 2.6f}, Color::white());
+            BuildTreeAt(kit, blocks, fu.p + Vector3{0, 0.6f, 0}, fu.seed);
+            AddBlock(blocks, f, {0, 0.3f, 0}, {2.6f, 0.6f, 2.6f});
             break;
         }
         case Furniture::Bollard: {
             kit.Cylinder(fu.p, 0.12f, 0.9f, 6, kMetal, true);
-            solid.Box(f, {0, 0.45f, 0}, {0.3f, 0.9f, 0.3f}, Color::white());
+            AddBlock(blocks, f, {0, 0.45f, 0}, {0.3f, 0.9f, 0.3f});
             break;
         }
         case Furniture::Hedge: {
             kit.Box(f, {0, 0.5f, 0}, {0.8f, 1.0f, 2.0f}, kLeaf * 0.8f, kLeaf, kFacesNoBottom);
-            solid.Box(f, {0, 0.5f, 0}, {0.8f, 1.0f, 2.0f}, Color::white());
+            AddBlock(blocks, f, {0, 0.5f, 0}, {0.8f, 1.0f, 2.0f});
             break;
         }
         case Furniture::Car: {
@@ -243,20 +243,20 @@ void BuildFurniture(MeshKit& kit, MeshKit& solid, const Furniture& fu) {
                 kit.Patch(f, {sx, 0.8f, -len * 0.5f}, {0.18f, 0, 0}, {0, 0.08f, 0}, {0, 0, -1},
                           Color::FromHex(0x9A1E1A));
             }
-            solid.Box(f, {0, 0.8f, 0}, {1.8f, 1.5f, len}, Color::white());
+            AddBlock(blocks, f, {0, 0.8f, 0}, {1.8f, 1.5f, len});
             break;
         }
     }
 }
 
-void BuildFountain(MeshKit& kit, MeshKit& solid, Vector2 m) {
+void BuildFountain(MeshKit& kit, fw::BoxSet& blocks, Vector2 m) {
     const Vector3 base{m.x, 0, m.y};
     kit.Cylinder(base, 3.4f, 0.6f, 20, kConcrete, false);
     kit.Cylinder(base + Vector3{0, 0.45f, 0}, 3.1f, 0.05f, 20, Color::FromHex(0x3F7390), true);
     kit.Cylinder(base, 0.6f, 1.6f, 10, kConcrete, true);
     kit.Cylinder(base + Vector3{0, 1.6f, 0}, 1.2f, 0.25f, 12, kConcrete, true);
     kit.Cylinder(base + Vector3{0, 1.85f, 0}, 0.25f, 0.7f, 8, Color::FromHex(0x8FB8CC), true);
-    solid.Box(Frame{}, base + Vector3{0, 0.8f, 0}, {6.8f, 1.6f, 6.8f}, Color::white());
+    AddBlock(blocks, Frame{}, base + Vector3{0, 0.8f, 0}, {6.8f, 1.6f, 6.8f});
 }
 
 }  // namespace
@@ -267,6 +267,9 @@ fw::GameObject& CityEnvironment(fw::World& world) {
     TileSink sink(-kHalf, -kHalf, kHalf, kHalf, kTile);
     fw::Mesh solids;
     MeshKit solid(solids);
+    // Buildings, kerbs, furniture and the fountain's base are solid blocks: a bicycle against a wall meets
+    // one box, not the triangles of a mesh. The ride pieces' slopes stay triangles.
+    auto blocks = std::make_shared<fw::BoxSet>();
     MapRandom rnd(kSeed ^ 0xFACADE);
     BuildStreets(sink);
     for (const Rect& r : c.plazas) {
@@ -296,7 +299,7 @@ fw::GameObject& CityEnvironment(fw::World& world) {
     for (const RidePiece& p : c.plan.pieces) {
         MeshKit kit = sink.At(p.center.x, p.center.y);
         if (p.shape == PieceShape::Block && std::fabs(p.highHeight - kKerb) < 1e-4f) {
-            BuildPavement(kit, solid, p);
+            BuildPavement(kit, *blocks, p);
         } else {
             // Skate pieces are painted; the plaza's platform is plain concrete.
             const Color paint[] = {Color::FromHex(0xC0612B), Color::FromHex(0x2F6FA8),
@@ -329,15 +332,15 @@ fw::GameObject& CityEnvironment(fw::World& world) {
     }
     for (const Building& b : c.buildings) {
         MeshKit kit = sink.At(b.r.cx(), b.r.cz());
-        BuildBuilding(kit, solid, b, rnd);
+        BuildBuilding(kit, *blocks, b, rnd);
     }
     for (const Furniture& f : c.furniture) {
         MeshKit kit = sink.At(f.p.x, f.p.z);
-        BuildFurniture(kit, solid, f);
+        BuildFurniture(kit, *blocks, f);
     }
     {
         MeshKit kit = sink.At(c.fountain.x, c.fountain.y);
-        BuildFountain(kit, solid, c.fountain);
+        BuildFountain(kit, *blocks, c.fountain);
     }
     sink.Emit(world, root.transform(), "CityTile", fw::Material{.name = "city"});
 
@@ -345,7 +348,9 @@ fw::GameObject& CityEnvironment(fw::World& world) {
     auto& ground = world.CreateObject("Ground", &root.transform());
     ground.AddComponent<fw::BoxCollider>(
         fw::BoxColliderDesc{.size = {2 * kHalf, 2.0f, 2 * kHalf}, .center = {0, -1.0f, 0}});
-    AddMeshCollider(world, root.transform(), "CitySolids", solids);
+    fw::GameObject* solidsObj = AddMeshCollider(world, root.transform(), "CitySolids", solids);
+    if (!solidsObj) solidsObj = &world.CreateObject("CitySolids", &root.transform());
+    solidsObj->AddComponent<fw::BoxSetCollider>(fw::BoxSetColliderDesc{.boxes = blocks});
     return root;
 }
 

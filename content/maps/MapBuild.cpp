@@ -130,6 +130,13 @@ void AddRidePiece(MeshKit& kit, MeshKit& solid, const RidePiece& p, fw::Color to
     }
 }
 
+void AddBlock(fw::BoxSet& set, const Frame& f, fw::Vector3 center, fw::Vector3 size) {
+    // The frame turns about +y as Frame::Rotate does: +z onto +x at 90 degrees.
+    set.boxes.push_back({.center = f.Apply(center),
+                         .size = size,
+                         .rotation = fw::Quaternion::AngleAxis(f.yaw, fw::Vector3::up())});
+}
+
 fw::GameObject& AddTerrainCollider(fw::World& world, fw::Transform& parent, const HeightGrid& grid) {
     auto field = std::make_shared<fw::HeightField>();
     field->samplesX = grid.countX;

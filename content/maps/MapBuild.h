@@ -10,6 +10,7 @@
 #include "content/maps/MapPlan.h"
 #include "content/maps/TileSink.h"
 #include "engine/core/World.h"
+#include "engine/physics/BoxSetCollider.h"
 #include "engine/physics/MeshCollider.h"
 #include "engine/render/Color.h"
 #include "game/scenery/MapAtmosphere.h"
@@ -50,6 +51,9 @@ void AddTerrainTiles(TileSink& sink, const HeightGrid& grid,
 
 /// Writes a ride piece into the visible tile and into the collision triangles.
 void AddRidePiece(MeshKit& kit, MeshKit& solid, const RidePiece& piece, fw::Color top, fw::Color side);
+
+/// Adds a solid block to a box set: the box MeshKit::Box draws with the same frame, centre and size.
+void AddBlock(fw::BoxSet& set, const Frame& f, fw::Vector3 center, fw::Vector3 size);
 
 /// A "Terrain" object under parent with a terrain collider over the grid.
 fw::GameObject& AddTerrainCollider(fw::World& world, fw::Transform& parent, const HeightGrid& grid);

@@ -40,7 +40,7 @@ public:
     PhysicsMaterial material{};
 
     /// Shape kinds.
-    enum class Kind { Box, Sphere, Capsule, Mesh, Terrain };
+    enum class Kind { Box, Sphere, Capsule, Mesh, Terrain, BoxSet };
     /// Which shape this is.
     virtual Kind kind() const = 0;
 
@@ -81,6 +81,7 @@ private:
 }  // namespace fw
 
 #include "engine/physics/BoxCollider.h"
+#include "engine/physics/BoxSetCollider.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/MeshCollider.h"
 #include "engine/physics/SphereCollider.h"

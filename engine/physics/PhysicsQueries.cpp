@@ -245,28 +245,78 @@ public:
         auto* obj = static_cast<btCollisionObject*>(proxy->m_clientObject);
         if (!result_.needsCollision(obj->getBroadphaseHandle())) return true;
         const btCollisionShape* shape = obj->getCollisionShape();
-        if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
-            btScalar fraction = 0;
-            btVector3 normal;
-            switch (RayIntoBox(*static_cast<const btBoxShape*>(shape), obj->getWorldTransform(), from_, to_,
-                               fraction, normal)) {
-                case BoxAnswer::Miss:
-                    return true;
-                case BoxAnswer::Hit:
-                    if (fraction < result_.m_closestHitFraction) {
-                        btCollisionWorld::LocalRayResult r(obj, nullptr, normal, fraction);
-                        result_.addSingleResult(r, true);
-                    }
-                    return true;
-                case BoxAnswer::AskBullet:
-                    break;
-            }
-        }
-        btCollisionWorld::rayTestSingle(fromTrans_, toTrans_, obj, shape, obj->getWorldTransform(), result_);
+        if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE)
+            BoxRay(obj, *static_cast<const btBoxShape*>(shape), obj->getWorldTransform());
+        else if (shape->getShapeType() == COMPOUND_SHAPE_PROXYTYPE && IsStaticBoxSet(obj))
+            BoxSetRay(obj, *static_cast<const btCompoundShape*>(shape));
+        else
+            btCollisionWorld::rayTestSingle(fromTrans_, toTrans_, obj, shape, obj->getWorldTransform(),
+                                            result_);
         return true;
     }
 
 private:
+    static bool IsStaticBoxSet(const btCollisionObject* obj) {
+        auto* r = static_cast<RecordBase*>(obj->getUserPointer());
+        return r && r->kind == RecordKind::Collider &&
+               static_cast<ColliderRecord*>(r)->key.kind == Collider::Kind::BoxSet;
+    }
+
+    // A box set's boxes along the ray, found through its own tree, each answered as a lone box would be.
+    void BoxSetRay(const btCollisionObject* obj, const btCompoundShape& set) {
+        const btDbvt* tree = set.getDynamicAabbTree();
+        if (!tree) return;
+        const btTransform& place = obj->getWorldTransform();
+        struct Leaf : btDbvt::ICollide {
+            RayWalk* walk;
+            const btCollisionObject* obj;
+            const btCompoundShape* set;
+            const btTransform* place;
+            void Process(const btDbvtNode* leaf) override {
+                walk->BoxSetChild(obj, *set, leaf->dataAsInt,
+                                  *place * set->getChildTransform(leaf->dataAsInt));
+            }
+        } leaf;
+        leaf.walk = this;
+        leaf.obj = obj;
+        leaf.set = &set;
+        leaf.place = &place;
+        btDbvt::rayTest(tree->m_root, place.invXform(from_), place.invXform(to_), leaf);
+    }
+
+    void BoxSetChild(const btCollisionObject* obj, const btCompoundShape& set, int index,
+                     const btTransform& childPlace) {
+        if (result_.m_closestHitFraction == btScalar(0)) return;
+        const auto& box = *static_cast<const btBoxShape*>(set.getChildShape(index));
+        // A ray that starts inside a block does not meet it, as a lone box's does not; answered here since
+        // Bullet's walk out of a box costs more than the rest of a wheel's step (a wheel pushed into a wall
+        // casts from inside the building).
+        const btVector3 start = childPlace.invXform(from_);
+        const btVector3 h = box.getHalfExtentsWithMargin();
+        if (btFabs(start.x()) < h.x() && btFabs(start.y()) < h.y() && btFabs(start.z()) < h.z()) return;
+        BoxRay(obj, box, childPlace);
+    }
+
+    // One box met as a lone box: answered directly where Bullet's walk is known to end, else by Bullet.
+    void BoxRay(const btCollisionObject* obj, const btBoxShape& box, const btTransform& place) {
+        btScalar fraction = 0;
+        btVector3 normal;
+        switch (RayIntoBox(box, place, from_, to_, fraction, normal)) {
+            case BoxAnswer::Miss:
+                return;
+            case BoxAnswer::Hit:
+                if (fraction < result_.m_closestHitFraction) {
+                    btCollisionWorld::LocalRayResult r(obj, nullptr, normal, fraction);
+                    result_.addSingleResult(r, true);
+                }
+                return;
+            case BoxAnswer::AskBullet:
+                btCollisionWorld::rayTestSingle(fromTrans_, toTrans_, const_cast<btCollisionObject*>(obj),
+                                                &box, place, result_);
+                return;
+        }
+    }
+
     btVector3 from_, to_;
     btTransform fromTrans_, toTrans_;
     btCollisionWorld::RayResultCallback& result_;

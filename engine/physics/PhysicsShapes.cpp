@@ -52,7 +52,7 @@ Vector3 Abs(Vector3 v) {
 ShapeKey PhysicsWorld::Impl::KeyOf(const Collider& c, Vector3* pos, Quaternion* rot) const {
     ShapeKey k;
     k.kind = c.kind();
-    k.isTrigger = c.isTrigger && c.kind() != Collider::Kind::Terrain;
+    k.isTrigger = c.isTrigger && c.kind() != Collider::Kind::Terrain && c.kind() != Collider::Kind::BoxSet;
     k.center = c.center;
     Vector3 p;
     Quaternion q;
@@ -78,6 +78,9 @@ ShapeKey PhysicsWorld::Impl::KeyOf(const Collider& c, Vector3* pos, Quaternion* 
         case Collider::Kind::Terrain:
             k.data = static_cast<const TerrainCollider&>(c).field.get();
             break;
+        case Collider::Kind::BoxSet:
+            k.data = static_cast<const BoxSetCollider&>(c).boxes.get();
+            break;
     }
     return k;
 }
@@ -85,6 +88,7 @@ ShapeKey PhysicsWorld::Impl::KeyOf(const Collider& c, Vector3* pos, Quaternion* 
 bool PhysicsWorld::Impl::BuildShape(ColliderRecord& r) {
     Collider& c = *r.collider;
     r.shape.reset();
+    r.parts.clear();
     r.meshData.reset();
     r.keepAlive.reset();
     r.valid = false;
@@ -184,6 +188,30 @@ bool PhysicsWorld::Impl::BuildShape(ColliderRecord& r) {
             Vector3 shift{0.5f * f.sizeX() * s.x, 0.5f * (mn + mx) * s.y, 0.5f * f.sizeZ() * s.z};
             offset.setOrigin(offset.getOrigin() + ToBt(shift));
             r.shape = std::move(hf);
+            break;
+        }
+        case Collider::Kind::BoxSet: {
+            auto& bc = static_cast<BoxSetCollider&>(c);
+            if (!bc.boxes || bc.boxes->boxes.empty()) return invalid("the set has no boxes");
+            r.keepAlive = bc.boxes;
+            const auto& boxes = bc.boxes->boxes;
+            // Each box as a BoxCollider of its size would be: the same margin, so the same contacts.
+            auto set = std::make_unique<btCompoundShape>(true, static_cast<int>(boxes.size()));
+            std::vector<std::unique_ptr<btBoxShape>> parts;
+            parts.reserve(boxes.size());
+            for (const BoxSet::Box& b : boxes) {
+                Vector3 half = Vector3::Scale(Abs(b.size), s) * 0.5f;
+                if (!half.finite() || half.x <= 0 || half.y <= 0 || half.z <= 0 || !b.center.finite() ||
+                    !b.rotation.finite() || !(Quaternion::Dot(b.rotation, b.rotation) > 1e-12f))
+                    return invalid("every box needs a finite place, a turn and a positive size");
+                auto box = std::make_unique<btBoxShape>(ToBt(half));
+                box->setMargin(BoxMargin(ToBt(half)));
+                r.volume += 8 * half.x * half.y * half.z;
+                set->addChildShape(MakeTransform(Vector3::Scale(b.center, k.scale), b.rotation), box.get());
+                parts.push_back(std::move(box));
+            }
+            r.parts = std::move(parts);
+            r.shape = std::move(set);
             break;
         }
     }

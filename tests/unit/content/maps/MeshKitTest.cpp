@@ -3,10 +3,12 @@
 // show its back faces and be lit from the wrong side.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "content/maps/MapBuild.h"
 #include "content/maps/MeshKit.h"
 
 using content::maps::Frame;
@@ -91,4 +93,27 @@ TEST(MeshKitTest, PatchesLieJustOffTheirWall) {
         EXPECT_NEAR(std::fabs(p.z), 0.5f, 1e-5f);
     }
     for (const Vector3& n : mesh.normals) EXPECT_NEAR(n.x, 1, 1e-5f);
+}
+
+// A solid block of the collision boxes stands where the same box is drawn: its eight corners are the drawn
+// box's corners, in every turn of the frame.
+TEST(MeshKitTest, BlocksStandWhereTheirBoxesAreDrawn) {
+    for (const Frame f : {Frame{}, Frame{{3, 1, -2}, 37}, Frame{{-5, 0, 4}, 90}, Frame{{0, 2, 0}, -120}}) {
+        fw::Mesh drawn;
+        MeshKit kit(drawn);
+        const Vector3 centre{0.5f, 1, -0.25f}, size{2, 1, 3};
+        kit.Box(f, centre, size, Color::white());
+        fw::BoxSet set;
+        content::maps::AddBlock(set, f, centre, size);
+        ASSERT_EQ(set.boxes.size(), 1u);
+        const fw::BoxSet::Box& b = set.boxes[0];
+        for (int i = 0; i < 8; ++i) {
+            const Vector3 h{(i & 1 ? 0.5f : -0.5f) * b.size.x, (i & 2 ? 0.5f : -0.5f) * b.size.y,
+                            (i & 4 ? 0.5f : -0.5f) * b.size.z};
+            const Vector3 corner = b.center + b.rotation * h;
+            float nearest = 1e9f;
+            for (const Vector3& p : drawn.positions) nearest = std::min(nearest, (p - corner).magnitude());
+            EXPECT_LT(nearest, 1e-4f) << "yaw " << f.yaw << " corner " << i;
+        }
+    }
 }

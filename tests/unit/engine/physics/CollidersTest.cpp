@@ -240,6 +240,129 @@ TEST_F(PhysicsTest, RaysMeetBoxesOnTheirFaces) {
     EXPECT_NEAR(all[1].distance, 2, 1e-4f);
 }
 
+// A box set answers rays and holds bodies as lone BoxColliders of the same boxes do: the same boxes are laid
+// out once as a set and once as separate colliders 100 m further along x, and each probe meets both alike.
+TEST_F(PhysicsTest, BoxSetsActAsTheirBoxes) {
+    Ground({400, 2, 400});
+    const Vector3 apart{100, 0, 0};
+    const Quaternion turn = Quaternion::Euler({0, 30, 0});
+    const Quaternion setTurn = Quaternion::Euler({0, 90, 0});
+    const fw::BoxSet::Box boxes[] = {
+        {.center = {0, 5, 0}, .size = {20, 10, 1}},                  // a wall along x
+        {.center = {4, 1, 6}, .size = {2, 2, 2}, .rotation = turn},  // a turned crate
+        {.center = {-6, 0.5f, 4}, .size = {3, 1, 3}},                // a low block
+    };
+    auto set = std::make_shared<fw::BoxSet>();
+    set->boxes.assign(std::begin(boxes), std::end(boxes));
+    fw::GameObject& setObj = Object("Set", {0, 0, 0});
+    setObj.transform().SetLocalRotation(setTurn);
+    setObj.AddComponent<fw::BoxSetCollider>(fw::BoxSetColliderDesc{.boxes = set});
+    fw::GameObject& loneRoot = Object("Lone", apart);
+    loneRoot.transform().SetLocalRotation(setTurn);
+    for (const fw::BoxSet::Box& b : boxes) {
+        fw::GameObject& o = Object("LoneBox", b.center, &loneRoot.transform());
+        o.transform().SetLocalRotation(b.rotation);
+        o.AddComponent<fw::BoxCollider>(fw::BoxColliderDesc{.size = b.size});
+    }
+    const Vector3 crate = setTurn * boxes[1].center, block = setTurn * boxes[2].center;
+    struct Probe {
+        const char* name;
+        Vector3 origin, direction;
+        float maxDistance;
+        bool hits;
+    };
+    const Probe probes[] = {
+        {"wall face", {-3, 4, 2}, {1, 0, 0}, 5, true},
+        {"wall face, slanted", {-3, 6, 2}, Vector3{1, -0.3f, 0.2f}.normalized(), 5, true},
+        {"wall top", {0.2f, 12, 3}, {0, -1, 0}, 5, true},
+        {"wall rim", {0.49f, 11, 3}, {0, -1, 0}, 5, true},
+        {"along the wall, clear of it", {-0.6f, 4, -9}, {0, 0, 1}, 18, false},
+        {"from inside the wall", {0, 5, 0}, {0, 1, 0}, 3, false},
+        {"crate top", crate + Vector3{0.3f, 3, -0.2f}, {0, -1, 0}, 5, true},
+        {"crate corner edge",
+         crate + turn * Vector3{0.975f, 0, 0.975f} + Vector3{0, 3, 0},
+         {0, -1, 0},
+         5,
+         true},
+        {"block side", block + Vector3{-4, 0.2f, 0.3f}, {1, 0, 0}, 5, true},
+        {"short of the block", block + Vector3{0, 3, 0}, {0, -1, 0}, 2.4f, false},
+    };
+    for (const Probe& p : probes) {
+        RaycastHit inSet, alone;
+        ASSERT_EQ(fw::Physics::Raycast(p.origin, p.direction, p.maxDistance, inSet), p.hits) << p.name;
+        ASSERT_EQ(fw::Physics::Raycast(p.origin + apart, p.direction, p.maxDistance, alone), p.hits)
+            << p.name;
+        if (!p.hits) continue;
+        EXPECT_EQ(inSet.gameObject(), &setObj) << p.name;
+        EXPECT_EQ(alone.gameObject()->name, "LoneBox") << p.name;
+        EXPECT_NEAR(inSet.distance, alone.distance, 1e-4f) << p.name;
+        ExpectNear(inSet.normal, alone.normal, 1e-4f);
+    }
+
+    // A ray from inside a block does not meet it, whichever way it leaves.
+    for (const Vector3 dir : {Vector3{1, -0.1f, 0.05f}, Vector3{-1, -0.1f, 0.05f}, Vector3{0.1f, -1, 0}}) {
+        RaycastHit hit;
+        EXPECT_FALSE(fw::Physics::Raycast({0.2f, 5, 1}, dir.normalized(), 3, hit)) << dir.x << " " << dir.y;
+    }
+
+    // Boxes dropped on the crate and on the block, and a ball rolled into the wall, come to rest alike.
+    struct Drop {
+        Vector3 at;
+        Rigidbody* inSet = nullptr;
+        Rigidbody* alone = nullptr;
+    };
+    Drop drops[] = {{crate + Vector3{0.2f, 2.5f, 0.1f}}, {block + Vector3{0.4f, 1.5f, -0.3f}}};
+    for (Drop& d : drops) {
+        for (bool lone : {false, true}) {
+            fw::GameObject& g = Object("Crate", d.at + (lone ? apart : Vector3{}));
+            g.AddComponent<fw::BoxCollider>(fw::BoxColliderDesc{.size = {0.5f, 0.5f, 0.5f}});
+            (lone ? d.alone : d.inSet) = &g.AddComponent<Rigidbody>();
+        }
+    }
+    Rigidbody& ball = Ball({2, 0.5f, 3});
+    Rigidbody& loneBall = Ball(Vector3{2, 0.5f, 3} + apart);
+    ball.SetVelocity({-4, 0, 0});
+    loneBall.SetVelocity({-4, 0, 0});
+    Seconds(3.0f);
+    for (const Drop& d : drops) {
+        EXPECT_GT(d.inSet->position().y, d.at.y - 2.4f);  // on its box, not through it
+        ExpectNear(d.inSet->position() + apart, d.alone->position(), 2e-3f);
+    }
+    // The ball meets the wall's face at x = 0.5 and stays against it (the order of its contacts differs, so
+    // the two rest a little apart).
+    EXPECT_NEAR(ball.position().x, 1.0f, 0.05f);
+    EXPECT_NEAR(loneBall.position().x - apart.x, 1.0f, 0.05f);
+    ExpectNear(setObj.transform().position(), {}, 0);  // the set itself never moves
+
+    // On a body the set is part of its shape: a dumbbell of two blocks falls and rests on both.
+    auto pair = std::make_shared<fw::BoxSet>(
+        fw::BoxSet{.boxes = {{.center = {-1, 0, 0}, .size = {0.5f, 0.5f, 0.5f}},
+                             {.center = {1, 0, 0}, .size = {0.5f, 0.5f, 0.5f}}}});
+    fw::GameObject& dumbbell = Object("Dumbbell", {0, 3, -40});
+    dumbbell.AddComponent<fw::BoxSetCollider>(fw::BoxSetColliderDesc{.boxes = pair});
+    Rigidbody& held = dumbbell.AddComponent<Rigidbody>(fw::RigidbodyDesc{.mass = 10});
+    Seconds(2.0f);
+    EXPECT_NEAR(held.position().y, 0.25f, 0.02f);
+    EXPECT_LT(Quaternion::Angle(held.rotation(), Quaternion::identity()), 1.0f);
+    RaycastHit onBody;
+    ASSERT_TRUE(fw::Physics::Raycast({1, 5, -40}, {0, -1, 0}, 10, onBody));
+    EXPECT_EQ(onBody.rigidbody, &held);
+    EXPECT_NEAR(onBody.point.y, 0.5f, 0.02f);
+
+    // A set without boxes, or with a box of no size, gives no shape and one error line.
+    std::size_t lines = fw::Log::LineCount();
+    auto flat =
+        std::make_shared<fw::BoxSet>(fw::BoxSet{.boxes = {{.center = {0, 1, 60}, .size = {2, 0, 2}}}});
+    Object("Flat").AddComponent<fw::BoxSetCollider>(fw::BoxSetColliderDesc{.boxes = flat});
+    Object("Empty").AddComponent<fw::BoxSetCollider>(
+        fw::BoxSetColliderDesc{.boxes = std::make_shared<fw::BoxSet>()});
+    Steps(2);
+    EXPECT_EQ(fw::Log::LinesSince(lines).size(), 2u);
+    RaycastHit hit;
+    ASSERT_TRUE(fw::Physics::Raycast({0, 5, 60}, {0, -1, 0}, 10, hit));
+    EXPECT_EQ(hit.gameObject()->name, "Ground");
+}
+
 TEST_F(PhysicsTest, ChildCollidersArePartOfTheBody) {
     Ground();
     fw::GameObject& body = Object("Body", {0, 3, 0});
