@@ -5,6 +5,7 @@
 #include "engine/render/Gl.h"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -27,6 +28,15 @@ constexpr float kGlyphEdge = 180.0f / 255.0f;
 
 // The sky is drawn as a screen-wide grid of this many cells (see glsl::kSkyVs).
 constexpr int kSkyColumns = 8, kSkyRows = 24;
+
+// The lit program's variants (see glsl::kLitFs): each bit puts one thing in that a batch needs.
+enum LitBits : unsigned {
+    kLitSpecular = 1,
+    kLitTextured = 2,
+    kLitSurfaces = 4,
+    kLitShadow4 = 8,
+    kLitVariants = 16,
+};
 
 // How far the upscale pulls its read toward the nearest scene pixel (0: plain bilinear, 1: a full
 // smoothstep).
@@ -90,6 +100,7 @@ struct GpuMesh {
     GLuint vao = 0, vbo = 0, ibo = 0;
     GLsizei indexCount = 0;
     uint64_t version = 0;
+    bool surfaceMarked = false;  // some vertex carries a map surface's picture (kSurfaceMark)
 };
 
 struct GpuTexture {
@@ -143,13 +154,9 @@ public:
     GlRenderer() { TrackGpuCopies(+1); }
 
     bool Init() {
-        const std::string plainVs = std::string("#version 300 es\n") + glsl::kLitVs;
-        const std::string plainFs = std::string("#version 300 es\n") + glsl::kLitFs;
-        const std::string shinyVs = std::string("#version 300 es\n#define SPECULAR 1\n") + glsl::kLitVs;
-        const std::string shinyFs = std::string("#version 300 es\n#define SPECULAR 1\n") + glsl::kLitFs;
-        if (!BuildProgram(lit_, "lit", plainVs.c_str(), plainFs.c_str()) ||
-            !BuildProgram(shiny_, "lit specular", shinyVs.c_str(), shinyFs.c_str()) ||
-            !BuildProgram(depth_, "shadow", glsl::kDepthVs, glsl::kDepthFs) ||
+        // The plain lit program is built now; the other variants when a batch first needs one (Warm, before
+        // the second frame, meets those the game uses).
+        if (!Lit(0) || !BuildProgram(depth_, "shadow", glsl::kDepthVs, glsl::kDepthFs) ||
             !BuildProgram(sky_, "sky", glsl::kSkyVs, glsl::kSkyFs) ||
             !BuildProgram(upscale_, "upscale", glsl::kUpscaleVs, glsl::kUpscaleFs) ||
             !BuildProgram(ui_, "2d", glsl::k2dVs, glsl::k2dFs))
@@ -195,6 +202,9 @@ public:
         };
         const auto picture = Texture::FromPixels(4, 4, std::vector<uint8_t>(64, 200));
         const auto mesh = Mesh::Box({1, 1, 1});
+        auto marked = std::make_shared<Mesh>(*mesh);
+        for (Vector2& uv : marked->uvs) uv = {1.0f, kSurfaceMark};
+        marked->MarkChanged();
         RenderList list;
         list.hasCamera = true;
         list.cameraPosition = {0, 1, -4};
@@ -223,6 +233,15 @@ public:
         add([&](DrawBatch& b) {
             b.alphaBlend = true;
             b.shadowInstances.clear();
+        });
+        add([&](DrawBatch& b) { b.mesh = marked; });
+        add([&](DrawBatch& b) {
+            b.mesh = marked;
+            b.texture = picture;
+        });
+        add([&](DrawBatch& b) {
+            b.mesh = marked;
+            b.specular = 0.5f;
         });
         Quad2D plain, sprite, glyph;
         plain.rect = sprite.rect = glyph.rect = {1, 1, 8, 8};
@@ -256,7 +275,8 @@ public:
         glDeleteTextures(1, &shadowTex_);
         glDeleteFramebuffers(1, &shadowFbo_);
         FreeSceneTarget();
-        for (GLuint p : {lit_.id, shiny_.id, depth_.id, sky_.id, upscale_.id, ui_.id}) glDeleteProgram(p);
+        for (const Program& p : lit_) glDeleteProgram(p.id);
+        for (GLuint p : {depth_.id, sky_.id, upscale_.id, ui_.id}) glDeleteProgram(p);
         TrackGpuCopies(-1);
     }
 
@@ -506,12 +526,14 @@ private:
             glBindVertexArray(g.vao);
         }
         std::vector<PackedVertex> verts(mesh.positions.size());
+        g.surfaceMarked = false;
         for (std::size_t i = 0; i < verts.size(); ++i) {
             PackedVertex& v = verts[i];
             Vector3 p = mesh.positions[i];
             Vector3 n = i < mesh.normals.size() ? mesh.normals[i] : Vector3::up();
             Vector2 uv = i < mesh.uvs.size() ? mesh.uvs[i] : Vector2{};
             Color c = i < mesh.colors.size() ? mesh.colors[i] : Color::white();
+            g.surfaceMarked = g.surfaceMarked || uv.y < kSurfaceMark * 0.5f;
             v = {{p.x, p.y, p.z},
                  {n.x, n.y, n.z},
                  {uv.x, uv.y},
@@ -643,6 +665,26 @@ private:
         glDisable(GL_POLYGON_OFFSET_FILL);
     }
 
+    // The lit program for a batch that needs `bits`, built on first use; null when it cannot be built.
+    Program* Lit(unsigned bits) {
+        Program& p = lit_[bits];
+        if (p.id) return &p;
+        if (litFailed_[bits]) return nullptr;
+        std::string defines = "#version 300 es\n";
+        if (bits & kLitSpecular) defines += "#define SPECULAR 1\n";
+        if (bits & kLitTextured) defines += "#define TEXTURED 1\n";
+        if (bits & kLitSurfaces) defines += "#define SURFACES 1\n";
+        if (bits & kLitShadow4) defines += "#define SHADOW4 1\n";
+        const std::string vs = defines + glsl::kLitVs, fs = defines + glsl::kLitFs;
+        if (!BuildProgram(p, ("lit " + std::to_string(bits)).c_str(), vs.c_str(), fs.c_str())) {
+            if (p.id) glDeleteProgram(p.id);
+            p = {};
+            litFailed_[bits] = true;
+            return nullptr;
+        }
+        return &p;
+    }
+
     void ScenePass(const RenderList& list, const Matrix4x4& vp, bool shadows, bool blended) {
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);
@@ -665,9 +707,9 @@ private:
         glActiveTexture(GL_TEXTURE2);
         glBindTexture(GL_TEXTURE_2D_ARRAY, surfaces ? TextureFor(s.surfaces.get()) : 0);
         glActiveTexture(GL_TEXTURE0);
-        for (Program* p : {&shiny_, &lit_}) {
-            Program& lit = *p;
-            glUseProgram(lit.id);
+        // What every variant takes from the frame, set when this pass first uses it.
+        ++litPass_;
+        auto frameUniforms = [&](Program& lit) {
             SetMat(lit.U("uViewProj"), vp);
             SetMat(lit.U("uLightViewProj"), lightVp_);
             glUniform1f(lit.U("uNormalOffset"), texelWorld_ * list.shadowBias);
@@ -691,14 +733,12 @@ private:
             glUniform4f(lit.U("uShadowSphere"), sphere.x, sphere.y, sphere.z, std::max(shadowRadius_, 1e-3f));
             glUniform1f(lit.U("uShadowStrength"), list.shadowStrength);
             glUniform1f(lit.U("uShadowTexel"), 1.0f / static_cast<float>(shadowSize_));
-            glUniform1f(lit.U("uShadowSamples"), list.quality.shadowSamples > 1 ? 4.0f : 1.0f);
             glUniform1i(lit.U("uTex"), 0);
             glUniform1i(lit.U("uShadowMap"), 1);
             glUniform1i(lit.U("uSurfaces"), 2);
-            glUniform1f(lit.U("uSurfacesOn"), surfaces ? 1.0f : 0.0f);
             glUniform1f(lit.U("uSurfaceMetres"), std::max(s.surfaceMetres, 0.01f));
-        }
-        Program* current = &lit_;
+        };
+        Program* current = nullptr;
         glActiveTexture(GL_TEXTURE1);
         glBindTexture(GL_TEXTURE_2D, shadowTex_);
         glActiveTexture(GL_TEXTURE0);
@@ -708,18 +748,28 @@ private:
             const DrawBatch& b = list.batches[i];
             if (b.alphaBlend != blended || b.instances.empty()) continue;
             culling.For(b);
-            Program* want = b.specular > 0.0f && !b.unlit ? &shiny_ : &lit_;
+            const bool shadowed = shadows && b.receiveShadows;
+            unsigned bits = 0;
+            if (b.specular > 0.0f && !b.unlit) bits |= kLitSpecular;
+            if (b.texture) bits |= kLitTextured;
+            if (surfaces && MeshFor(*b.mesh).surfaceMarked) bits |= kLitSurfaces;
+            if (shadowed && !b.unlit && list.quality.shadowSamples > 1) bits |= kLitShadow4;
+            Program* want = Lit(bits);
+            if (!want) want = Lit(0);
             if (want != current) {
                 glUseProgram(want->id);
                 current = want;
+                if (litStamp_[bits] != litPass_) {
+                    frameUniforms(*want);
+                    litStamp_[bits] = litPass_;
+                }
             }
             Program& lit = *current;
             glBindTexture(GL_TEXTURE_2D, TextureFor(b.texture.get()));
-            glUniform1f(lit.U("uTextured"), b.texture ? 1.0f : 0.0f);
             glUniform2f(lit.U("uTexScale"), b.textureScale.x, b.textureScale.y);
             glUniform1f(lit.U("uUnlit"), b.unlit ? 1.0f : 0.0f);
-            if (want == &shiny_) glUniform1f(lit.U("uSpecular"), b.specular);
-            glUniform1f(lit.U("uShadowOn"), shadows && b.receiveShadows ? 1.0f : 0.0f);
+            if (bits & kLitSpecular) glUniform1f(lit.U("uSpecular"), b.specular);
+            glUniform1f(lit.U("uShadowOn"), shadowed ? 1.0f : 0.0f);
             DrawInstanced(*b.mesh, viewOffset_[i], b.instances.size());
             stats_.instances += static_cast<int>(b.instances.size());
         }
@@ -876,7 +926,12 @@ private:
         glDisable(GL_BLEND);
     }
 
-    Program lit_, shiny_, depth_, sky_, upscale_, ui_;
+    // The lit program's variants, indexed by LitBits; a variant that failed to build is not tried again.
+    std::array<Program, kLitVariants> lit_;
+    std::array<bool, kLitVariants> litFailed_ = {};
+    std::array<unsigned, kLitVariants> litStamp_ = {};
+    unsigned litPass_ = 0;
+    Program depth_, sky_, upscale_, ui_;
     GLuint instanceVbo_ = 0, emptyVao_ = 0, uiVao_ = 0, uiVbo_ = 0, uiIbo_ = 0;
     GLuint shadowTex_ = 0, shadowFbo_ = 0;
     bool shadowsUsable_ = true;

@@ -4,8 +4,11 @@
 
 namespace fw::glsl {
 
-// The lit shader, built twice: plain, and with SPECULAR defined for shiny materials (which need the normal
-// per pixel). The hemisphere ambient and the sun's angle (signed, so a double-sided face's back is lit from
+// The lit shader, built in variants chosen per batch by defines: SPECULAR for shiny materials (which need the
+// normal per pixel), TEXTURED for a batch with a picture, SURFACES for a mesh with marked surfaces while the
+// maps' pictures are on, SHADOW4 for four shadow-map samples a pixel. The software driver runs every side of
+// a branch, even one on a uniform, so what a batch does not use must not be in its program: each of those
+// costs a quarter of the main pass when it is merely skipped. The hemisphere ambient and the sun's angle (signed, so a double-sided face's back is lit from
 // the same numbers) are worked out per vertex; the fog and the fade toward the rim of the shadow map's sphere
 // follow the distance, which is not linear across a face (a street is one long quad), so they are per pixel.
 const char* const kLitVs = R"(
@@ -73,8 +76,9 @@ in vec3 vSurf;
 in vec3 vNormal;
 uniform float uSpecular;
 #endif
+#ifdef SURFACES
 uniform highp sampler2DArray uSurfaces;
-uniform float uSurfacesOn;
+#endif
 uniform vec2 uFog;
 uniform vec4 uShadowSphere;  // centre relative to the camera, radius
 uniform sampler2D uTex;
@@ -87,8 +91,6 @@ uniform vec3 uFogColor;
 uniform float uShadowOn;
 uniform float uShadowStrength;
 uniform float uShadowTexel;
-uniform float uShadowSamples;
-uniform float uTextured;
 uniform float uUnlit;
 out vec4 oColor;
 float Shadow() {
@@ -97,21 +99,24 @@ float Shadow() {
     // Fade out toward the rim of the covered sphere instead of ending in a hard line.
     float fade = clamp((length(vEye - uShadowSphere.xyz) / uShadowSphere.w - 0.75) * 4.0, 0.0, 1.0);
     if (fade >= 1.0) return 1.0;
-    float s;
-    if (uShadowSamples > 1.5) {
-        float t = uShadowTexel;
-        s = texture(uShadowMap, vec3(c.xy + vec2(-0.7, -0.3) * t, c.z));
-        s += texture(uShadowMap, vec3(c.xy + vec2(0.3, -0.7) * t, c.z));
-        s += texture(uShadowMap, vec3(c.xy + vec2(0.7, 0.3) * t, c.z));
-        s += texture(uShadowMap, vec3(c.xy + vec2(-0.3, 0.7) * t, c.z));
-        s *= 0.25;
-    } else {
-        s = texture(uShadowMap, c);
-    }
+#ifdef SHADOW4
+    float t = uShadowTexel;
+    float s = texture(uShadowMap, vec3(c.xy + vec2(-0.7, -0.3) * t, c.z));
+    s += texture(uShadowMap, vec3(c.xy + vec2(0.3, -0.7) * t, c.z));
+    s += texture(uShadowMap, vec3(c.xy + vec2(0.7, 0.3) * t, c.z));
+    s += texture(uShadowMap, vec3(c.xy + vec2(-0.3, 0.7) * t, c.z));
+    s *= 0.25;
+#else
+    float s = texture(uShadowMap, c);
+#endif
     return mix(1.0 - uShadowStrength * (1.0 - s), 1.0, fade);
 }
 void main() {
-    vec4 base = uTextured > 0.5 ? vColor * texture(uTex, vUv) : vColor;
+#ifdef TEXTURED
+    vec4 base = vColor * texture(uTex, vUv);
+#else
+    vec4 base = vColor;
+#endif
     vec3 col = base.rgb;
     if (uUnlit < 0.5) {
         // A back face (double-sided surfaces only) faces the other way: the sun's angle flips and the
@@ -133,7 +138,8 @@ void main() {
     // face: between two layers both are read and the border follows the pictures' own relief (the darker
     // grooves of one give way first), so it wanders instead of running along the triangles.
     float dist = length(vEye);
-    if (uSurfacesOn > 0.5 && vSurf.z > -0.5 && dist < 90.0) {
+#ifdef SURFACES
+    if (vSurf.z > -0.5 && dist < 90.0) {
         // One read a pixel: between two layers each pixel takes one of them, the nearer weighted by a
         // fine wavy pattern in world metres, so the border frays instead of running along the triangles.
         float l0 = floor(vSurf.z);
@@ -143,6 +149,7 @@ void main() {
         vec3 t = texture(uSurfaces, vec3(vSurf.xy, l0 + step(0.5 + 0.4 * n, w))).rgb;
         col *= mix(t * 2.0, vec3(1.0), clamp((dist - 60.0) / 30.0, 0.0, 1.0));
     }
+#endif
     float f = uFog.y > uFog.x ? clamp((dist - uFog.x) / (uFog.y - uFog.x), 0.0, 1.0) : 0.0;
     oColor = vec4(mix(col, uFogColor, f * f * (3.0 - 2.0 * f)), base.a);
 }
