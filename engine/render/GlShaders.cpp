@@ -111,6 +111,13 @@ float Shadow() {
 #endif
     return mix(1.0 - uShadowStrength * (1.0 - s), 1.0, fade);
 }
+#ifdef SURFACES
+// A sine's shape within 6 %, for a fraction of its cost in the software driver (a parabola per half wave).
+float Wave(float x) {
+    float u = fract(x * 0.15915494) * 2.0 - 1.0;
+    return -4.0 * u * (1.0 - abs(u));
+}
+#endif
 void main() {
 #ifdef TEXTURED
     vec4 base = vColor * texture(uTex, vUv);
@@ -145,7 +152,7 @@ void main() {
         float l0 = floor(vSurf.z);
         float w = vSurf.z - l0;
         vec2 q = vSurf.xy * 2.7;
-        float n = sin(q.x + 1.7 * sin(q.y * 1.3)) * sin(q.y * 1.1 + 1.3 * sin(q.x * 0.7));
+        float n = Wave(q.x + 1.7 * Wave(q.y * 1.3)) * Wave(q.y * 1.1 + 1.3 * Wave(q.x * 0.7));
         vec3 t = texture(uSurfaces, vec3(vSurf.xy, l0 + step(0.5 + 0.4 * n, w))).rgb;
         col *= mix(t * 2.0, vec3(1.0), clamp((dist - 60.0) / 30.0, 0.0, 1.0));
     }
