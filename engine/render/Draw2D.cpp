@@ -1,6 +1,7 @@
 #include "engine/render/Draw2D.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <unordered_map>
@@ -325,6 +326,41 @@ void Draw2D::Rect(Rect2D rect, Color color) {
     q.color = color;
     q.clip = CurrentClip();
     S().list.quads.push_back(std::move(q));
+}
+
+namespace {
+
+void Shape(const Vector2 (&corners)[4], Color color) {
+    Quad2D q;
+    float minX = corners[0].x, maxX = minX, minY = corners[0].y, maxY = minY;
+    for (int k = 0; k < 4; ++k) {
+        q.corners[k] = corners[k];
+        minX = std::min(minX, corners[k].x);
+        maxX = std::max(maxX, corners[k].x);
+        minY = std::min(minY, corners[k].y);
+        maxY = std::max(maxY, corners[k].y);
+    }
+    q.rect = {minX, minY, maxX - minX, maxY - minY};
+    q.shaped = true;
+    q.color = color;
+    q.clip = CurrentClip();
+    S().list.quads.push_back(std::move(q));
+}
+
+}  // namespace
+
+void Draw2D::Triangle(Vector2 a, Vector2 b, Vector2 c, Color color) {
+    BeginAdd();
+    Shape({a, b, c, c}, color);
+}
+
+void Draw2D::Line(Vector2 a, Vector2 b, float width, Color color) {
+    BeginAdd();
+    const Vector2 d = b - a;
+    const float len = std::sqrt(d.x * d.x + d.y * d.y);
+    if (len <= 0 || width <= 0) return;
+    const Vector2 side{-d.y / len * width * 0.5f, d.x / len * width * 0.5f};
+    Shape({a - side, b - side, b + side, a + side}, color);
 }
 
 void Draw2D::Sprite(Rect2D rect, std::shared_ptr<Texture> texture, Color color, Rect2D uv) {

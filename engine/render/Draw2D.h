@@ -37,6 +37,10 @@ struct Quad2D {
     std::shared_ptr<Texture> texture;  ///< nullptr: plain colour (or the font atlas for glyphs)
     bool glyph = false;                ///< a glyph from the font atlas
     int clip = -1;                     ///< index into Draw2DList::clips, -1: no clipping
+    /// A plain-coloured convex shape instead of the rectangle: `corners` in order around it, pixels (rect is
+    /// their bounding box).
+    bool shaped = false;
+    Vector2 corners[4] = {};
 };
 
 /// Everything the 2D layer draws in one frame.
@@ -53,6 +57,10 @@ class Draw2D {
 public:
     /// A filled rectangle.
     static void Rect(Rect2D rect, Color color);
+    /// A filled triangle, corners in pixels in either order around it.
+    static void Triangle(Vector2 a, Vector2 b, Vector2 c, Color color);
+    /// A straight line from a to b, `width` pixels wide, its ends square at a and b.
+    static void Line(Vector2 a, Vector2 b, float width, Color color);
     /// A picture (or part of it, uv 0..1 with (0,0) at the bottom-left) stretched over rect, tinted by color.
     static void Sprite(Rect2D rect, std::shared_ptr<Texture> texture, Color color = Color::white(),
                        Rect2D uv = {0, 0, 1, 1});

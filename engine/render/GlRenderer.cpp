@@ -842,11 +842,14 @@ private:
         uiData_.clear();
         uiData_.reserve(overlay.quads.size() * 36);
         for (const Quad2D& q : overlay.quads) {
-            const float mode = q.glyph ? 2.0f : (q.texture ? 1.0f : 0.0f);
+            const float mode = q.shaped ? 0.0f : (q.glyph ? 2.0f : (q.texture ? 1.0f : 0.0f));
             const Rect2D& r = q.rect;
             const Rect2D& t = q.uv;
-            const float xs[4] = {r.x, r.xMax(), r.xMax(), r.x};
-            const float ys[4] = {r.y, r.y, r.yMax(), r.yMax()};
+            const Vector2* c = q.corners;
+            const float xs[4] = {q.shaped ? c[0].x : r.x, q.shaped ? c[1].x : r.xMax(),
+                                 q.shaped ? c[2].x : r.xMax(), q.shaped ? c[3].x : r.x};
+            const float ys[4] = {q.shaped ? c[0].y : r.y, q.shaped ? c[1].y : r.y,
+                                 q.shaped ? c[2].y : r.yMax(), q.shaped ? c[3].y : r.yMax()};
             const float us[4] = {t.x, t.xMax(), t.xMax(), t.x};
             const float vs[4] = {t.y, t.y, t.yMax(), t.yMax()};
             for (int k = 0; k < 4; ++k)

@@ -226,6 +226,30 @@ TEST_F(GlRenderTest, EveryQualityLevelKeepsTheSurfacePicturesAndTheShadow) {
     }
 }
 
+// Triangles and slanted lines of the 2D layer fill their own shape, not the rectangle around it.
+TEST_F(GlRenderTest, TheOverlayDrawsTrianglesAndSlantedLinesAsTheirShapes) {
+    BuildScene();
+    const Color yellow(1, 1, 0);
+    fw::Draw2D::Triangle({20, 20}, {120, 20}, {20, 120}, yellow);
+    fw::Draw2D::Line({160, 20}, {260, 120}, 10, yellow);
+    ASSERT_NO_FATAL_FAILURE(Draw());
+    auto isYellow = [&](int x, int y) {
+        const Px p = At(x, y);
+        return p.r > 240 && p.g > 240 && p.b < 20;
+    };
+    struct Probe {
+        int x, y;
+        bool inside;
+    };
+    const Probe probes[] = {
+        {30, 30, true},    {100, 30, true},   {30, 100, true},    // the triangle's corners
+        {100, 100, false}, {80, 80, false},                       // beyond its long side
+        {210, 70, true},   {180, 40, true},   {240, 100, true},   // along the line
+        {240, 40, false},  {180, 100, false}, {166, 120, false},  // beside it
+    };
+    for (const Probe& p : probes) EXPECT_EQ(isYellow(p.x, p.y), p.inside) << p.x << ", " << p.y;
+}
+
 TEST_F(GlRenderTest, TextAndDecalsDrawAndAScreenshotIsWrittenAsPng) {
     BuildScene();
     auto& decal = Add(fw::Mesh::Plane(2, 2), Color(0, 0, 0, 0.5f), {-2.5f, 0.0f, 0});
