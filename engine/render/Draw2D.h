@@ -43,6 +43,17 @@ struct Quad2D {
     Vector2 corners[4] = {};
 };
 
+/// How a quad of the 2D layer is shaded: a plain colour, a tinted picture, or a glyph of the font atlas.
+enum class Quad2DKind : uint8_t { Plain, Picture, Glyph };
+
+/// Quads of the 2D layer drawn in one call: one kind, one picture (the font atlas for glyphs), one clip.
+struct Draw2DRun {
+    Quad2DKind kind = Quad2DKind::Plain;
+    const Texture* texture = nullptr;  ///< the picture of a Picture run; nullptr otherwise
+    int clip = -1;                     ///< index into Draw2DList::clips, -1: no clipping
+    std::vector<uint32_t> quads;       ///< indices into Draw2DList::quads, in drawing order
+};
+
 /// Everything the 2D layer draws in one frame.
 struct Draw2DList {
     std::vector<Quad2D> quads;
@@ -51,7 +62,14 @@ struct Draw2DList {
         quads.clear();
         clips.clear();
     }
+    /// The draw calls for the quads, in order: a quad joins the latest run of its kind, picture and clip
+    /// when it overlaps nothing drawn after that run (so the picture is the one of drawing every quad in
+    /// order), otherwise it starts a new run.
+    std::vector<Draw2DRun> Runs() const;
 };
+
+/// How a quad is shaded (a shaped quad is plain).
+Quad2DKind KindOf(const Quad2D& q);
 
 class Draw2D {
 public:

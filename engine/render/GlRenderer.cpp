@@ -70,6 +70,11 @@ struct Program {
     }
 };
 
+// The 2D layer's fragment shader for one kind of quad (PLAIN, PICTURE or GLYPH).
+std::string Ui(const char* kind) {
+    return std::string("#version 300 es\n#define ") + kind + " 1\n" + glsl::k2dFs;
+}
+
 bool BuildProgram(Program& p, const char* name, const char* vs, const char* fs) {
     std::string error;
     GLuint v = CompileShader(GL_VERTEX_SHADER, vs, error);
@@ -159,7 +164,9 @@ public:
         if (!Lit(0) || !BuildProgram(depth_, "shadow", glsl::kDepthVs, glsl::kDepthFs) ||
             !BuildProgram(sky_, "sky", glsl::kSkyVs, glsl::kSkyFs) ||
             !BuildProgram(upscale_, "upscale", glsl::kUpscaleVs, glsl::kUpscaleFs) ||
-            !BuildProgram(ui_, "2d", glsl::k2dVs, glsl::k2dFs))
+            !BuildProgram(ui_[0], "2d plain", glsl::k2dVs, Ui("PLAIN").c_str()) ||
+            !BuildProgram(ui_[1], "2d picture", glsl::k2dVs, Ui("PICTURE").c_str()) ||
+            !BuildProgram(ui_[2], "2d glyph", glsl::k2dVs, Ui("GLYPH").c_str()))
             return false;
         glGenBuffers(1, &instanceVbo_);
         glGenVertexArrays(1, &emptyVao_);
@@ -168,15 +175,13 @@ public:
         glGenBuffers(1, &uiIbo_);
         glBindVertexArray(uiVao_);
         glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
-        const GLsizei stride = 9 * sizeof(float);
+        const GLsizei stride = 8 * sizeof(float);
         glEnableVertexAttribArray(0);
         glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(0));
         glEnableVertexAttribArray(1);
         glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(2 * sizeof(float)));
         glEnableVertexAttribArray(2);
         glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(4 * sizeof(float)));
-        glEnableVertexAttribArray(3);
-        glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(8 * sizeof(float)));
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, uiIbo_);
         glBindVertexArray(0);
 
@@ -276,7 +281,8 @@ public:
         glDeleteFramebuffers(1, &shadowFbo_);
         FreeSceneTarget();
         for (const Program& p : lit_) glDeleteProgram(p.id);
-        for (GLuint p : {depth_.id, sky_.id, upscale_.id, ui_.id}) glDeleteProgram(p);
+        for (const Program& p : ui_) glDeleteProgram(p.id);
+        for (GLuint p : {depth_.id, sky_.id, upscale_.id}) glDeleteProgram(p);
         TrackGpuCopies(-1);
     }
 
@@ -838,24 +844,27 @@ private:
 
     void OverlayPass(const Draw2DList& overlay) {
         if (overlay.quads.empty()) return;
-        // Vertices: x, y, u, v, r, g, b, a, mode (0 colour, 1 picture, 2 glyph).
+        // The vertices go in run order, so each run is one stretch of the buffer.
+        const std::vector<Draw2DRun> runs = overlay.Runs();
+        // Vertices: x, y, u, v, r, g, b, a.
         uiData_.clear();
-        uiData_.reserve(overlay.quads.size() * 36);
-        for (const Quad2D& q : overlay.quads) {
-            const float mode = q.shaped ? 0.0f : (q.glyph ? 2.0f : (q.texture ? 1.0f : 0.0f));
-            const Rect2D& r = q.rect;
-            const Rect2D& t = q.uv;
-            const Vector2* c = q.corners;
-            const float xs[4] = {q.shaped ? c[0].x : r.x, q.shaped ? c[1].x : r.xMax(),
-                                 q.shaped ? c[2].x : r.xMax(), q.shaped ? c[3].x : r.x};
-            const float ys[4] = {q.shaped ? c[0].y : r.y, q.shaped ? c[1].y : r.y,
-                                 q.shaped ? c[2].y : r.yMax(), q.shaped ? c[3].y : r.yMax()};
-            const float us[4] = {t.x, t.xMax(), t.xMax(), t.x};
-            const float vs[4] = {t.y, t.y, t.yMax(), t.yMax()};
-            for (int k = 0; k < 4; ++k)
-                uiData_.insert(uiData_.end(), {xs[k], ys[k], us[k], vs[k], q.color.r, q.color.g, q.color.b,
-                                               q.color.a, mode});
-        }
+        uiData_.reserve(overlay.quads.size() * 32);
+        for (const Draw2DRun& run : runs)
+            for (uint32_t index : run.quads) {
+                const Quad2D& q = overlay.quads[index];
+                const Rect2D& r = q.rect;
+                const Rect2D& t = q.uv;
+                const Vector2* c = q.corners;
+                const float xs[4] = {q.shaped ? c[0].x : r.x, q.shaped ? c[1].x : r.xMax(),
+                                     q.shaped ? c[2].x : r.xMax(), q.shaped ? c[3].x : r.x};
+                const float ys[4] = {q.shaped ? c[0].y : r.y, q.shaped ? c[1].y : r.y,
+                                     q.shaped ? c[2].y : r.yMax(), q.shaped ? c[3].y : r.yMax()};
+                const float us[4] = {t.x, t.xMax(), t.xMax(), t.x};
+                const float vs[4] = {t.y, t.y, t.yMax(), t.yMax()};
+                for (int k = 0; k < 4; ++k)
+                    uiData_.insert(uiData_.end(),
+                                   {xs[k], ys[k], us[k], vs[k], q.color.r, q.color.g, q.color.b, q.color.a});
+            }
         glBindVertexArray(uiVao_);
         glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(uiData_.size() * sizeof(float)), uiData_.data(),
@@ -874,22 +883,19 @@ private:
         glDisable(GL_CULL_FACE);
         glEnable(GL_BLEND);
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-        glUseProgram(ui_.id);
-        glUniform2f(ui_.U("uScreen"), static_cast<float>(width_), static_cast<float>(height_));
-        glUniform1i(ui_.U("uTex"), 0);
-        glUniform1f(ui_.U("uEdge"), kGlyphEdge);
         glActiveTexture(GL_TEXTURE0);
+        for (Program& p : ui_) {
+            glUseProgram(p.id);
+            glUniform2f(p.U("uScreen"), static_cast<float>(width_), static_cast<float>(height_));
+            glUniform1i(p.U("uTex"), 0);
+            glUniform1f(p.U("uEdge"), kGlyphEdge);
+        }
 
-        // Runs of quads that share a picture and a clip rectangle go in one draw (the same rule as
-        // RenderList::ExpectedDrawCalls); plain quads join any run.
         std::shared_ptr<Texture> atlas;
         std::size_t start = 0;
-        const Texture* bound = nullptr;
-        int clip = -2;
-        auto flush = [&](std::size_t end) {
-            if (end <= start) return;
-            if (clip >= 0) {
-                const Rect2D& c = overlay.clips[static_cast<std::size_t>(clip)];
+        for (const Draw2DRun& run : runs) {
+            if (run.clip >= 0) {
+                const Rect2D& c = overlay.clips[static_cast<std::size_t>(run.clip)];
                 glEnable(GL_SCISSOR_TEST);
                 glScissor(static_cast<GLint>(std::floor(c.x)), static_cast<GLint>(std::floor(c.y)),
                           static_cast<GLsizei>(std::ceil(c.width)),
@@ -897,34 +903,18 @@ private:
             } else {
                 glDisable(GL_SCISSOR_TEST);
             }
-            glBindTexture(GL_TEXTURE_2D, TextureFor(bound));
-            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>((end - start) * 6), GL_UNSIGNED_INT,
+            glUseProgram(ui_[static_cast<int>(run.kind)].id);
+            if (run.kind == Quad2DKind::Glyph && !atlas) atlas = Draw2D::FontAtlas();
+            if (run.kind != Quad2DKind::Plain)
+                glBindTexture(GL_TEXTURE_2D,
+                              TextureFor(run.kind == Quad2DKind::Glyph ? atlas.get() : run.texture));
+            const std::size_t n = run.quads.size();
+            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(n * 6), GL_UNSIGNED_INT,
                            reinterpret_cast<void*>(start * 6 * sizeof(uint32_t)));
+            start += n;
             ++stats_.drawCalls;
-            stats_.triangles += static_cast<int>((end - start) * 2);
-        };
-        bool open = false;
-        for (std::size_t i = 0; i < quads; ++i) {
-            const Quad2D& q = overlay.quads[i];
-            const Texture* want = nullptr;
-            if (q.glyph) {
-                if (!atlas) atlas = Draw2D::FontAtlas();
-                want = atlas.get();
-            } else {
-                want = q.texture.get();
-            }
-            const bool textureBreak = want && bound && want != bound;
-            if (!open || textureBreak || q.clip != clip) {
-                if (open) flush(i);
-                start = i;
-                bound = want;
-                clip = q.clip;
-                open = true;
-            } else if (want && !bound) {
-                bound = want;
-            }
+            stats_.triangles += static_cast<int>(n * 2);
         }
-        flush(quads);
         glDisable(GL_SCISSOR_TEST);
         glDisable(GL_BLEND);
     }
@@ -934,7 +924,8 @@ private:
     std::array<bool, kLitVariants> litFailed_ = {};
     std::array<unsigned, kLitVariants> litStamp_ = {};
     unsigned litPass_ = 0;
-    Program depth_, sky_, upscale_, ui_;
+    Program depth_, sky_, upscale_;
+    std::array<Program, 3> ui_;  // the 2D layer's programs, by Quad2DKind
     GLuint instanceVbo_ = 0, emptyVao_ = 0, uiVao_ = 0, uiVbo_ = 0, uiIbo_ = 0;
     GLuint shadowTex_ = 0, shadowFbo_ = 0;
     bool shadowsUsable_ = true;

@@ -286,33 +286,36 @@ const char* const k2dVs = R"(#version 300 es
 layout(location = 0) in vec2 aPos;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
-layout(location = 3) in float aMode;
 uniform vec2 uScreen;
 out vec2 vUv;
 out vec4 vColor;
-out float vMode;
 void main() {
     vUv = aUv;
     vColor = aColor;
-    vMode = aMode;
     gl_Position = vec4(aPos / uScreen * 2.0 - 1.0, 0.0, 1.0);
 }
 )";
 
-const char* const k2dFs = R"(#version 300 es
+// Built once for each kind of quad (PLAIN, PICTURE or GLYPH defined; the renderer adds the version line):
+// the software driver runs all of a shader for every pixel, so a panel that reads no picture must not be
+// drawn by a program that does (the picture read and the glyph's edge cost three times the plain colour).
+const char* const k2dFs = R"(
 precision highp float;
 in vec2 vUv;
 in vec4 vColor;
-in float vMode;
 uniform sampler2D uTex;
 uniform float uEdge;
 out vec4 oColor;
 void main() {
-    // One read for every kind of quad, chosen after (the software driver would run each branch's read).
-    vec4 t = texture(uTex, vUv);
-    float w = max(fwidth(t.a) * 0.75, 1.0 / 255.0);
-    vec4 glyph = vec4(vColor.rgb, vColor.a * smoothstep(uEdge - w, uEdge + w, t.a));
-    oColor = vMode < 0.5 ? vColor : (vMode < 1.5 ? vColor * t : glyph);
+#if defined(GLYPH)
+    float a = texture(uTex, vUv).a;
+    float w = max(fwidth(a) * 0.75, 1.0 / 255.0);
+    oColor = vec4(vColor.rgb, vColor.a * smoothstep(uEdge - w, uEdge + w, a));
+#elif defined(PICTURE)
+    oColor = vColor * texture(uTex, vUv);
+#else
+    oColor = vColor;
+#endif
 }
 )";
 
