@@ -200,10 +200,11 @@ public:
     // reaches the window (scaled, doubled, full size), compiles them all before the second frame: after the
     // first (the splash) is on screen, and long before a ride's.
     void Warm() {
+        // Sampled as the maps' surface set is (one mipmap level a read), so the driver compiles that program.
         auto layered = [](int layers) {
             return Texture::FromPixels(4, 4 * layers,
                                        std::vector<uint8_t>(static_cast<std::size_t>(64 * layers), 128),
-                                       TextureDesc{.layers = layers});
+                                       TextureDesc{.blendLevels = false, .layers = layers});
         };
         const auto picture = Texture::FromPixels(4, 4, std::vector<uint8_t>(64, 200));
         const auto mesh = Mesh::Box({1, 1, 1});
@@ -575,7 +576,8 @@ private:
             glTexImage2D(target, 0, GL_RGBA8, t->width(), t->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
                          t->pixels().data());
         GLint mag = d.linear ? GL_LINEAR : GL_NEAREST;
-        GLint min = d.mipmaps ? (d.linear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_NEAREST) : mag;
+        const GLint mipLinear = d.blendLevels ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR_MIPMAP_NEAREST;
+        GLint min = d.mipmaps ? (d.linear ? mipLinear : GL_NEAREST_MIPMAP_NEAREST) : mag;
         if (d.mipmaps) glGenerateMipmap(target);
         glTexParameteri(target, GL_TEXTURE_MIN_FILTER, min);
         glTexParameteri(target, GL_TEXTURE_MAG_FILTER, mag);
