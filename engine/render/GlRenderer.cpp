@@ -196,10 +196,11 @@ public:
 
     // The software driver compiles each program again for every combination of state it meets (blending,
     // depth, the formats of its pictures and targets) at the first draw that needs it, which made a ride's
-    // first frame wait tens of milliseconds. A small frame of every kind of batch, at each way the scene
-    // reaches the window (scaled, doubled, full size), compiles them all before the second frame: after the
-    // first (the splash) is on screen, and long before a ride's.
-    void Warm() {
+    // first frame wait tens of milliseconds. A small frame of every kind of batch at the picture quality in
+    // use compiles them all before the second frame: after the first (the splash) is on screen, and long
+    // before a ride's; again in the frame the quality changes (in the settings). Only that quality's: each
+    // compiled program holds about a megabyte, and the other levels' would be kept for nothing.
+    void Warm(const RenderQuality& quality) {
         // Sampled as the maps' surface set is (one mipmap level a read), so the driver compiles that program.
         auto layered = [](int layers) {
             return Texture::FromPixels(4, 4 * layers,
@@ -254,13 +255,8 @@ public:
         sprite.texture = picture;
         glyph.glyph = true;
         list.overlay.quads = {plain, sprite, glyph};
-        for (const RenderQuality& q :
-             {RenderQuality{.renderScale = 0.75f, .shadowMapSize = 1024, .shadowSamples = 1},
-              RenderQuality{.renderScale = 0.5f, .shadowMapSize = 1024, .shadowSamples = 1},
-              RenderQuality{.shadowMapSize = 1024}}) {
-            list.quality = q;
-            Render(list, 64, 36);
-        }
+        list.quality = quality;
+        Render(list, 64, 36);
         glFinish();
         hasFrame_ = false;
         stats_ = {};
@@ -288,9 +284,10 @@ public:
     }
 
     void Render(const RenderList& list, int width, int height) override {
-        if (!warmed_ && hasFrame_) {
+        if (hasFrame_ && !(warmed_ && list.quality == warmedQuality_)) {
             warmed_ = true;
-            Warm();
+            warmedQuality_ = list.quality;
+            Warm(list.quality);
         }
         stats_ = {};
         width_ = width;
@@ -955,6 +952,7 @@ private:
     int width_ = 0, height_ = 0;
     bool hasFrame_ = false;
     bool warmed_ = false;
+    RenderQuality warmedQuality_;  // the quality the last warm-up frame was drawn at
 };
 
 }  // namespace
