@@ -38,10 +38,6 @@ enum LitBits : unsigned {
     kLitVariants = 16,
 };
 
-// How far the upscale pulls its read toward the nearest scene pixel (0: plain bilinear, 1: a full
-// smoothstep).
-constexpr float kUpscaleSharpness = 1.0f;
-
 GLuint CompileShader(GLenum type, const char* src, std::string& error) {
     GLuint s = glCreateShader(type);
     glShaderSource(s, 1, &src, nullptr);
@@ -797,7 +793,8 @@ private:
         glBindTexture(GL_TEXTURE_2D, sceneColor_);
         glUniform1i(upscale_.U("uScene"), 0);
         glUniform2f(upscale_.U("uSize"), static_cast<float>(sceneW), static_cast<float>(sceneH));
-        glUniform1f(upscale_.U("uSharpness"), kUpscaleSharpness);
+        glUniform2f(upscale_.U("uTexel"), 1.0f / static_cast<float>(sceneW),
+                    1.0f / static_cast<float>(sceneH));
         glBindVertexArray(emptyVao_);
         glDrawArrays(GL_TRIANGLES, 0, 3);  // a copy, as the window's present is: not counted as a draw
         glDepthMask(GL_TRUE);

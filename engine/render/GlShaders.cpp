@@ -258,27 +258,27 @@ void main() {
 // as a scene pixel instead of being smeared over two, while the picture between edges stays smooth. At
 // exactly half size the renderer copies each scene pixel to four instead (GlRenderer).
 const char* const kUpscaleVs = R"(#version 300 es
-out vec2 vUv;
+uniform vec2 uSize;
+out vec2 vPix;
 void main() {
     vec2 p = vec2(float((gl_VertexID & 1) << 2), float((gl_VertexID & 2) << 1)) - 1.0;
-    vUv = p * 0.5 + 0.5;
+    // In scene pixels, a half pixel on: interpolated here so no pixel works it out.
+    vPix = (p * 0.5 + 0.5) * uSize + 0.5;
     gl_Position = vec4(p, 0.0, 1.0);
 }
 )";
 
 const char* const kUpscaleFs = R"(#version 300 es
 precision highp float;
-in vec2 vUv;
+in vec2 vPix;
 uniform sampler2D uScene;
-uniform vec2 uSize;
-uniform float uSharpness;
+uniform vec2 uTexel;
 out vec4 oColor;
 void main() {
-    vec2 p = vUv * uSize + 0.5;
-    vec2 i = floor(p);
-    vec2 f = p - i;
-    f = mix(f, f * f * (3.0 - 2.0 * f), uSharpness);
-    oColor = texture(uScene, (i + f - 0.5) / uSize);
+    vec2 i = floor(vPix);
+    vec2 f = vPix - i;
+    f = f * f * (3.0 - 2.0 * f);
+    oColor = texture(uScene, (i + f - 0.5) * uTexel);
 }
 )";
 
