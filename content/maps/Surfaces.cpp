@@ -73,7 +73,8 @@ std::shared_ptr<fw::Texture> SurfaceSet() {
 }
 
 std::shared_ptr<fw::Texture> CloudPicture() {
-    static const std::shared_ptr<fw::Texture> clouds = LoadPicture("clouds").texture;
+    // One mipmap level a read, as for the surfaces: the clouds' softness hides the step between levels.
+    static const std::shared_ptr<fw::Texture> clouds = LoadPicture("clouds", {.blendLevels = false}).texture;
     return clouds;
 }
 

@@ -197,7 +197,8 @@ public:
     // before a ride's; again in the frame the quality changes (in the settings). Only that quality's: each
     // compiled program holds about a megabyte, and the other levels' would be kept for nothing.
     void Warm(const RenderQuality& quality) {
-        // Sampled as the maps' surface set is (one mipmap level a read), so the driver compiles that program.
+        // Sampled as the maps' surface set and clouds are (one mipmap level a read), so the driver compiles
+        // those programs.
         auto layered = [](int layers) {
             return Texture::FromPixels(4, 4 * layers,
                                        std::vector<uint8_t>(static_cast<std::size_t>(64 * layers), 128),
@@ -218,7 +219,8 @@ public:
         list.sunColor = Color::white();
         list.shadowDistance = 20;
         list.settings.surfaces = layered(2);
-        list.settings.clouds = picture;
+        list.settings.clouds =
+            Texture::FromPixels(4, 4, std::vector<uint8_t>(64, 200), {.blendLevels = false});
         const DrawInstance at{Matrix4x4{}, Color::white()};
         auto add = [&](auto&& setUp) {
             DrawBatch b;
