@@ -61,8 +61,10 @@ std::shared_ptr<fw::Texture> LoadSurfaceSet() {
         pixels.insert(pixels.end(), t.pixels().begin(), t.pixels().end());
     }
     const int layers = static_cast<int>(std::size(kLayerFiles));
+    // One mipmap level a read: the pictures' own grain hides the step between levels, and the ground is
+    // most of what the main pass shades.
     return fw::Texture::FromPixels(size.first, size.first * layers, std::move(pixels),
-                                   fw::TextureDesc{.layers = layers});
+                                   fw::TextureDesc{.blendLevels = false, .layers = layers});
 }
 
 std::shared_ptr<fw::Texture> SurfaceSet() {
@@ -71,7 +73,8 @@ std::shared_ptr<fw::Texture> SurfaceSet() {
 }
 
 std::shared_ptr<fw::Texture> CloudPicture() {
-    static const std::shared_ptr<fw::Texture> clouds = LoadPicture("clouds").texture;
+    // One mipmap level a read, as for the surfaces: the clouds' softness hides the step between levels.
+    static const std::shared_ptr<fw::Texture> clouds = LoadPicture("clouds", {.blendLevels = false}).texture;
     return clouds;
 }
 

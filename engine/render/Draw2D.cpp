@@ -1,6 +1,7 @@
 #include "engine/render/Draw2D.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <unordered_map>
@@ -326,6 +327,82 @@ void Draw2D::Rect(Rect2D rect, Color color) {
     q.color = color;
     q.clip = CurrentClip();
     S().list.quads.push_back(std::move(q));
+}
+
+namespace {
+
+void Shape(const Vector2 (&corners)[4], Color color) {
+    Quad2D q;
+    float minX = corners[0].x, maxX = minX, minY = corners[0].y, maxY = minY;
+    for (int k = 0; k < 4; ++k) {
+        q.corners[k] = corners[k];
+        minX = std::min(minX, corners[k].x);
+        maxX = std::max(maxX, corners[k].x);
+        minY = std::min(minY, corners[k].y);
+        maxY = std::max(maxY, corners[k].y);
+    }
+    q.rect = {minX, minY, maxX - minX, maxY - minY};
+    q.shaped = true;
+    q.color = color;
+    q.clip = CurrentClip();
+    S().list.quads.push_back(std::move(q));
+}
+
+}  // namespace
+
+Quad2DKind KindOf(const Quad2D& q) {
+    if (q.shaped) return Quad2DKind::Plain;
+    if (q.glyph) return Quad2DKind::Glyph;
+    return q.texture ? Quad2DKind::Picture : Quad2DKind::Plain;
+}
+
+std::vector<Draw2DRun> Draw2DList::Runs() const {
+    // Walking back over the runs is bounded, so a long list of quads that all overlap costs little.
+    constexpr std::size_t kLookBack = 8;
+    auto overlap = [](const Rect2D& a, const Rect2D& b) {
+        return a.x < b.xMax() && b.x < a.xMax() && a.y < b.yMax() && b.y < a.yMax();
+    };
+    std::vector<Draw2DRun> runs;
+    for (uint32_t i = 0; i < quads.size(); ++i) {
+        const Quad2D& q = quads[i];
+        const Quad2DKind kind = KindOf(q);
+        const Texture* texture = kind == Quad2DKind::Picture ? q.texture.get() : nullptr;
+        Draw2DRun* join = nullptr;
+        for (std::size_t back = 0; back < runs.size() && back < kLookBack; ++back) {
+            Draw2DRun& r = runs[runs.size() - 1 - back];
+            if (r.kind == kind && r.texture == texture && r.clip == q.clip) {
+                join = &r;
+                break;
+            }
+            bool covered = false;
+            for (uint32_t k : r.quads)
+                if (overlap(q.rect, quads[k].rect)) {
+                    covered = true;
+                    break;
+                }
+            if (covered) break;
+        }
+        if (!join) {
+            runs.push_back({kind, texture, q.clip, {}});
+            join = &runs.back();
+        }
+        join->quads.push_back(i);
+    }
+    return runs;
+}
+
+void Draw2D::Triangle(Vector2 a, Vector2 b, Vector2 c, Color color) {
+    BeginAdd();
+    Shape({a, b, c, c}, color);
+}
+
+void Draw2D::Line(Vector2 a, Vector2 b, float width, Color color) {
+    BeginAdd();
+    const Vector2 d = b - a;
+    const float len = std::sqrt(d.x * d.x + d.y * d.y);
+    if (len <= 0 || width <= 0) return;
+    const Vector2 side{-d.y / len * width * 0.5f, d.x / len * width * 0.5f};
+    Shape({a - side, b - side, b + side, a + side}, color);
 }
 
 void Draw2D::Sprite(Rect2D rect, std::shared_ptr<Texture> texture, Color color, Rect2D uv) {

@@ -38,6 +38,21 @@ struct Quad2D {
     std::shared_ptr<Texture> texture;  ///< nullptr: plain colour (or the font atlas for glyphs)
     bool glyph = false;                ///< a glyph from the font atlas
     int clip = -1;                     ///< index into Draw2DList::clips, -1: no clipping
+    /// A plain-coloured convex shape instead of the rectangle: `corners` in order around it, pixels (rect is
+    /// their bounding box).
+    bool shaped = false;
+    Vector2 corners[4] = {};
+};
+
+/// How a quad of the 2D layer is shaded: a plain colour, a tinted picture, or a glyph of the font atlas.
+enum class Quad2DKind : uint8_t { Plain, Picture, Glyph };
+
+/// Quads of the 2D layer drawn in one call: one kind, one picture (the font atlas for glyphs), one clip.
+struct Draw2DRun {
+    Quad2DKind kind = Quad2DKind::Plain;
+    const Texture* texture = nullptr;  ///< the picture of a Picture run; nullptr otherwise
+    int clip = -1;                     ///< index into Draw2DList::clips, -1: no clipping
+    std::vector<uint32_t> quads;       ///< indices into Draw2DList::quads, in drawing order
 };
 
 /// Everything the 2D layer draws in one frame.
@@ -48,12 +63,23 @@ struct Draw2DList {
         quads.clear();
         clips.clear();
     }
+    /// The draw calls for the quads, in order: a quad joins the latest run of its kind, picture and clip
+    /// when it overlaps nothing drawn after that run (so the picture is the one of drawing every quad in
+    /// order), otherwise it starts a new run.
+    std::vector<Draw2DRun> Runs() const;
 };
+
+/// How a quad is shaded (a shaped quad is plain).
+Quad2DKind KindOf(const Quad2D& q);
 
 class Draw2D {
 public:
     /// A filled rectangle.
     static void Rect(Rect2D rect, Color color);
+    /// A filled triangle, corners in pixels in either order around it.
+    static void Triangle(Vector2 a, Vector2 b, Vector2 c, Color color);
+    /// A straight line from a to b, `width` pixels wide, its ends square at a and b.
+    static void Line(Vector2 a, Vector2 b, float width, Color color);
     /// A picture (or part of it, uv 0..1 with (0,0) at the bottom-left) stretched over rect, tinted by color.
     static void Sprite(Rect2D rect, std::shared_ptr<Texture> texture, Color color = Color::white(),
                        Rect2D uv = {0, 0, 1, 1});

@@ -5,6 +5,7 @@
 #include "engine/render/Gl.h"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -28,9 +29,14 @@ constexpr float kGlyphEdge = 180.0f / 255.0f;
 // The sky is drawn as a screen-wide grid of this many cells (see glsl::kSkyVs).
 constexpr int kSkyColumns = 8, kSkyRows = 24;
 
-// How far the upscale pulls its read toward the nearest scene pixel (0: plain bilinear, 1: a full
-// smoothstep).
-constexpr float kUpscaleSharpness = 1.0f;
+// The lit program's variants (see glsl::kLitFs): each bit puts one thing in that a batch needs.
+enum LitBits : unsigned {
+    kLitSpecular = 1,
+    kLitTextured = 2,
+    kLitSurfaces = 4,
+    kLitShadow4 = 8,
+    kLitVariants = 16,
+};
 
 GLuint CompileShader(GLenum type, const char* src, std::string& error) {
     GLuint s = glCreateShader(type);
@@ -59,6 +65,11 @@ struct Program {
         return loc;
     }
 };
+
+// The 2D layer's fragment shader for one kind of quad (PLAIN, PICTURE or GLYPH).
+std::string Ui(const char* kind) {
+    return std::string("#version 300 es\n#define ") + kind + " 1\n" + glsl::k2dFs;
+}
 
 bool BuildProgram(Program& p, const char* name, const char* vs, const char* fs) {
     std::string error;
@@ -90,6 +101,7 @@ struct GpuMesh {
     GLuint vao = 0, vbo = 0, ibo = 0;
     GLsizei indexCount = 0;
     uint64_t version = 0;
+    bool surfaceMarked = false;  // some vertex carries a map surface's picture (kSurfaceMark)
 };
 
 struct GpuTexture {
@@ -143,16 +155,14 @@ public:
     GlRenderer() { TrackGpuCopies(+1); }
 
     bool Init() {
-        const std::string plainVs = std::string("#version 300 es\n") + glsl::kLitVs;
-        const std::string plainFs = std::string("#version 300 es\n") + glsl::kLitFs;
-        const std::string shinyVs = std::string("#version 300 es\n#define SPECULAR 1\n") + glsl::kLitVs;
-        const std::string shinyFs = std::string("#version 300 es\n#define SPECULAR 1\n") + glsl::kLitFs;
-        if (!BuildProgram(lit_, "lit", plainVs.c_str(), plainFs.c_str()) ||
-            !BuildProgram(shiny_, "lit specular", shinyVs.c_str(), shinyFs.c_str()) ||
-            !BuildProgram(depth_, "shadow", glsl::kDepthVs, glsl::kDepthFs) ||
+        // The plain lit program is built now; the other variants when a batch first needs one (Warm, before
+        // the second frame, meets those the game uses).
+        if (!Lit(0) || !BuildProgram(depth_, "shadow", glsl::kDepthVs, glsl::kDepthFs) ||
             !BuildProgram(sky_, "sky", glsl::kSkyVs, glsl::kSkyFs) ||
             !BuildProgram(upscale_, "upscale", glsl::kUpscaleVs, glsl::kUpscaleFs) ||
-            !BuildProgram(ui_, "2d", glsl::k2dVs, glsl::k2dFs))
+            !BuildProgram(ui_[0], "2d plain", glsl::k2dVs, Ui("PLAIN").c_str()) ||
+            !BuildProgram(ui_[1], "2d picture", glsl::k2dVs, Ui("PICTURE").c_str()) ||
+            !BuildProgram(ui_[2], "2d glyph", glsl::k2dVs, Ui("GLYPH").c_str()))
             return false;
         glGenBuffers(1, &instanceVbo_);
         glGenVertexArrays(1, &emptyVao_);
@@ -161,15 +171,13 @@ public:
         glGenBuffers(1, &uiIbo_);
         glBindVertexArray(uiVao_);
         glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
-        const GLsizei stride = 9 * sizeof(float);
+        const GLsizei stride = 8 * sizeof(float);
         glEnableVertexAttribArray(0);
         glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(0));
         glEnableVertexAttribArray(1);
         glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(2 * sizeof(float)));
         glEnableVertexAttribArray(2);
         glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(4 * sizeof(float)));
-        glEnableVertexAttribArray(3);
-        glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(8 * sizeof(float)));
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, uiIbo_);
         glBindVertexArray(0);
 
@@ -184,17 +192,23 @@ public:
 
     // The software driver compiles each program again for every combination of state it meets (blending,
     // depth, the formats of its pictures and targets) at the first draw that needs it, which made a ride's
-    // first frame wait tens of milliseconds. A small frame of every kind of batch, at each way the scene
-    // reaches the window (scaled, doubled, full size), compiles them all before the second frame: after the
-    // first (the splash) is on screen, and long before a ride's.
-    void Warm() {
+    // first frame wait tens of milliseconds. A small frame of every kind of batch at the picture quality in
+    // use compiles them all before the second frame: after the first (the splash) is on screen, and long
+    // before a ride's; again in the frame the quality changes (in the settings). Only that quality's: each
+    // compiled program holds about a megabyte, and the other levels' would be kept for nothing.
+    void Warm(const RenderQuality& quality) {
+        // Sampled as the maps' surface set and clouds are (one mipmap level a read), so the driver compiles
+        // those programs.
         auto layered = [](int layers) {
             return Texture::FromPixels(4, 4 * layers,
                                        std::vector<uint8_t>(static_cast<std::size_t>(64 * layers), 128),
-                                       TextureDesc{.layers = layers});
+                                       TextureDesc{.blendLevels = false, .layers = layers});
         };
         const auto picture = Texture::FromPixels(4, 4, std::vector<uint8_t>(64, 200));
         const auto mesh = Mesh::Box({1, 1, 1});
+        auto marked = std::make_shared<Mesh>(*mesh);
+        for (Vector2& uv : marked->uvs) uv = {1.0f, kSurfaceMark};
+        marked->MarkChanged();
         RenderList list;
         list.hasCamera = true;
         list.cameraPosition = {0, 1, -4};
@@ -205,7 +219,8 @@ public:
         list.sunColor = Color::white();
         list.shadowDistance = 20;
         list.settings.surfaces = layered(2);
-        list.settings.clouds = picture;
+        list.settings.clouds =
+            Texture::FromPixels(4, 4, std::vector<uint8_t>(64, 200), {.blendLevels = false});
         const DrawInstance at{Matrix4x4{}, Color::white()};
         auto add = [&](auto&& setUp) {
             DrawBatch b;
@@ -224,18 +239,22 @@ public:
             b.alphaBlend = true;
             b.shadowInstances.clear();
         });
+        add([&](DrawBatch& b) { b.mesh = marked; });
+        add([&](DrawBatch& b) {
+            b.mesh = marked;
+            b.texture = picture;
+        });
+        add([&](DrawBatch& b) {
+            b.mesh = marked;
+            b.specular = 0.5f;
+        });
         Quad2D plain, sprite, glyph;
         plain.rect = sprite.rect = glyph.rect = {1, 1, 8, 8};
         sprite.texture = picture;
         glyph.glyph = true;
         list.overlay.quads = {plain, sprite, glyph};
-        for (const RenderQuality& q :
-             {RenderQuality{.renderScale = 0.75f, .shadowMapSize = 1024, .shadowSamples = 1},
-              RenderQuality{.renderScale = 0.5f, .shadowMapSize = 1024, .shadowSamples = 1},
-              RenderQuality{.shadowMapSize = 1024}}) {
-            list.quality = q;
-            Render(list, 64, 36);
-        }
+        list.quality = quality;
+        Render(list, 64, 36);
         glFinish();
         hasFrame_ = false;
         stats_ = {};
@@ -256,14 +275,17 @@ public:
         glDeleteTextures(1, &shadowTex_);
         glDeleteFramebuffers(1, &shadowFbo_);
         FreeSceneTarget();
-        for (GLuint p : {lit_.id, shiny_.id, depth_.id, sky_.id, upscale_.id, ui_.id}) glDeleteProgram(p);
+        for (const Program& p : lit_) glDeleteProgram(p.id);
+        for (const Program& p : ui_) glDeleteProgram(p.id);
+        for (GLuint p : {depth_.id, sky_.id, upscale_.id}) glDeleteProgram(p);
         TrackGpuCopies(-1);
     }
 
     void Render(const RenderList& list, int width, int height) override {
-        if (!warmed_ && hasFrame_) {
+        if (hasFrame_ && !(warmed_ && list.quality == warmedQuality_)) {
             warmed_ = true;
-            Warm();
+            warmedQuality_ = list.quality;
+            Warm(list.quality);
         }
         stats_ = {};
         width_ = width;
@@ -506,12 +528,14 @@ private:
             glBindVertexArray(g.vao);
         }
         std::vector<PackedVertex> verts(mesh.positions.size());
+        g.surfaceMarked = false;
         for (std::size_t i = 0; i < verts.size(); ++i) {
             PackedVertex& v = verts[i];
             Vector3 p = mesh.positions[i];
             Vector3 n = i < mesh.normals.size() ? mesh.normals[i] : Vector3::up();
             Vector2 uv = i < mesh.uvs.size() ? mesh.uvs[i] : Vector2{};
             Color c = i < mesh.colors.size() ? mesh.colors[i] : Color::white();
+            g.surfaceMarked = g.surfaceMarked || uv.y < kSurfaceMark * 0.5f;
             v = {{p.x, p.y, p.z},
                  {n.x, n.y, n.z},
                  {uv.x, uv.y},
@@ -547,7 +571,8 @@ private:
             glTexImage2D(target, 0, GL_RGBA8, t->width(), t->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
                          t->pixels().data());
         GLint mag = d.linear ? GL_LINEAR : GL_NEAREST;
-        GLint min = d.mipmaps ? (d.linear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_NEAREST) : mag;
+        const GLint mipLinear = d.blendLevels ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR_MIPMAP_NEAREST;
+        GLint min = d.mipmaps ? (d.linear ? mipLinear : GL_NEAREST_MIPMAP_NEAREST) : mag;
         if (d.mipmaps) glGenerateMipmap(target);
         glTexParameteri(target, GL_TEXTURE_MIN_FILTER, min);
         glTexParameteri(target, GL_TEXTURE_MAG_FILTER, mag);
@@ -643,6 +668,26 @@ private:
         glDisable(GL_POLYGON_OFFSET_FILL);
     }
 
+    // The lit program for a batch that needs `bits`, built on first use; null when it cannot be built.
+    Program* Lit(unsigned bits) {
+        Program& p = lit_[bits];
+        if (p.id) return &p;
+        if (litFailed_[bits]) return nullptr;
+        std::string defines = "#version 300 es\n";
+        if (bits & kLitSpecular) defines += "#define SPECULAR 1\n";
+        if (bits & kLitTextured) defines += "#define TEXTURED 1\n";
+        if (bits & kLitSurfaces) defines += "#define SURFACES 1\n";
+        if (bits & kLitShadow4) defines += "#define SHADOW4 1\n";
+        const std::string vs = defines + glsl::kLitVs, fs = defines + glsl::kLitFs;
+        if (!BuildProgram(p, ("lit " + std::to_string(bits)).c_str(), vs.c_str(), fs.c_str())) {
+            if (p.id) glDeleteProgram(p.id);
+            p = {};
+            litFailed_[bits] = true;
+            return nullptr;
+        }
+        return &p;
+    }
+
     void ScenePass(const RenderList& list, const Matrix4x4& vp, bool shadows, bool blended) {
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);
@@ -665,9 +710,9 @@ private:
         glActiveTexture(GL_TEXTURE2);
         glBindTexture(GL_TEXTURE_2D_ARRAY, surfaces ? TextureFor(s.surfaces.get()) : 0);
         glActiveTexture(GL_TEXTURE0);
-        for (Program* p : {&shiny_, &lit_}) {
-            Program& lit = *p;
-            glUseProgram(lit.id);
+        // What every variant takes from the frame, set when this pass first uses it.
+        ++litPass_;
+        auto frameUniforms = [&](Program& lit) {
             SetMat(lit.U("uViewProj"), vp);
             SetMat(lit.U("uLightViewProj"), lightVp_);
             glUniform1f(lit.U("uNormalOffset"), texelWorld_ * list.shadowBias);
@@ -691,14 +736,12 @@ private:
             glUniform4f(lit.U("uShadowSphere"), sphere.x, sphere.y, sphere.z, std::max(shadowRadius_, 1e-3f));
             glUniform1f(lit.U("uShadowStrength"), list.shadowStrength);
             glUniform1f(lit.U("uShadowTexel"), 1.0f / static_cast<float>(shadowSize_));
-            glUniform1f(lit.U("uShadowSamples"), list.quality.shadowSamples > 1 ? 4.0f : 1.0f);
             glUniform1i(lit.U("uTex"), 0);
             glUniform1i(lit.U("uShadowMap"), 1);
             glUniform1i(lit.U("uSurfaces"), 2);
-            glUniform1f(lit.U("uSurfacesOn"), surfaces ? 1.0f : 0.0f);
             glUniform1f(lit.U("uSurfaceMetres"), std::max(s.surfaceMetres, 0.01f));
-        }
-        Program* current = &lit_;
+        };
+        Program* current = nullptr;
         glActiveTexture(GL_TEXTURE1);
         glBindTexture(GL_TEXTURE_2D, shadowTex_);
         glActiveTexture(GL_TEXTURE0);
@@ -708,18 +751,28 @@ private:
             const DrawBatch& b = list.batches[i];
             if (b.alphaBlend != blended || b.instances.empty()) continue;
             culling.For(b);
-            Program* want = b.specular > 0.0f && !b.unlit ? &shiny_ : &lit_;
+            const bool shadowed = shadows && b.receiveShadows;
+            unsigned bits = 0;
+            if (b.specular > 0.0f && !b.unlit) bits |= kLitSpecular;
+            if (b.texture) bits |= kLitTextured;
+            if (surfaces && MeshFor(*b.mesh).surfaceMarked) bits |= kLitSurfaces;
+            if (shadowed && !b.unlit && list.quality.shadowSamples > 1) bits |= kLitShadow4;
+            Program* want = Lit(bits);
+            if (!want) want = Lit(0);
             if (want != current) {
                 glUseProgram(want->id);
                 current = want;
+                if (litStamp_[bits] != litPass_) {
+                    frameUniforms(*want);
+                    litStamp_[bits] = litPass_;
+                }
             }
             Program& lit = *current;
             glBindTexture(GL_TEXTURE_2D, TextureFor(b.texture.get()));
-            glUniform1f(lit.U("uTextured"), b.texture ? 1.0f : 0.0f);
             glUniform2f(lit.U("uTexScale"), b.textureScale.x, b.textureScale.y);
             glUniform1f(lit.U("uUnlit"), b.unlit ? 1.0f : 0.0f);
-            if (want == &shiny_) glUniform1f(lit.U("uSpecular"), b.specular);
-            glUniform1f(lit.U("uShadowOn"), shadows && b.receiveShadows ? 1.0f : 0.0f);
+            if (bits & kLitSpecular) glUniform1f(lit.U("uSpecular"), b.specular);
+            glUniform1f(lit.U("uShadowOn"), shadowed ? 1.0f : 0.0f);
             DrawInstanced(*b.mesh, viewOffset_[i], b.instances.size());
             stats_.instances += static_cast<int>(b.instances.size());
         }
@@ -742,7 +795,8 @@ private:
         glBindTexture(GL_TEXTURE_2D, sceneColor_);
         glUniform1i(upscale_.U("uScene"), 0);
         glUniform2f(upscale_.U("uSize"), static_cast<float>(sceneW), static_cast<float>(sceneH));
-        glUniform1f(upscale_.U("uSharpness"), kUpscaleSharpness);
+        glUniform2f(upscale_.U("uTexel"), 1.0f / static_cast<float>(sceneW),
+                    1.0f / static_cast<float>(sceneH));
         glBindVertexArray(emptyVao_);
         glDrawArrays(GL_TRIANGLES, 0, 3);  // a copy, as the window's present is: not counted as a draw
         glDepthMask(GL_TRUE);
@@ -788,21 +842,27 @@ private:
 
     void OverlayPass(const Draw2DList& overlay) {
         if (overlay.quads.empty()) return;
-        // Vertices: x, y, u, v, r, g, b, a, mode (0 colour, 1 picture, 2 glyph).
+        // The vertices go in run order, so each run is one stretch of the buffer.
+        const std::vector<Draw2DRun> runs = overlay.Runs();
+        // Vertices: x, y, u, v, r, g, b, a.
         uiData_.clear();
-        uiData_.reserve(overlay.quads.size() * 36);
-        for (const Quad2D& q : overlay.quads) {
-            const float mode = q.glyph ? 2.0f : (q.texture ? 1.0f : 0.0f);
-            const Rect2D& r = q.rect;
-            const Rect2D& t = q.uv;
-            const float xs[4] = {r.x, r.xMax(), r.xMax(), r.x};
-            const float ys[4] = {r.y, r.y, r.yMax(), r.yMax()};
-            const float us[4] = {t.x, t.xMax(), t.xMax(), t.x};
-            const float vs[4] = {t.y, t.y, t.yMax(), t.yMax()};
-            for (int k = 0; k < 4; ++k)
-                uiData_.insert(uiData_.end(), {xs[k], ys[k], us[k], vs[k], q.color.r, q.color.g, q.color.b,
-                                               q.color.a, mode});
-        }
+        uiData_.reserve(overlay.quads.size() * 32);
+        for (const Draw2DRun& run : runs)
+            for (uint32_t index : run.quads) {
+                const Quad2D& q = overlay.quads[index];
+                const Rect2D& r = q.rect;
+                const Rect2D& t = q.uv;
+                const Vector2* c = q.corners;
+                const float xs[4] = {q.shaped ? c[0].x : r.x, q.shaped ? c[1].x : r.xMax(),
+                                     q.shaped ? c[2].x : r.xMax(), q.shaped ? c[3].x : r.x};
+                const float ys[4] = {q.shaped ? c[0].y : r.y, q.shaped ? c[1].y : r.y,
+                                     q.shaped ? c[2].y : r.yMax(), q.shaped ? c[3].y : r.yMax()};
+                const float us[4] = {t.x, t.xMax(), t.xMax(), t.x};
+                const float vs[4] = {t.y, t.y, t.yMax(), t.yMax()};
+                for (int k = 0; k < 4; ++k)
+                    uiData_.insert(uiData_.end(),
+                                   {xs[k], ys[k], us[k], vs[k], q.color.r, q.color.g, q.color.b, q.color.a});
+            }
         glBindVertexArray(uiVao_);
         glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(uiData_.size() * sizeof(float)), uiData_.data(),
@@ -821,22 +881,19 @@ private:
         glDisable(GL_CULL_FACE);
         glEnable(GL_BLEND);
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-        glUseProgram(ui_.id);
-        glUniform2f(ui_.U("uScreen"), static_cast<float>(width_), static_cast<float>(height_));
-        glUniform1i(ui_.U("uTex"), 0);
-        glUniform1f(ui_.U("uEdge"), kGlyphEdge);
         glActiveTexture(GL_TEXTURE0);
+        for (Program& p : ui_) {
+            glUseProgram(p.id);
+            glUniform2f(p.U("uScreen"), static_cast<float>(width_), static_cast<float>(height_));
+            glUniform1i(p.U("uTex"), 0);
+            glUniform1f(p.U("uEdge"), kGlyphEdge);
+        }
 
-        // Runs of quads that share a picture and a clip rectangle go in one draw (the same rule as
-        // RenderList::ExpectedDrawCalls); plain quads join any run.
         std::shared_ptr<Texture> atlas;
         std::size_t start = 0;
-        const Texture* bound = nullptr;
-        int clip = -2;
-        auto flush = [&](std::size_t end) {
-            if (end <= start) return;
-            if (clip >= 0) {
-                const Rect2D& c = overlay.clips[static_cast<std::size_t>(clip)];
+        for (const Draw2DRun& run : runs) {
+            if (run.clip >= 0) {
+                const Rect2D& c = overlay.clips[static_cast<std::size_t>(run.clip)];
                 glEnable(GL_SCISSOR_TEST);
                 glScissor(static_cast<GLint>(std::floor(c.x)), static_cast<GLint>(std::floor(c.y)),
                           static_cast<GLsizei>(std::ceil(c.width)),
@@ -844,39 +901,29 @@ private:
             } else {
                 glDisable(GL_SCISSOR_TEST);
             }
-            glBindTexture(GL_TEXTURE_2D, TextureFor(bound));
-            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>((end - start) * 6), GL_UNSIGNED_INT,
+            glUseProgram(ui_[static_cast<int>(run.kind)].id);
+            if (run.kind == Quad2DKind::Glyph && !atlas) atlas = Draw2D::FontAtlas();
+            if (run.kind != Quad2DKind::Plain)
+                glBindTexture(GL_TEXTURE_2D,
+                              TextureFor(run.kind == Quad2DKind::Glyph ? atlas.get() : run.texture));
+            const std::size_t n = run.quads.size();
+            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(n * 6), GL_UNSIGNED_INT,
                            reinterpret_cast<void*>(start * 6 * sizeof(uint32_t)));
+            start += n;
             ++stats_.drawCalls;
-            stats_.triangles += static_cast<int>((end - start) * 2);
-        };
-        bool open = false;
-        for (std::size_t i = 0; i < quads; ++i) {
-            const Quad2D& q = overlay.quads[i];
-            const Texture* want = nullptr;
-            if (q.glyph) {
-                if (!atlas) atlas = Draw2D::FontAtlas();
-                want = atlas.get();
-            } else {
-                want = q.texture.get();
-            }
-            const bool textureBreak = want && bound && want != bound;
-            if (!open || textureBreak || q.clip != clip) {
-                if (open) flush(i);
-                start = i;
-                bound = want;
-                clip = q.clip;
-                open = true;
-            } else if (want && !bound) {
-                bound = want;
-            }
+            stats_.triangles += static_cast<int>(n * 2);
         }
-        flush(quads);
         glDisable(GL_SCISSOR_TEST);
         glDisable(GL_BLEND);
     }
 
-    Program lit_, shiny_, depth_, sky_, upscale_, ui_;
+    // The lit program's variants, indexed by LitBits; a variant that failed to build is not tried again.
+    std::array<Program, kLitVariants> lit_;
+    std::array<bool, kLitVariants> litFailed_ = {};
+    std::array<unsigned, kLitVariants> litStamp_ = {};
+    unsigned litPass_ = 0;
+    Program depth_, sky_, upscale_;
+    std::array<Program, 3> ui_;  // the 2D layer's programs, by Quad2DKind
     GLuint instanceVbo_ = 0, emptyVao_ = 0, uiVao_ = 0, uiVbo_ = 0, uiIbo_ = 0;
     GLuint shadowTex_ = 0, shadowFbo_ = 0;
     bool shadowsUsable_ = true;
@@ -904,6 +951,7 @@ private:
     int width_ = 0, height_ = 0;
     bool hasFrame_ = false;
     bool warmed_ = false;
+    RenderQuality warmedQuality_;  // the quality the last warm-up frame was drawn at
 };
 
 }  // namespace

@@ -4,8 +4,11 @@
 
 namespace fw::glsl {
 
-// The lit shader, built twice: plain, and with SPECULAR defined for shiny materials (which need the normal
-// per pixel). The hemisphere ambient and the sun's angle (signed, so a double-sided face's back is lit from
+// The lit shader, built in variants chosen per batch by defines: SPECULAR for shiny materials (which need the
+// normal per pixel), TEXTURED for a batch with a picture, SURFACES for a mesh with marked surfaces while the
+// maps' pictures are on, SHADOW4 for four shadow-map samples a pixel. The software driver runs every side of
+// a branch, even one on a uniform, so what a batch does not use must not be in its program: each of those
+// costs a quarter of the main pass when it is merely skipped. The hemisphere ambient and the sun's angle (signed, so a double-sided face's back is lit from
 // the same numbers) are worked out per vertex; the fog and the fade toward the rim of the shadow map's sphere
 // follow the distance, which is not linear across a face (a street is one long quad), so they are per pixel.
 const char* const kLitVs = R"(
@@ -73,8 +76,9 @@ in vec3 vSurf;
 in vec3 vNormal;
 uniform float uSpecular;
 #endif
+#ifdef SURFACES
 uniform highp sampler2DArray uSurfaces;
-uniform float uSurfacesOn;
+#endif
 uniform vec2 uFog;
 uniform vec4 uShadowSphere;  // centre relative to the camera, radius
 uniform sampler2D uTex;
@@ -87,8 +91,6 @@ uniform vec3 uFogColor;
 uniform float uShadowOn;
 uniform float uShadowStrength;
 uniform float uShadowTexel;
-uniform float uShadowSamples;
-uniform float uTextured;
 uniform float uUnlit;
 out vec4 oColor;
 float Shadow() {
@@ -97,21 +99,31 @@ float Shadow() {
     // Fade out toward the rim of the covered sphere instead of ending in a hard line.
     float fade = clamp((length(vEye - uShadowSphere.xyz) / uShadowSphere.w - 0.75) * 4.0, 0.0, 1.0);
     if (fade >= 1.0) return 1.0;
-    float s;
-    if (uShadowSamples > 1.5) {
-        float t = uShadowTexel;
-        s = texture(uShadowMap, vec3(c.xy + vec2(-0.7, -0.3) * t, c.z));
-        s += texture(uShadowMap, vec3(c.xy + vec2(0.3, -0.7) * t, c.z));
-        s += texture(uShadowMap, vec3(c.xy + vec2(0.7, 0.3) * t, c.z));
-        s += texture(uShadowMap, vec3(c.xy + vec2(-0.3, 0.7) * t, c.z));
-        s *= 0.25;
-    } else {
-        s = texture(uShadowMap, c);
-    }
+#ifdef SHADOW4
+    float t = uShadowTexel;
+    float s = texture(uShadowMap, vec3(c.xy + vec2(-0.7, -0.3) * t, c.z));
+    s += texture(uShadowMap, vec3(c.xy + vec2(0.3, -0.7) * t, c.z));
+    s += texture(uShadowMap, vec3(c.xy + vec2(0.7, 0.3) * t, c.z));
+    s += texture(uShadowMap, vec3(c.xy + vec2(-0.3, 0.7) * t, c.z));
+    s *= 0.25;
+#else
+    float s = texture(uShadowMap, c);
+#endif
     return mix(1.0 - uShadowStrength * (1.0 - s), 1.0, fade);
 }
+#ifdef SURFACES
+// A sine's shape within 6 %, for a fraction of its cost in the software driver (a parabola per half wave).
+float Wave(float x) {
+    float u = fract(x * 0.15915494) * 2.0 - 1.0;
+    return -4.0 * u * (1.0 - abs(u));
+}
+#endif
 void main() {
-    vec4 base = uTextured > 0.5 ? vColor * texture(uTex, vUv) : vColor;
+#ifdef TEXTURED
+    vec4 base = vColor * texture(uTex, vUv);
+#else
+    vec4 base = vColor;
+#endif
     vec3 col = base.rgb;
     if (uUnlit < 0.5) {
         // A back face (double-sided surfaces only) faces the other way: the sun's angle flips and the
@@ -133,16 +145,18 @@ void main() {
     // face: between two layers both are read and the border follows the pictures' own relief (the darker
     // grooves of one give way first), so it wanders instead of running along the triangles.
     float dist = length(vEye);
-    if (uSurfacesOn > 0.5 && vSurf.z > -0.5 && dist < 90.0) {
+#ifdef SURFACES
+    if (vSurf.z > -0.5 && dist < 90.0) {
         // One read a pixel: between two layers each pixel takes one of them, the nearer weighted by a
         // fine wavy pattern in world metres, so the border frays instead of running along the triangles.
         float l0 = floor(vSurf.z);
         float w = vSurf.z - l0;
         vec2 q = vSurf.xy * 2.7;
-        float n = sin(q.x + 1.7 * sin(q.y * 1.3)) * sin(q.y * 1.1 + 1.3 * sin(q.x * 0.7));
+        float n = Wave(q.x + 1.7 * Wave(q.y * 1.3)) * Wave(q.y * 1.1 + 1.3 * Wave(q.x * 0.7));
         vec3 t = texture(uSurfaces, vec3(vSurf.xy, l0 + step(0.5 + 0.4 * n, w))).rgb;
         col *= mix(t * 2.0, vec3(1.0), clamp((dist - 60.0) / 30.0, 0.0, 1.0));
     }
+#endif
     float f = uFog.y > uFog.x ? clamp((dist - uFog.x) / (uFog.y - uFog.x), 0.0, 1.0) : 0.0;
     oColor = vec4(mix(col, uFogColor, f * f * (3.0 - 2.0 * f)), base.a);
 }
@@ -244,27 +258,27 @@ void main() {
 // as a scene pixel instead of being smeared over two, while the picture between edges stays smooth. At
 // exactly half size the renderer copies each scene pixel to four instead (GlRenderer).
 const char* const kUpscaleVs = R"(#version 300 es
-out vec2 vUv;
+uniform vec2 uSize;
+out vec2 vPix;
 void main() {
     vec2 p = vec2(float((gl_VertexID & 1) << 2), float((gl_VertexID & 2) << 1)) - 1.0;
-    vUv = p * 0.5 + 0.5;
+    // In scene pixels, a half pixel on: interpolated here so no pixel works it out.
+    vPix = (p * 0.5 + 0.5) * uSize + 0.5;
     gl_Position = vec4(p, 0.0, 1.0);
 }
 )";
 
 const char* const kUpscaleFs = R"(#version 300 es
 precision highp float;
-in vec2 vUv;
+in vec2 vPix;
 uniform sampler2D uScene;
-uniform vec2 uSize;
-uniform float uSharpness;
+uniform vec2 uTexel;
 out vec4 oColor;
 void main() {
-    vec2 p = vUv * uSize + 0.5;
-    vec2 i = floor(p);
-    vec2 f = p - i;
-    f = mix(f, f * f * (3.0 - 2.0 * f), uSharpness);
-    oColor = texture(uScene, (i + f - 0.5) / uSize);
+    vec2 i = floor(vPix);
+    vec2 f = vPix - i;
+    f = f * f * (3.0 - 2.0 * f);
+    oColor = texture(uScene, (i + f - 0.5) * uTexel);
 }
 )";
 
@@ -272,33 +286,36 @@ const char* const k2dVs = R"(#version 300 es
 layout(location = 0) in vec2 aPos;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
-layout(location = 3) in float aMode;
 uniform vec2 uScreen;
 out vec2 vUv;
 out vec4 vColor;
-out float vMode;
 void main() {
     vUv = aUv;
     vColor = aColor;
-    vMode = aMode;
     gl_Position = vec4(aPos / uScreen * 2.0 - 1.0, 0.0, 1.0);
 }
 )";
 
-const char* const k2dFs = R"(#version 300 es
+// Built once for each kind of quad (PLAIN, PICTURE or GLYPH defined; the renderer adds the version line):
+// the software driver runs all of a shader for every pixel, so a panel that reads no picture must not be
+// drawn by a program that does (the picture read and the glyph's edge cost three times the plain colour).
+const char* const k2dFs = R"(
 precision highp float;
 in vec2 vUv;
 in vec4 vColor;
-in float vMode;
 uniform sampler2D uTex;
 uniform float uEdge;
 out vec4 oColor;
 void main() {
-    // One read for every kind of quad, chosen after (the software driver would run each branch's read).
-    vec4 t = texture(uTex, vUv);
-    float w = max(fwidth(t.a) * 0.75, 1.0 / 255.0);
-    vec4 glyph = vec4(vColor.rgb, vColor.a * smoothstep(uEdge - w, uEdge + w, t.a));
-    oColor = vMode < 0.5 ? vColor : (vMode < 1.5 ? vColor * t : glyph);
+#if defined(GLYPH)
+    float a = texture(uTex, vUv).a;
+    float w = max(fwidth(a) * 0.75, 1.0 / 255.0);
+    oColor = vec4(vColor.rgb, vColor.a * smoothstep(uEdge - w, uEdge + w, a));
+#elif defined(PICTURE)
+    oColor = vColor * texture(uTex, vUv);
+#else
+    oColor = vColor;
+#endif
 }
 )";
 

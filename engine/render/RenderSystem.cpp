@@ -124,22 +124,8 @@ int RenderList::ExpectedDrawCalls() const {
         if (shadowPass && !b.shadowInstances.empty()) ++calls;
     }
     if (hasCamera && clearFlags == CameraClear::Sky) ++calls;
-    // The 2D layer: one draw per run of quads sharing a picture and a clip rectangle.
-    const Texture* bound = nullptr;
-    int clip = -2;
-    bool open = false;
-    for (const Quad2D& q : overlay.quads) {
-        const Texture* want = q.glyph ? reinterpret_cast<const Texture*>(1) : q.texture.get();
-        const bool textureBreak = want && bound && want != bound;
-        if (!open || textureBreak || q.clip != clip) {
-            ++calls;
-            open = true;
-            bound = want;
-            clip = q.clip;
-        } else if (want && !bound) {
-            bound = want;
-        }
-    }
+    // The 2D layer: one draw per run of quads (Draw2DList::Runs).
+    calls += static_cast<int>(overlay.Runs().size());
     return calls;
 }
 

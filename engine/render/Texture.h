@@ -21,7 +21,10 @@ constexpr int64_t kMaxPicturePixels = 8192 * 8192;
 struct TextureDesc {
     bool linear = true;   ///< bilinear filtering; false = nearest pixel
     bool mipmaps = true;  ///< build mipmaps (trilinear filtering when linear)
-    bool repeat = true;   ///< wrap coordinates outside 0..1; false = clamp to the edge
+    /// With linear mipmaps: blend the two nearest levels (false reads one level, half the reads, for a
+    /// picture whose level steps do not show, such as the maps' noisy surfaces).
+    bool blendLevels = true;
+    bool repeat = true;  ///< wrap coordinates outside 0..1; false = clamp to the edge
     /// Square pictures stacked from the bottom up (height = width x layers), sampled as one layered texture
     /// by layer number (the maps' surface set); 1 = an ordinary picture.
     int layers = 1;

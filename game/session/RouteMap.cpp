@@ -105,24 +105,6 @@ void RouteMap::LateUpdate() {
 
 namespace {
 
-// A filled triangle of the 2D layer, made of small squares (the layer draws only upright rectangles).
-void Triangle(fw::Vector2 a, fw::Vector2 b, fw::Vector2 c, fw::Color colour) {
-    const float minX = std::min({a.x, b.x, c.x}), maxX = std::max({a.x, b.x, c.x});
-    const float minY = std::min({a.y, b.y, c.y}), maxY = std::max({a.y, b.y, c.y});
-    const float step = std::max(1.0f, std::max(maxX - minX, maxY - minY) / 18.0f);
-    auto side = [](fw::Vector2 p, fw::Vector2 q, fw::Vector2 r) {
-        return (q.x - p.x) * (r.y - p.y) - (q.y - p.y) * (r.x - p.x);
-    };
-    const bool ccw = side(a, b, c) > 0;
-    for (float y = minY + step * 0.5f; y < maxY; y += step)
-        for (float x = minX + step * 0.5f; x < maxX; x += step) {
-            const fw::Vector2 p{x, y};
-            const float s0 = side(a, b, p), s1 = side(b, c, p), s2 = side(c, a, p);
-            if (ccw ? (s0 >= 0 && s1 >= 0 && s2 >= 0) : (s0 <= 0 && s1 <= 0 && s2 <= 0))
-                fw::Draw2D::Rect({x - step * 0.6f, y - step * 0.6f, step * 1.2f, step * 1.2f}, colour);
-        }
-}
-
 // The frame of a rectangle: four strips of `width` along its edges.
 void Frame(const fw::Rect2D& r, float width, fw::Color colour) {
     fw::Draw2D::Rect({r.x, r.y, r.width, width}, colour);
@@ -182,15 +164,11 @@ void RouteMap::DrawGraphic(const fw::RectFrame& frame, float groupAlpha) const {
             if (outside) continue;
             const fw::Vector2 sa{m.x + (a.x + d[0] * t0) * m.width, m.y + (a.y + d[1] * t0) * m.height};
             const fw::Vector2 sb{m.x + (a.x + d[0] * t1) * m.width, m.y + (a.y + d[1] * t1) * m.height};
-            // A solid line: squares a little closer than their own size.
+            // Half the line's width past each end, so the stretches of a bend meet without a notch.
             const float len = std::hypot(sb.x - sa.x, sb.y - sa.y);
-            const int n = static_cast<int>(len / (0.8f * thick));
-            for (int k = 0; k <= n; ++k) {
-                const float u = n > 0 ? static_cast<float>(k) / static_cast<float>(n) : 0.0f;
-                fw::Draw2D::Rect({sa.x + (sb.x - sa.x) * u - thick * 0.5f,
-                                  sa.y + (sb.y - sa.y) * u - thick * 0.5f, thick, thick},
-                                 wc);
-            }
+            const fw::Vector2 ext =
+                len > 0 ? (sb - sa) * (0.5f * thick / len) : fw::Vector2{0.5f * thick, 0.0f};
+            fw::Draw2D::Line(sa - ext, sb + ext, thick, wc);
         }
     }
     // The outline of the map's ground: where the map ends.
@@ -239,7 +217,7 @@ void RouteMap::DrawGraphic(const fw::RectFrame& frame, float groupAlpha) const {
         // The middle of the triangle (a third of the way from its base) sits on the player's place.
         const fw::Vector2 tip = p + dir * (len * 2.0f / 3.0f + 1.5f * grow);
         const fw::Vector2 base = p - dir * (len / 3.0f + 0.6f * grow);
-        Triangle(tip, base + across * (half + grow), base - across * (half + grow), colour);
+        fw::Draw2D::Triangle(tip, base + across * (half + grow), base - across * (half + grow), colour);
     };
     arrow(0.9f * line, faded(playerRimColor));
     arrow(0.0f, faded(playerColor));

@@ -84,6 +84,73 @@ TEST_F(Draw2DTest, QuadsKeepTheirOrderAndNestedClipsIntersect) {
     EXPECT_EQ(l.quads[3].clip, -1);
 }
 
+// The 2D layer draws a run of quads of one kind, picture and clip in one call. A quad moves up to an
+// earlier run only past quads it does not overlap, so the picture is the one of drawing them in order.
+TEST_F(Draw2DTest, QuadsGoInRunsThatKeepThePictureOfDrawingThemInOrder) {
+    using K = fw::Quad2DKind;
+    const auto a = fw::Texture::White();
+    const auto b = fw::Texture::FromPixels(1, 1, {0, 0, 0, 255});
+    auto plain = [](fw::Rect2D r, int clip = -1) {
+        fw::Quad2D q;
+        q.rect = r;
+        q.clip = clip;
+        return q;
+    };
+    auto glyph = [&](fw::Rect2D r) {
+        fw::Quad2D q = plain(r);
+        q.glyph = true;
+        return q;
+    };
+    auto picture = [&](fw::Rect2D r, const std::shared_ptr<fw::Texture>& t) {
+        fw::Quad2D q = plain(r);
+        q.texture = t;
+        return q;
+    };
+    fw::Quad2D triangle;
+    triangle.shaped = true;
+    triangle.rect = {300, 0, 10, 10};
+    struct Run {
+        K kind;
+        std::vector<uint32_t> quads;
+    };
+    struct Case {
+        const char* name;
+        std::vector<fw::Quad2D> quads;
+        std::vector<Run> runs;
+    };
+    const Case cases[] = {
+        {"panels and their labels",
+         {plain({0, 0, 100, 50}), glyph({10, 10, 20, 20}), plain({200, 0, 100, 50}),
+          glyph({210, 10, 20, 20})},
+         {{K::Plain, {0, 2}}, {K::Glyph, {1, 3}}}},
+        {"a panel over a label stays above it",
+         {plain({0, 0, 100, 50}), glyph({10, 10, 20, 20}), plain({15, 15, 50, 50})},
+         {{K::Plain, {0}}, {K::Glyph, {1}}, {K::Plain, {2}}}},
+        {"a shared edge is no overlap",
+         {plain({0, 0, 10, 10}), glyph({10, 0, 10, 10}), plain({20, 0, 10, 10})},
+         {{K::Plain, {0, 2}}, {K::Glyph, {1}}}},
+        {"one run per picture",
+         {picture({0, 0, 10, 10}, a), picture({20, 0, 10, 10}, b), picture({40, 0, 10, 10}, a)},
+         {{K::Picture, {0, 2}}, {K::Picture, {1}}}},
+        {"one run per clip",
+         {plain({0, 0, 10, 10}), plain({20, 0, 10, 10}, 0)},
+         {{K::Plain, {0}}, {K::Plain, {1}}}},
+        {"shapes are plain", {plain({0, 0, 10, 10}), triangle}, {{K::Plain, {0, 1}}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fw::Draw2DList list;
+        list.quads = c.quads;
+        list.clips = {{0, 0, 50, 50}};
+        const std::vector<fw::Draw2DRun> runs = list.Runs();
+        ASSERT_EQ(runs.size(), c.runs.size());
+        for (std::size_t i = 0; i < runs.size(); ++i) {
+            EXPECT_EQ(runs[i].kind, c.runs[i].kind) << "run " << i;
+            EXPECT_EQ(runs[i].quads, c.runs[i].quads) << "run " << i;
+        }
+    }
+}
+
 TEST_F(Draw2DTest, AListIsDrawnOnceTakenOrDroppedWhenTheNextFrameAdds) {
     Draw2D::Rect({0, 0, 1, 1}, fw::Color::white());
     fw::Draw2DList taken = Draw2D::Take();

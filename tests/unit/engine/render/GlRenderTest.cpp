@@ -179,6 +179,77 @@ TEST_F(GlRenderTest, AtHalfScaleTheSceneKeepsItsShadowAndTheOverlayStaysSharp) {
     }
 }
 
+// Each batch is drawn by a program holding only what it uses (a picture, the maps' surface pictures, four
+// shadow samples): at every level the marked ground still shows its surface picture, with and without a
+// picture of its own, and the box still casts its shadow.
+TEST_F(GlRenderTest, EveryQualityLevelKeepsTheSurfacePicturesAndTheShadow) {
+    struct Case {
+        const char* name;
+        fw::RenderQuality quality;
+    };
+    const Case cases[] = {
+        {"low", {.renderScale = 0.5f, .shadowMapSize = 1024, .shadowSamples = 1, .surfacePictures = false}},
+        {"medium", {.renderScale = 0.75f, .shadowMapSize = 1024, .shadowSamples = 1}},
+        {"high", {.shadowMapSize = 2048, .shadowSamples = 4}},
+    };
+    BuildScene();
+    // Layer 0 is dark: the lit colour is multiplied by twice its value.
+    auto& settings = w.GetSystem<fw::RenderSystem>().settings;
+    settings.surfaces =
+        fw::Texture::FromPixels(4, 8, std::vector<uint8_t>(4 * 8 * 4, 50), fw::TextureDesc{.layers = 2});
+    auto marked = [](const fw::Mesh& plane) {
+        auto m = std::make_shared<fw::Mesh>(plane);
+        for (fw::Vector2& uv : m->uvs) uv = {1.0f, fw::kSurfaceMark};
+        m->MarkChanged();
+        return m;
+    };
+    const Color ground(0.2f, 0.7f, 0.2f);
+    Add(marked(*fw::Mesh::Plane(2, 2)), ground, {-3.5f, 0.01f, 3}).castShadows = false;
+    auto& pictured = Add(marked(*fw::Mesh::Plane(2, 2)), ground, {-3.5f, 0.01f, 6});
+    pictured.castShadows = false;
+    pictured.sharedMaterial->mainTexture = fw::Texture::FromPixels(1, 1, {255, 255, 255, 255});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fw::RenderSystem::quality = c.quality;
+        ASSERT_NO_FATAL_FAILURE(Draw());
+        for (float z : {3.0f, 6.0f}) {
+            const Px surface = AtWorld({-3.5f, 0, z}), plain = AtWorld({-6.0f, 0, z});
+            if (c.quality.surfacePictures)
+                EXPECT_LT(surface.g, plain.g * 0.6f) << "z " << z << ": " << surface.g << " / " << plain.g;
+            else
+                EXPECT_NEAR(surface.g, plain.g, 6) << "z " << z;
+        }
+        const fw::Vector3 d = w.GetSystem<fw::RenderSystem>().frame().sunDirection;
+        const fw::Vector3 shadowPoint = fw::Vector3{0, 1.0f, 0} + d * (-1.0f / d.y);
+        const Px shade = AtWorld(shadowPoint), lit = AtWorld(shadowPoint + fw::Vector3{-2.5f, 0, 0});
+        EXPECT_LT(shade.g, lit.g * 0.8f);
+    }
+}
+
+// Triangles and slanted lines of the 2D layer fill their own shape, not the rectangle around it.
+TEST_F(GlRenderTest, TheOverlayDrawsTrianglesAndSlantedLinesAsTheirShapes) {
+    BuildScene();
+    const Color yellow(1, 1, 0);
+    fw::Draw2D::Triangle({20, 20}, {120, 20}, {20, 120}, yellow);
+    fw::Draw2D::Line({160, 20}, {260, 120}, 10, yellow);
+    ASSERT_NO_FATAL_FAILURE(Draw());
+    auto isYellow = [&](int x, int y) {
+        const Px p = At(x, y);
+        return p.r > 240 && p.g > 240 && p.b < 20;
+    };
+    struct Probe {
+        int x, y;
+        bool inside;
+    };
+    const Probe probes[] = {
+        {30, 30, true},    {100, 30, true},   {30, 100, true},    // the triangle's corners
+        {100, 100, false}, {80, 80, false},                       // beyond its long side
+        {210, 70, true},   {180, 40, true},   {240, 100, true},   // along the line
+        {240, 40, false},  {180, 100, false}, {166, 120, false},  // beside it
+    };
+    for (const Probe& p : probes) EXPECT_EQ(isYellow(p.x, p.y), p.inside) << p.x << ", " << p.y;
+}
+
 TEST_F(GlRenderTest, TextAndDecalsDrawAndAScreenshotIsWrittenAsPng) {
     BuildScene();
     auto& decal = Add(fw::Mesh::Plane(2, 2), Color(0, 0, 0, 0.5f), {-2.5f, 0.0f, 0});

@@ -186,8 +186,8 @@ TEST_F(RenderSystemTest, TheNullRendererCountsWhatTheFrameWouldDraw) {
     EXPECT_EQ(f.overlay.quads.size(), 1u + 6u + 1u);
     auto null = fw::MakeNullRenderer();
     null->Render(f, 1280, 720);
-    // Two meshes, the sky, text with the rect before it, the sprite (another picture).
-    EXPECT_EQ(null->stats().drawCalls, 2 + 1 + 2);
+    // Two meshes, the sky; the rect, the text over it, the sprite (a picture).
+    EXPECT_EQ(null->stats().drawCalls, 2 + 1 + 3);
     EXPECT_EQ(null->stats().instances, 2);
     EXPECT_FALSE(null->drawsPixels());
     int width = 0, height = 0;

@@ -154,26 +154,27 @@ TEST_F(RouteMapTest, TheMapReadsOverAnyGroundWithAFrameAndABigArrow) {
         // along the heading.
         const float rad = yaw / 57.2957795f;
         const fw::Vector2 dir{std::sin(rad), std::cos(rad)};
-        float lo = 1e9f, hi = -1e9f, across = 0;
+        // The corners of the player's shapes, and their middle.
+        std::vector<fw::Vector2> points;
+        for (const fw::Quad2D& q : quads)
+            if (q.color == map.playerColor) {
+                ASSERT_TRUE(q.shaped);
+                for (const fw::Vector2& c : q.corners)
+                    if (points.empty() || std::hypot(c.x - points.back().x, c.y - points.back().y) > 1e-3f)
+                        points.push_back(c);
+            }
+        ASSERT_GE(points.size(), 3u);
         fw::Vector2 centre{0, 0};
-        int n = 0;
-        for (const fw::Quad2D& q : quads)
-            if (q.color == map.playerColor) {
-                centre =
-                    centre + fw::Vector2{q.rect.x + q.rect.width * 0.5f, q.rect.y + q.rect.height * 0.5f};
-                ++n;
-            }
-        ASSERT_GT(n, 0);
-        centre = centre * (1.0f / static_cast<float>(n));
-        for (const fw::Quad2D& q : quads)
-            if (q.color == map.playerColor) {
-                const fw::Vector2 c{q.rect.x + q.rect.width * 0.5f - centre.x,
-                                    q.rect.y + q.rect.height * 0.5f - centre.y};
-                const float along = c.x * dir.x + c.y * dir.y;
-                lo = std::min(lo, along);
-                hi = std::max(hi, along);
-                across = std::max(across, std::fabs(c.x * dir.y - c.y * dir.x));
-            }
+        for (const fw::Vector2& c : points) centre = centre + c;
+        centre = centre * (1.0f / static_cast<float>(points.size()));
+        float lo = 1e9f, hi = -1e9f, across = 0;
+        for (const fw::Vector2& p : points) {
+            const fw::Vector2 c = p - centre;
+            const float along = c.x * dir.x + c.y * dir.y;
+            lo = std::min(lo, along);
+            hi = std::max(hi, along);
+            across = std::max(across, std::fabs(c.x * dir.y - c.y * dir.x));
+        }
         EXPECT_GE(hi - lo, 0.1f * plate.width) << "long enough to see";
         EXPECT_GT(hi, -lo * 1.2f) << "pointing along the heading: the tip is further from the middle";
         EXPECT_GE(2 * across, 0.06f * plate.width) << "wide enough to see";
