@@ -625,19 +625,13 @@ private:
         Vector3 centre;
         float radius = 0;
         list.ShadowSphere(centre, radius);
-        const float reach =
-            radius + 100.0f;  // casters this far toward the sun still count (as in submission)
-        Quaternion rot = Quaternion::LookRotation(
-            list.sunDirection, std::fabs(list.sunDirection.y) > 0.99f ? Vector3::forward() : Vector3::up());
+        const Quaternion rot = list.ShadowRotation();
         // Snap the centre to whole texels in the light's frame so shadows do not crawl as the camera moves.
         texelWorld = 2.0f * radius / static_cast<float>(shadowSize_);
         Vector3 local = Quaternion::Inverse(rot) * centre;
         local.x = std::floor(local.x / texelWorld) * texelWorld;
         local.y = std::floor(local.y / texelWorld) * texelWorld;
-        Vector3 snapped = rot * local;
-        Vector3 eye = snapped - list.sunDirection * reach;
-        lightVp = OrthographicMatrix(-radius, radius, -radius, radius, 0.0f, reach + radius * 2.0f) *
-                  MirroredViewMatrix(eye, rot);
+        lightVp = list.ShadowViewProj(rot * local, radius);
 
         glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
         glViewport(0, 0, shadowSize_, shadowSize_);

@@ -116,6 +116,18 @@ void RenderList::ShadowSphere(Vector3& centre, float& radius) const {
     centre = cameraPosition + (cameraRotation * Vector3::forward()) * radius;
 }
 
+Quaternion RenderList::ShadowRotation() const {
+    return Quaternion::LookRotation(sunDirection,
+                                    std::fabs(sunDirection.y) > 0.99f ? Vector3::forward() : Vector3::up());
+}
+
+Matrix4x4 RenderList::ShadowViewProj(Vector3 centre, float radius, float margin) const {
+    const float reach = radius + kShadowCasterReach + margin;
+    const float r = radius + margin;
+    return OrthographicMatrix(-r, r, -r, r, 0.0f, reach + r * 2.0f) *
+           MirroredViewMatrix(centre - sunDirection * reach, ShadowRotation());
+}
+
 int RenderList::ExpectedDrawCalls() const {
     int calls = 0;
     const bool shadowPass = hasSun && sunShadows;
@@ -320,21 +332,27 @@ struct RenderSystem::View {
                              MirroredViewMatrix(f.cameraPosition, f.cameraRotation);
         FrustumPlanes(vp, planes);
         f.ShadowSphere(shadowCentre, shadowRadius);
+        // The renderer snaps the map's centre to whole texels (under a few centimetres): a metre of margin
+        // keeps every caster it draws.
+        if (shadowPass) FrustumPlanes(f.ShadowViewProj(shadowCentre, shadowRadius, 1.0f), shadowPlanes_);
         sunDirection_ = f.sunDirection;
     }
     bool Sees(int layer, const Bounds& b) const { return drawn.Contains(layer) && BoxInFrustum(b, planes); }
+    /// A caster throws a shadow into the covered sphere only if it meets the sphere swept toward the sun (a
+    /// round beam, tested with the caster's bounding sphere) inside the box the map is drawn from (tested
+    /// with its box, which is tighter for a flat square of ground than its sphere).
     bool CastsIntoShadowMap(const Bounds& b) const {
-        // Casters up to this far toward the sun from the covered sphere still throw shadows into it.
-        const float casterReach = shadowRadius + 100.0f;
         const Vector3 d = b.center - shadowCentre;
         const float along = Vector3::Dot(d, sunDirection_);
         const float r = b.extents.magnitude();
         const Vector3 lateral = d - sunDirection_ * along;
-        return lateral.magnitude() < shadowRadius + r && along < shadowRadius + r && along > -casterReach - r;
+        return lateral.magnitude() < shadowRadius + r && along < shadowRadius + r &&
+               along > -(shadowRadius + RenderList::kShadowCasterReach) - r && BoxInFrustum(b, shadowPlanes_);
     }
 
 private:
     Vector3 sunDirection_;
+    Plane shadowPlanes_[6];
 };
 
 // The frame's draw batches while they are gathered: one per mesh, picture and material state, the opaque

@@ -152,6 +152,13 @@ struct RenderList {
     /// The sphere (world centre, radius in metres) the sun's shadow map covers: half the shadow distance
     /// across, just ahead of the camera.
     void ShadowSphere(Vector3& centre, float& radius) const;
+    /// How far toward the sun from that sphere casters still throw shadows into it, metres.
+    static constexpr float kShadowCasterReach = 100.0f;
+    /// The sun's orientation in its shadow map (looking along sunDirection).
+    Quaternion ShadowRotation() const;
+    /// The sun's view and projection of a shadow map around the sphere (centre, radius) with room toward the
+    /// sun for the casters; `margin` widens the box on every side, metres.
+    Matrix4x4 ShadowViewProj(Vector3 centre, float radius, float margin = 0.0f) const;
     void Reset();
 };
 

@@ -366,3 +366,35 @@ TEST_F(RenderSystemTest, GroundAndItsPiecesShareTheSquaresDrawAndOnlyTheGroundIs
     EXPECT_GE(triangles, house->triangleCount() + 1);
     EXPECT_LT(triangles, house->triangleCount() + ground->triangleCount() * 2 / 5);
 }
+
+// Under a low sun only what reaches the shadow map's box casts into it: a flat square of ground far toward
+// the sun lies below every sunbeam that ends in the shadowed area and is left out of the shadow pass, while
+// a tower standing on it still throws its shadow in; so does a post beside the camera.
+TEST_F(RenderSystemTest, OnlyCastersInsideTheSunsShadowBoxAreDrawnIntoTheShadowMap) {
+    auto& sunObject = w.CreateObject("Sun");
+    sunObject.transform().SetEulerAngles({20, 0, 0});  // low, shining along +z
+    sunObject.AddComponent<fw::Light>().shadowDistance = 60;
+    cam->transform().SetPosition({0, 1, 0});
+    auto grey = std::make_shared<fw::Material>(fw::Material{.color = Color::FromHex(0x808080)});
+    // One square of ground (x 0..64, z -128..-64) with a tower on it.
+    Add("Ground", {32, 0, -96}, grey, fw::Mesh::Plane(60, 60, 30, 30)).isStatic = true;
+    Add("Tower", {5, 20, -96}, red, fw::Mesh::Box({2, 40, 2})).isStatic = true;  // its shadow reaches z 14
+    auto post = fw::Mesh::Cylinder({.radius = 0.2f, .height = 2});
+    Add("Post", {2, 1, 5}, red, post);
+    const fw::RenderList& f = Frame();
+    ASSERT_TRUE(f.hasSun && f.sunShadows);
+    std::map<const fw::Mesh*, int> shadows;
+    for (const auto& b : f.batches) shadows[b.mesh.get()] += static_cast<int>(b.shadowInstances.size());
+    int ground = -1, tower = -1;
+    for (const auto& b : f.batches) {
+        const int n = shadows[b.mesh.get()];
+        if (b.mesh->vertexCount() > 500)
+            ground = n;
+        else if (b.mesh->bounds().extents.y > 5)
+            tower = n;
+    }
+    EXPECT_LE(ground, 0)
+        << "the ground far toward the sun throws no shadow into the map";  // -1: no batch at all
+    EXPECT_EQ(tower, 1);
+    EXPECT_EQ(shadows[post.get()], 1);
+}
