@@ -28,6 +28,9 @@ constexpr float kGlyphEdge = 180.0f / 255.0f;
 // The sky is drawn as a screen-wide grid of this many cells (see glsl::kSkyVs).
 constexpr int kSkyColumns = 8, kSkyRows = 24;
 
+// The shadow map made when the renderer starts, to see that the driver can draw one (texels a side).
+constexpr int kProbeShadowSize = 256;
+
 // How far the upscale pulls its read toward the nearest scene pixel (0: plain bilinear, 1: a full
 // smoothstep).
 constexpr float kUpscaleSharpness = 1.0f;
@@ -175,7 +178,8 @@ public:
 
         glGenTextures(1, &shadowTex_);
         glGenFramebuffers(1, &shadowFbo_);
-        if (!MakeShadowMap(2048)) {
+        // A small map shows whether the driver can draw one; the first frame sizes it as its quality asks.
+        if (!MakeShadowMap(kProbeShadowSize)) {
             Log::Error("The shadow map's framebuffer is incomplete; drawing without shadows");
             shadowsUsable_ = false;
         }
@@ -229,15 +233,29 @@ public:
         sprite.texture = picture;
         glyph.glyph = true;
         list.overlay.quads = {plain, sprite, glyph};
-        for (const RenderQuality& q :
-             {RenderQuality{.renderScale = 0.75f, .shadowMapSize = 1024, .shadowSamples = 1},
-              RenderQuality{.renderScale = 0.5f, .shadowMapSize = 1024, .shadowSamples = 1},
-              RenderQuality{.shadowMapSize = 1024}}) {
+        // The frames draw into a small scene buffer of their own and into the shadow map at its present
+        // size: the first frame's buffers stay as they are, since freeing and remaking them at a large
+        // window would leave tens of megabytes of holes in the heap.
+        const GLuint keepFbo = sceneFbo_, keepColor = sceneColor_, keepDepth = sceneDepth_;
+        const int keepW = sceneW_, keepH = sceneH_;
+        sceneFbo_ = sceneColor_ = sceneDepth_ = 0;
+        sceneW_ = sceneH_ = 0;
+        const int shadowSize = shadowSize_;
+        for (RenderQuality q : {RenderQuality{.renderScale = 0.75f, .shadowSamples = 1},
+                                RenderQuality{.renderScale = 0.5f, .shadowSamples = 1}, RenderQuality{}}) {
+            q.shadowMapSize = shadowSize;
             list.quality = q;
             Render(list, 64, 36);
         }
+        FreeSceneTarget();
+        sceneFbo_ = keepFbo;
+        sceneColor_ = keepColor;
+        sceneDepth_ = keepDepth;
+        sceneW_ = keepW;
+        sceneH_ = keepH;
         glFinish();
         hasFrame_ = false;
+        shadowValid_ = false;  // the map holds the warm-up's box: the next frame draws its own
         stats_ = {};
     }
 
