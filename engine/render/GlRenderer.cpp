@@ -561,6 +561,9 @@ private:
         if (layered)
             glTexImage3D(target, 0, GL_RGBA8, t->width(), t->height() / d.layers, d.layers, 0, GL_RGBA,
                          GL_UNSIGNED_BYTE, t->pixels().data());
+        else if (d.alphaOnly)  // one byte a texel, read as (0, 0, 0, a)
+            glTexImage2D(target, 0, GL_ALPHA, t->width(), t->height(), 0, GL_ALPHA, GL_UNSIGNED_BYTE,
+                         t->pixels().data());
         else
             glTexImage2D(target, 0, GL_RGBA8, t->width(), t->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
                          t->pixels().data());
