@@ -61,7 +61,7 @@ void KeepLargeBlocksApart() {
 #if defined(__GLIBC__)
     // Setting either limit by hand also stops glibc from moving them.
     mallopt(M_MMAP_THRESHOLD, static_cast<int>(kLargeBlockBytes));
-    mallopt(M_TRIM_THRESHOLD, static_cast<int>(kLargeBlockBytes));
+    mallopt(M_TRIM_THRESHOLD, static_cast<int>(kHeapSlackBytes));
 #endif
 }
 
