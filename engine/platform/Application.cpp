@@ -65,6 +65,12 @@ void KeepLargeBlocksApart() {
 #endif
 }
 
+void ReturnFreeMemory() {
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
+
 long long PeakMemoryBytes() {
 #if defined(__unix__) || defined(__APPLE__)
     rusage u{};

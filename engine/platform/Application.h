@@ -26,6 +26,9 @@ constexpr long kLargeBlockBytes = 1L << 20;
 /// Free room kept at the top of the heap, bytes: more than a frame's passing allocations (the driver's
 /// take and give back 2-4 MB a frame), so the heap does not shrink and grow again every frame.
 constexpr long kHeapSlackBytes = 8L << 20;
+/// Hands the free pages inside the heap back to the system (after a large part of what it held was freed);
+/// nothing where the allocator is not glibc's.
+void ReturnFreeMemory();
 /// Processor time the whole process (every thread, the graphics driver's included) has used so far,
 /// seconds; 0 where unknown.
 double ProcessCpuSeconds();

@@ -13,6 +13,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/platform/Application.h"
 #include "engine/render/GlShaders.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/RenderSystem.h"
@@ -376,6 +377,12 @@ public:
         glBindVertexArray(0);
         Mark(RenderPass::Ui);
         hasFrame_ = true;
+        // The arrays of merged meshes given back this frame lie in the heap between blocks still in use:
+        // their pages go back to the system too.
+        if (releasedBytes_ >= static_cast<std::size_t>(kLargeBlockBytes)) {
+            ReturnFreeMemory();
+            releasedBytes_ = 0;
+        }
     }
 
     void SetPassTiming(bool on) override { timing_ = on; }
@@ -499,9 +506,14 @@ private:
         }
     }
 
-    GpuMesh& MeshFor(const Mesh& mesh) {
+    // The driver's copy of a mesh, made or refreshed as needed; nullptr for a mesh whose arrays were given
+    // back before this renderer had its copy (the render system makes it again).
+    GpuMesh* MeshFor(Mesh& mesh) {
+        if (auto it = meshes_.find(mesh.id()); it != meshes_.end() && it->second.vao &&
+                                                it->second.version == mesh.version())
+            return &it->second;
+        if (mesh.arraysReleased()) return nullptr;
         GpuMesh& g = meshes_[mesh.id()];
-        if (g.vao && g.version == mesh.version()) return g;
         if (!g.vao) {
             glGenVertexArrays(1, &g.vao);
             glGenBuffers(1, &g.vbo);
@@ -545,7 +557,12 @@ private:
                      mesh.indices.data(), GL_STATIC_DRAW);
         g.indexCount = static_cast<GLsizei>(mesh.indices.size());
         g.version = mesh.version();
-        return g;
+        if (mesh.gpuOnly) {
+            releasedBytes_ += verts.size() * (sizeof(Vector3) * 2 + sizeof(Color) + sizeof(Vector2)) +
+                              mesh.indices.size() * sizeof(uint32_t);
+            mesh.ReleaseArrays();
+        }
+        return &g;
     }
 
     GLuint TextureFor(const Texture* t) {
@@ -605,8 +622,10 @@ private:
                      instanceData_.empty() ? nullptr : instanceData_.data(), GL_STREAM_DRAW);
     }
 
-    void DrawInstanced(const Mesh& mesh, std::size_t offset, std::size_t count) {
-        GpuMesh& g = MeshFor(mesh);
+    void DrawInstanced(Mesh& mesh, std::size_t offset, std::size_t count) {
+        GpuMesh* gpu = MeshFor(mesh);
+        if (!gpu) return;
+        const GpuMesh& g = *gpu;
         glBindVertexArray(g.vao);
         glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
         const GLsizei stride = 20 * sizeof(float);
@@ -927,6 +946,7 @@ private:
     int width_ = 0, height_ = 0;
     bool hasFrame_ = false;
     bool warmed_ = false;
+    std::size_t releasedBytes_ = 0;  // of meshes' arrays given back since the heap was last trimmed
 };
 
 }  // namespace

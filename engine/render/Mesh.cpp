@@ -15,7 +15,8 @@ namespace {
 std::atomic<uint64_t> gNextGpuId{1};
 std::mutex gReleasedMutex;
 std::vector<uint64_t> gReleased;
-int gGpuHolders = 0;  // guarded by gReleasedMutex
+int gGpuHolders = 0;         // guarded by gReleasedMutex
+uint64_t gGpuCopiesLost = 0;  // guarded by gReleasedMutex
 
 // Column-major element access: m[col][row].
 float At(const Matrix4x4& m, int row, int col) {
@@ -75,11 +76,17 @@ void ReleaseGpuId(uint64_t id) {
 
 void TrackGpuCopies(int delta) {
     std::lock_guard<std::mutex> lock(gReleasedMutex);
+    if (delta < 0) ++gGpuCopiesLost;
     gGpuHolders += delta;
     if (gGpuHolders <= 0) {
         gGpuHolders = 0;
         gReleased.clear();
     }
+}
+
+uint64_t GpuCopiesLost() {
+    std::lock_guard<std::mutex> lock(gReleasedMutex);
+    return gGpuCopiesLost;
 }
 
 std::vector<uint64_t> TakeReleasedGpuIds() {
@@ -145,8 +152,21 @@ void Mesh::ShrinkToFit() {
     indices.shrink_to_fit();
 }
 
+void Mesh::ReleaseArrays() {
+    const int vertices = vertexCount(), triangles = triangleCount();
+    std::vector<Vector3>().swap(positions);
+    std::vector<Vector3>().swap(normals);
+    std::vector<Color>().swap(colors);
+    std::vector<Vector2>().swap(uvs);
+    std::vector<uint32_t>().swap(indices);
+    releasedVertices_ = vertices;
+    releasedTriangles_ = triangles;
+}
+
 void Mesh::MarkChanged() {
     FW_ASSERT(indices.size() % 3 == 0);
+    releasedVertices_ = -1;
+    releasedTriangles_ = 0;
     if (normals.size() != positions.size()) RecalculateNormals();
     if (!colors.empty() && colors.size() != positions.size()) colors.resize(positions.size(), Color::white());
     if (!uvs.empty() && uvs.size() != positions.size()) uvs.resize(positions.size(), Vector2{});
