@@ -158,6 +158,9 @@ public:
             !BuildProgram(upscale_, "upscale", glsl::kUpscaleVs, glsl::kUpscaleFs) ||
             !BuildProgram(ui_, "2d", glsl::k2dVs, glsl::k2dFs))
             return false;
+        // Every program is built: the compiler's own tables (the driver keeps its built-in functions parsed,
+        // megabytes of them) can go.
+        glReleaseShaderCompiler();
         glGenBuffers(1, &instanceVbo_);
         glGenVertexArrays(1, &emptyVao_);
         glGenVertexArrays(1, &uiVao_);
