@@ -108,10 +108,6 @@ struct PackedVertex {
     uint8_t color[4];
 };
 
-uint8_t ToByte(float v) {
-    return static_cast<uint8_t>(std::lround(Mathf::Clamp01(v) * 255.0f));
-}
-
 void SetVec3(GLint loc, Vector3 v) {
     glUniform3f(loc, v.x, v.y, v.z);
 }
@@ -546,11 +542,8 @@ private:
             Vector3 p = mesh.positions[i];
             Vector3 n = i < mesh.normals.size() ? mesh.normals[i] : Vector3::up();
             Vector2 uv = i < mesh.uvs.size() ? mesh.uvs[i] : Vector2{};
-            Color c = i < mesh.colors.size() ? mesh.colors[i] : Color::white();
-            v = {{p.x, p.y, p.z},
-                 {n.x, n.y, n.z},
-                 {uv.x, uv.y},
-                 {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)}};
+            const Color32 c = i < mesh.colors.size() ? mesh.colors[i] : Color32{};
+            v = {{p.x, p.y, p.z}, {n.x, n.y, n.z}, {uv.x, uv.y}, {c.r, c.g, c.b, c.a}};
         }
         glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(PackedVertex)),
@@ -561,7 +554,7 @@ private:
         g.indexCount = static_cast<GLsizei>(mesh.indices.size());
         g.version = mesh.version();
         if (mesh.gpuOnly) {
-            releasedBytes_ += verts.size() * (sizeof(Vector3) * 2 + sizeof(Color) + sizeof(Vector2)) +
+            releasedBytes_ += verts.size() * (sizeof(Vector3) * 2 + sizeof(Color32) + sizeof(Vector2)) +
                               mesh.indices.size() * sizeof(uint32_t);
             mesh.ReleaseArrays();
         }

@@ -156,7 +156,7 @@ void Mesh::ReleaseArrays() {
     const int vertices = vertexCount(), triangles = triangleCount();
     std::vector<Vector3>().swap(positions);
     std::vector<Vector3>().swap(normals);
-    std::vector<Color>().swap(colors);
+    std::vector<Color32>().swap(colors);
     std::vector<Vector2>().swap(uvs);
     std::vector<uint32_t>().swap(indices);
     releasedVertices_ = vertices;
@@ -207,6 +207,7 @@ Mesh Mesh::Clustered(float cell, Vector2 lo, Vector2 hi) const {
     std::unordered_map<uint64_t, uint32_t> clusters;
     std::vector<uint32_t> remap(positions.size());
     std::vector<float> weight;
+    std::vector<Color> colorSum;  // in full precision until the average is taken
     Mesh out;
     const bool hasColors = colors.size() == positions.size(), hasUvs = uvs.size() == positions.size();
     for (std::size_t i = 0; i < positions.size(); ++i) {
@@ -227,13 +228,13 @@ Mesh Mesh::Clustered(float cell, Vector2 lo, Vector2 hi) const {
         if (added) {
             out.positions.push_back({});
             out.normals.push_back({});
-            if (hasColors) out.colors.push_back(Color(0, 0, 0, 0));
+            if (hasColors) colorSum.push_back(Color(0, 0, 0, 0));
             if (hasUvs) out.uvs.push_back({});
             weight.push_back(0);
         }
         out.positions[c] = out.positions[c] + p;
         out.normals[c] = out.normals[c] + (i < normals.size() ? normals[i] : Vector3::up());
-        if (hasColors) out.colors[c] = out.colors[c] + colors[i];
+        if (hasColors) colorSum[c] = colorSum[c] + colors[i];
         if (hasUvs) out.uvs[c] = out.uvs[c] + uvs[i];
         weight[c] += 1;
         remap[i] = c;
@@ -242,7 +243,7 @@ Mesh Mesh::Clustered(float cell, Vector2 lo, Vector2 hi) const {
         const float k = 1.0f / weight[c];
         out.positions[c] = out.positions[c] * k;
         out.normals[c] = out.normals[c].normalized();
-        if (hasColors) out.colors[c] = out.colors[c] * k;
+        if (hasColors) out.colors.push_back(colorSum[c] * k);
         if (hasUvs) out.uvs[c] = out.uvs[c] * k;
     }
     for (std::size_t t = 0; t + 2 < indices.size(); t += 3) {
@@ -273,7 +274,7 @@ void Mesh::Append(const Mesh& other, const Matrix4x4& m, Color tint) {
     for (std::size_t i = 0; i < other.positions.size(); ++i) {
         positions.push_back(m.MultiplyPoint(other.positions[i]));
         normals.push_back(i < other.normals.size() ? normalOf(other.normals[i]) : Vector3::up());
-        if (hadColors) colors.push_back((i < other.colors.size() ? other.colors[i] : Color::white()) * tint);
+        if (hadColors) colors.push_back((i < other.colors.size() ? Color(other.colors[i]) : Color::white()) * tint);
         if (hadUvs) uvs.push_back(i < other.uvs.size() ? other.uvs[i] : Vector2{});
     }
     // A mirroring matrix turns faces inside out; swap the winding back.

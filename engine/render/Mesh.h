@@ -50,8 +50,8 @@ public:
     std::vector<Vector3> positions;
     /// Unit normals, one per vertex (empty: RecalculateNormals is run by MarkChanged).
     std::vector<Vector3> normals;
-    /// Vertex colours, multiplied by the material colour (empty: white).
-    std::vector<Color> colors;
+    /// Vertex colours, multiplied by the material colour (empty: white); 8 bits a channel.
+    std::vector<Color32> colors;
     /// Texture coordinates 0..1 (empty: zero).
     std::vector<Vector2> uvs;
     /// Three indices per triangle.

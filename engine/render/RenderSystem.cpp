@@ -241,7 +241,7 @@ void RenderSystem::RebuildStatic() {
         if (uvs) dst.uvs.resize(n, Vector2{});
         dst.positions.push_back(src.positions[i]);
         dst.normals.push_back(i < src.normals.size() ? src.normals[i] : Vector3::up());
-        if (colours) dst.colors.push_back(i < src.colors.size() ? src.colors[i] : Color::white());
+        if (colours) dst.colors.push_back(i < src.colors.size() ? src.colors[i] : Color32{});
         if (uvs) dst.uvs.push_back(i < src.uvs.size() ? src.uvs[i] : Vector2{});
         return n;
     };
