@@ -93,6 +93,7 @@ std::shared_ptr<fw::Material> PaintBikeBody(fw::GameObject& bike, int bikeNumber
         if (m.normals.size() != m.positions.size()) m.normals.clear();
         if (m.uvs.size() != m.positions.size()) m.uvs.clear();
         m.MarkChanged();
+        m.ShrinkToFit();
     };
     fixNormals(*bare);
     fixNormals(*paint);
