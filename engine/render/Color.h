@@ -54,7 +54,8 @@ struct Color32 {
 
 private:
     static constexpr uint8_t Byte(float v) {
-        return static_cast<uint8_t>(!(v > 0.0f) ? 0 : (v >= 1.0f ? 255 : static_cast<int>(v * 255.0f + 0.5f)));
+        return static_cast<uint8_t>(!(v > 0.0f) ? 0
+                                                : (v >= 1.0f ? 255 : static_cast<int>(v * 255.0f + 0.5f)));
     }
 };
 

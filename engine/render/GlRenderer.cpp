@@ -508,8 +508,8 @@ private:
     // The driver's copy of a mesh, made or refreshed as needed; nullptr for a mesh whose arrays were given
     // back before this renderer had its copy (the render system makes it again).
     GpuMesh* MeshFor(Mesh& mesh) {
-        if (auto it = meshes_.find(mesh.id()); it != meshes_.end() && it->second.vao &&
-                                                it->second.version == mesh.version())
+        if (auto it = meshes_.find(mesh.id());
+            it != meshes_.end() && it->second.vao && it->second.version == mesh.version())
             return &it->second;
         if (mesh.arraysReleased()) return nullptr;
         GpuMesh& g = meshes_[mesh.id()];

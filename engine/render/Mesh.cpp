@@ -15,7 +15,7 @@ namespace {
 std::atomic<uint64_t> gNextGpuId{1};
 std::mutex gReleasedMutex;
 std::vector<uint64_t> gReleased;
-int gGpuHolders = 0;         // guarded by gReleasedMutex
+int gGpuHolders = 0;          // guarded by gReleasedMutex
 uint64_t gGpuCopiesLost = 0;  // guarded by gReleasedMutex
 
 // Column-major element access: m[col][row].
@@ -274,7 +274,8 @@ void Mesh::Append(const Mesh& other, const Matrix4x4& m, Color tint) {
     for (std::size_t i = 0; i < other.positions.size(); ++i) {
         positions.push_back(m.MultiplyPoint(other.positions[i]));
         normals.push_back(i < other.normals.size() ? normalOf(other.normals[i]) : Vector3::up());
-        if (hadColors) colors.push_back((i < other.colors.size() ? Color(other.colors[i]) : Color::white()) * tint);
+        if (hadColors)
+            colors.push_back((i < other.colors.size() ? Color(other.colors[i]) : Color::white()) * tint);
         if (hadUvs) uvs.push_back(i < other.uvs.size() ? other.uvs[i] : Vector2{});
     }
     // A mirroring matrix turns faces inside out; swap the winding back.

@@ -155,8 +155,8 @@ TEST(MeshTest, VertexColoursKeepTheNearestOfTheirByteSteps) {
     const struct {
         float in;
         uint8_t byte;
-    } cases[] = {{0.0f, 0}, {1.0f, 255}, {0.5f, 128}, {0.2f, 51}, {0.498f, 127}, {1.7f, 255}, {-0.3f, 0},
-                 {std::nanf(""), 0}};
+    } cases[] = {{0.0f, 0},     {1.0f, 255}, {0.5f, 128}, {0.2f, 51},
+                 {0.498f, 127}, {1.7f, 255}, {-0.3f, 0},  {std::nanf(""), 0}};
     for (const auto& c : cases) {
         const fw::Color32 k(fw::Color(c.in, 1, 0, c.in));
         EXPECT_EQ(k.r, c.byte) << c.in;
