@@ -7,6 +7,7 @@
 
 #include "app/Application.h"
 #include "app/Options.h"
+#include "engine/platform/Application.h"
 #include "engine/platform/Browser.h"
 
 namespace {
@@ -25,6 +26,7 @@ int main(int argc, char** argv) {
     // preference store and the file layer treat like a full disk.
     std::signal(SIGXFSZ, SIG_IGN);
 #endif
+    fw::KeepLargeBlocksApart();
     std::vector<std::string> args(argv + 1, argv + argc);
     app::ParseResult parsed = app::ParseOptions(args);
     if (!parsed.error.empty()) {

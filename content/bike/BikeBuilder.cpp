@@ -48,6 +48,7 @@ void AddBox(Mesh& mesh, Vector3 centre, Vector3 size, Color colour,
 
 fw::MeshRenderer& Show(fw::GameObject& obj, std::shared_ptr<Mesh> mesh) {
     mesh->MarkChanged();
+    mesh->ShrinkToFit();  // built piece by piece, once: its arrays hold up to twice what they use
     return obj.AddComponent<fw::MeshRenderer>(std::move(mesh),
                                               fw::Material{.name = obj.name, .specular = 0.3f});
 }

@@ -73,8 +73,7 @@ std::shared_ptr<fw::Material> PaintBikeBody(fw::GameObject& bike, int bikeNumber
             into.positions.push_back(source.positions[v]);
             if (v < source.normals.size()) into.normals.push_back(source.normals[v]);
             if (v < source.uvs.size()) into.uvs.push_back(source.uvs[v]);
-            into.colors.push_back(white ? fw::Color::white()
-                                        : (v < source.colors.size() ? source.colors[v] : fw::Color::white()));
+            into.colors.push_back(white || v >= source.colors.size() ? fw::Color32{} : source.colors[v]);
         }
         into.indices.push_back(static_cast<uint32_t>(map[v]));
     };
@@ -94,6 +93,7 @@ std::shared_ptr<fw::Material> PaintBikeBody(fw::GameObject& bike, int bikeNumber
         if (m.normals.size() != m.positions.size()) m.normals.clear();
         if (m.uvs.size() != m.positions.size()) m.uvs.clear();
         m.MarkChanged();
+        m.ShrinkToFit();
     };
     fixNormals(*bare);
     fixNormals(*paint);

@@ -162,6 +162,7 @@ public:
             FW_ASSERT(t != nullptr);
             if (!t) continue;
             mesh->MarkChanged();
+            mesh->ShrinkToFit();  // the kit is built piece by piece, once
             fw::GameObject& part = world_.CreateObject(std::string(fw::HumanBoneName(bone)) + "_kit", t);
             auto& r = part.AddComponent<fw::MeshRenderer>();
             r.mesh = mesh;

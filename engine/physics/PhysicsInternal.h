@@ -223,7 +223,16 @@ struct PhysicsWorld::Impl {
     ~Impl();
 
     PhysicsWorld& owner;
-    btDefaultCollisionConfiguration config;
+    // Bullet's default pools hold 4096 contact manifolds and as many pair algorithms, made and written at
+    // start (4.4 MB); a ride has a few dozen at once. 512 of each is room to spare, and past that Bullet
+    // takes more from the heap.
+    static btDefaultCollisionConstructionInfo PoolSizes() {
+        btDefaultCollisionConstructionInfo info;
+        info.m_defaultMaxPersistentManifoldPoolSize = 512;
+        info.m_defaultMaxCollisionAlgorithmPoolSize = 512;
+        return info;
+    }
+    btDefaultCollisionConfiguration config{PoolSizes()};
     // Bit b of entry a: layers a and b collide.
     std::array<uint32_t, 32> layerCollision = [] {
         std::array<uint32_t, 32> all;

@@ -6,6 +6,9 @@
 #if defined(__unix__) || defined(__APPLE__)
 #include <sys/resource.h>
 #endif
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "engine/core/Log.h"
 
@@ -51,6 +54,20 @@ double ProcessCpuSeconds() {
     return seconds(u.ru_utime) + seconds(u.ru_stime);
 #else
     return 0;
+#endif
+}
+
+void KeepLargeBlocksApart() {
+#if defined(__GLIBC__)
+    // Setting either limit by hand also stops glibc from moving them.
+    mallopt(M_MMAP_THRESHOLD, static_cast<int>(kLargeBlockBytes));
+    mallopt(M_TRIM_THRESHOLD, static_cast<int>(kHeapSlackBytes));
+#endif
+}
+
+void ReturnFreeMemory() {
+#if defined(__GLIBC__)
+    malloc_trim(0);
 #endif
 }
 

@@ -42,4 +42,21 @@ struct Color {
     static constexpr Color yellow() { return {1, 0.92f, 0.016f, 1}; }
 };
 
+/// A colour in 8 bits a channel, as meshes keep their vertex colours (a quarter of the memory of Color, and
+/// what the GPU is given anyway). Made from a Color clamped to 0..1 and rounded to the nearest of the 256
+/// steps; reads back as the Color of that step.
+struct Color32 {
+    uint8_t r = 255, g = 255, b = 255, a = 255;
+    constexpr Color32() = default;
+    constexpr Color32(Color c) : r(Byte(c.r)), g(Byte(c.g)), b(Byte(c.b)), a(Byte(c.a)) {}
+    constexpr operator Color() const { return Color::FromBytes(r, g, b, a); }
+    constexpr bool operator==(const Color32&) const = default;
+
+private:
+    static constexpr uint8_t Byte(float v) {
+        return static_cast<uint8_t>(!(v > 0.0f) ? 0
+                                                : (v >= 1.0f ? 255 : static_cast<int>(v * 255.0f + 0.5f)));
+    }
+};
+
 }  // namespace fw

@@ -224,13 +224,14 @@ private:
         }
     }
 
-    // Draws the pending glyphs' distance fields straight into the atlas texture's own pixels (the atlas is
-    // 4 MB: it is kept once on this side, not once here and once in the texture).
+    // Draws the pending glyphs' distance fields straight into the atlas texture's own pixels (kept once on
+    // this side, not once here and once in the texture; one byte a pixel, as the field is all it holds).
     void Render() {
         if (!atlas_) {
-            std::vector<uint8_t> blank(static_cast<std::size_t>(kAtlasSize) * kAtlasSize * 4, 0);
-            atlas_ = Texture::FromPixels(kAtlasSize, kAtlasSize, std::move(blank),
-                                         TextureDesc{.linear = true, .mipmaps = false, .repeat = false});
+            std::vector<uint8_t> blank(static_cast<std::size_t>(kAtlasSize) * kAtlasSize, 0);
+            atlas_ = Texture::FromPixels(
+                kAtlasSize, kAtlasSize, std::move(blank),
+                TextureDesc{.linear = true, .mipmaps = false, .repeat = false, .alphaOnly = true});
         }
         atlas_->EditPixels([this](std::vector<uint8_t>& pixels) { DrawPending(pixels); });
     }
@@ -250,9 +251,8 @@ private:
                 for (int c = 0; c < field.width; ++c) {
                     const int sc = c + dx;
                     if (sc < 0 || sc >= g->w) continue;
-                    uint8_t* px = &pixels[(row * kAtlasSize + static_cast<std::size_t>(g->slotX + sc)) * 4];
-                    px[0] = px[1] = px[2] = 255;
-                    px[3] = field.values[static_cast<std::size_t>(r * field.width + c)];
+                    pixels[row * kAtlasSize + static_cast<std::size_t>(g->slotX + sc)] =
+                        field.values[static_cast<std::size_t>(r * field.width + c)];
                 }
             }
         }

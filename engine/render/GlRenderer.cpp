@@ -14,6 +14,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/platform/Application.h"
 #include "engine/render/GlShaders.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/RenderSystem.h"
@@ -37,6 +38,9 @@ enum LitBits : unsigned {
     kLitShadow4 = 8,
     kLitVariants = 16,
 };
+
+// The shadow map made when the renderer starts, to see that the driver can draw one (texels a side).
+constexpr int kProbeShadowSize = 256;
 
 GLuint CompileShader(GLenum type, const char* src, std::string& error) {
     GLuint s = glCreateShader(type);
@@ -116,10 +120,6 @@ struct PackedVertex {
     uint8_t color[4];
 };
 
-uint8_t ToByte(float v) {
-    return static_cast<uint8_t>(std::lround(Mathf::Clamp01(v) * 255.0f));
-}
-
 void SetVec3(GLint loc, Vector3 v) {
     glUniform3f(loc, v.x, v.y, v.z);
 }
@@ -164,6 +164,9 @@ public:
             !BuildProgram(ui_[1], "2d picture", glsl::k2dVs, Ui("PICTURE").c_str()) ||
             !BuildProgram(ui_[2], "2d glyph", glsl::k2dVs, Ui("GLYPH").c_str()))
             return false;
+        // Every program is built: the compiler's own tables (the driver keeps its built-in functions parsed,
+        // megabytes of them) can go.
+        glReleaseShaderCompiler();
         glGenBuffers(1, &instanceVbo_);
         glGenVertexArrays(1, &emptyVao_);
         glGenVertexArrays(1, &uiVao_);
@@ -183,7 +186,8 @@ public:
 
         glGenTextures(1, &shadowTex_);
         glGenFramebuffers(1, &shadowFbo_);
-        if (!MakeShadowMap(2048)) {
+        // A small map shows whether the driver can draw one; the first frame sizes it as its quality asks.
+        if (!MakeShadowMap(kProbeShadowSize)) {
             Log::Error("The shadow map's framebuffer is incomplete; drawing without shadows");
             shadowsUsable_ = false;
         }
@@ -253,10 +257,23 @@ public:
         sprite.texture = picture;
         glyph.glyph = true;
         list.overlay.quads = {plain, sprite, glyph};
+        // The frame draws into a small scene buffer of its own: the real frames' buffers stay as they are,
+        // since freeing and remaking them at a large window would leave tens of megabytes of holes in the heap.
+        const GLuint keepFbo = sceneFbo_, keepColor = sceneColor_, keepDepth = sceneDepth_;
+        const int keepW = sceneW_, keepH = sceneH_;
+        sceneFbo_ = sceneColor_ = sceneDepth_ = 0;
+        sceneW_ = sceneH_ = 0;
         list.quality = quality;
         Render(list, 64, 36);
+        FreeSceneTarget();
+        sceneFbo_ = keepFbo;
+        sceneColor_ = keepColor;
+        sceneDepth_ = keepDepth;
+        sceneW_ = keepW;
+        sceneH_ = keepH;
         glFinish();
         hasFrame_ = false;
+        shadowValid_ = false;  // the map holds the warm-up's box: the next frame draws its own
         stats_ = {};
     }
 
@@ -380,6 +397,12 @@ public:
         glBindVertexArray(0);
         Mark(RenderPass::Ui);
         hasFrame_ = true;
+        // The arrays of merged meshes given back this frame lie in the heap between blocks still in use:
+        // their pages go back to the system too.
+        if (releasedBytes_ >= static_cast<std::size_t>(kLargeBlockBytes)) {
+            ReturnFreeMemory();
+            releasedBytes_ = 0;
+        }
     }
 
     void SetPassTiming(bool on) override { timing_ = on; }
@@ -421,8 +444,10 @@ private:
 
     bool MakeShadowMap(int size) {
         glBindTexture(GL_TEXTURE_2D, shadowTex_);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT,
-                     GL_UNSIGNED_INT, nullptr);
+        // 16 bits of depth: over the few hundred metres the map spans that is a step of millimetres, far
+        // under the bias, and half the memory of 24 (which the driver keeps in 32).
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, size, size, 0, GL_DEPTH_COMPONENT,
+                     GL_UNSIGNED_SHORT, nullptr);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -501,9 +526,14 @@ private:
         }
     }
 
-    GpuMesh& MeshFor(const Mesh& mesh) {
+    // The driver's copy of a mesh, made or refreshed as needed; nullptr for a mesh whose arrays were given
+    // back before this renderer had its copy (the render system makes it again).
+    GpuMesh* MeshFor(Mesh& mesh) {
+        if (auto it = meshes_.find(mesh.id());
+            it != meshes_.end() && it->second.vao && it->second.version == mesh.version())
+            return &it->second;
+        if (mesh.arraysReleased()) return nullptr;
         GpuMesh& g = meshes_[mesh.id()];
-        if (g.vao && g.version == mesh.version()) return g;
         if (!g.vao) {
             glGenVertexArrays(1, &g.vao);
             glGenBuffers(1, &g.vbo);
@@ -534,12 +564,9 @@ private:
             Vector3 p = mesh.positions[i];
             Vector3 n = i < mesh.normals.size() ? mesh.normals[i] : Vector3::up();
             Vector2 uv = i < mesh.uvs.size() ? mesh.uvs[i] : Vector2{};
-            Color c = i < mesh.colors.size() ? mesh.colors[i] : Color::white();
+            const Color32 c = i < mesh.colors.size() ? mesh.colors[i] : Color32{};
             g.surfaceMarked = g.surfaceMarked || uv.y < kSurfaceMark * 0.5f;
-            v = {{p.x, p.y, p.z},
-                 {n.x, n.y, n.z},
-                 {uv.x, uv.y},
-                 {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)}};
+            v = {{p.x, p.y, p.z}, {n.x, n.y, n.z}, {uv.x, uv.y}, {c.r, c.g, c.b, c.a}};
         }
         glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(PackedVertex)),
@@ -549,7 +576,12 @@ private:
                      mesh.indices.data(), GL_STATIC_DRAW);
         g.indexCount = static_cast<GLsizei>(mesh.indices.size());
         g.version = mesh.version();
-        return g;
+        if (mesh.gpuOnly) {
+            releasedBytes_ += verts.size() * (sizeof(Vector3) * 2 + sizeof(Color32) + sizeof(Vector2)) +
+                              mesh.indices.size() * sizeof(uint32_t);
+            mesh.ReleaseArrays();
+        }
+        return &g;
     }
 
     GLuint TextureFor(const Texture* t) {
@@ -567,6 +599,9 @@ private:
         if (layered)
             glTexImage3D(target, 0, GL_RGBA8, t->width(), t->height() / d.layers, d.layers, 0, GL_RGBA,
                          GL_UNSIGNED_BYTE, t->pixels().data());
+        else if (d.alphaOnly)  // one byte a texel, read as (0, 0, 0, a)
+            glTexImage2D(target, 0, GL_ALPHA, t->width(), t->height(), 0, GL_ALPHA, GL_UNSIGNED_BYTE,
+                         t->pixels().data());
         else
             glTexImage2D(target, 0, GL_RGBA8, t->width(), t->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
                          t->pixels().data());
@@ -607,8 +642,10 @@ private:
                      instanceData_.empty() ? nullptr : instanceData_.data(), GL_STREAM_DRAW);
     }
 
-    void DrawInstanced(const Mesh& mesh, std::size_t offset, std::size_t count) {
-        GpuMesh& g = MeshFor(mesh);
+    void DrawInstanced(Mesh& mesh, std::size_t offset, std::size_t count) {
+        GpuMesh* gpu = MeshFor(mesh);
+        if (!gpu) return;
+        const GpuMesh& g = *gpu;
         glBindVertexArray(g.vao);
         glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
         const GLsizei stride = 20 * sizeof(float);
@@ -749,7 +786,10 @@ private:
             unsigned bits = 0;
             if (b.specular > 0.0f && !b.unlit) bits |= kLitSpecular;
             if (b.texture) bits |= kLitTextured;
-            if (surfaces && MeshFor(*b.mesh).surfaceMarked) bits |= kLitSurfaces;
+            if (surfaces) {
+                const GpuMesh* gpu = MeshFor(*b.mesh);
+                if (gpu && gpu->surfaceMarked) bits |= kLitSurfaces;
+            }
             if (shadowed && !b.unlit && list.quality.shadowSamples > 1) bits |= kLitShadow4;
             Program* want = Lit(bits);
             if (!want) want = Lit(0);
@@ -946,6 +986,7 @@ private:
     bool hasFrame_ = false;
     bool warmed_ = false;
     RenderQuality warmedQuality_;  // the quality the last warm-up frame was drawn at
+    std::size_t releasedBytes_ = 0;  // of meshes' arrays given back since the heap was last trimmed
 };
 
 }  // namespace

@@ -15,7 +15,8 @@ namespace {
 std::atomic<uint64_t> gNextGpuId{1};
 std::mutex gReleasedMutex;
 std::vector<uint64_t> gReleased;
-int gGpuHolders = 0;  // guarded by gReleasedMutex
+int gGpuHolders = 0;          // guarded by gReleasedMutex
+uint64_t gGpuCopiesLost = 0;  // guarded by gReleasedMutex
 
 // Column-major element access: m[col][row].
 float At(const Matrix4x4& m, int row, int col) {
@@ -75,11 +76,17 @@ void ReleaseGpuId(uint64_t id) {
 
 void TrackGpuCopies(int delta) {
     std::lock_guard<std::mutex> lock(gReleasedMutex);
+    if (delta < 0) ++gGpuCopiesLost;
     gGpuHolders += delta;
     if (gGpuHolders <= 0) {
         gGpuHolders = 0;
         gReleased.clear();
     }
+}
+
+uint64_t GpuCopiesLost() {
+    std::lock_guard<std::mutex> lock(gReleasedMutex);
+    return gGpuCopiesLost;
 }
 
 std::vector<uint64_t> TakeReleasedGpuIds() {
@@ -145,8 +152,21 @@ void Mesh::ShrinkToFit() {
     indices.shrink_to_fit();
 }
 
+void Mesh::ReleaseArrays() {
+    const int vertices = vertexCount(), triangles = triangleCount();
+    std::vector<Vector3>().swap(positions);
+    std::vector<Vector3>().swap(normals);
+    std::vector<Color32>().swap(colors);
+    std::vector<Vector2>().swap(uvs);
+    std::vector<uint32_t>().swap(indices);
+    releasedVertices_ = vertices;
+    releasedTriangles_ = triangles;
+}
+
 void Mesh::MarkChanged() {
     FW_ASSERT(indices.size() % 3 == 0);
+    releasedVertices_ = -1;
+    releasedTriangles_ = 0;
     if (normals.size() != positions.size()) RecalculateNormals();
     if (!colors.empty() && colors.size() != positions.size()) colors.resize(positions.size(), Color::white());
     if (!uvs.empty() && uvs.size() != positions.size()) uvs.resize(positions.size(), Vector2{});
@@ -187,6 +207,7 @@ Mesh Mesh::Clustered(float cell, Vector2 lo, Vector2 hi) const {
     std::unordered_map<uint64_t, uint32_t> clusters;
     std::vector<uint32_t> remap(positions.size());
     std::vector<float> weight;
+    std::vector<Color> colorSum;  // in full precision until the average is taken
     Mesh out;
     const bool hasColors = colors.size() == positions.size(), hasUvs = uvs.size() == positions.size();
     for (std::size_t i = 0; i < positions.size(); ++i) {
@@ -207,13 +228,13 @@ Mesh Mesh::Clustered(float cell, Vector2 lo, Vector2 hi) const {
         if (added) {
             out.positions.push_back({});
             out.normals.push_back({});
-            if (hasColors) out.colors.push_back(Color(0, 0, 0, 0));
+            if (hasColors) colorSum.push_back(Color(0, 0, 0, 0));
             if (hasUvs) out.uvs.push_back({});
             weight.push_back(0);
         }
         out.positions[c] = out.positions[c] + p;
         out.normals[c] = out.normals[c] + (i < normals.size() ? normals[i] : Vector3::up());
-        if (hasColors) out.colors[c] = out.colors[c] + colors[i];
+        if (hasColors) colorSum[c] = colorSum[c] + colors[i];
         if (hasUvs) out.uvs[c] = out.uvs[c] + uvs[i];
         weight[c] += 1;
         remap[i] = c;
@@ -222,7 +243,7 @@ Mesh Mesh::Clustered(float cell, Vector2 lo, Vector2 hi) const {
         const float k = 1.0f / weight[c];
         out.positions[c] = out.positions[c] * k;
         out.normals[c] = out.normals[c].normalized();
-        if (hasColors) out.colors[c] = out.colors[c] * k;
+        if (hasColors) out.colors.push_back(colorSum[c] * k);
         if (hasUvs) out.uvs[c] = out.uvs[c] * k;
     }
     for (std::size_t t = 0; t + 2 < indices.size(); t += 3) {
@@ -253,7 +274,8 @@ void Mesh::Append(const Mesh& other, const Matrix4x4& m, Color tint) {
     for (std::size_t i = 0; i < other.positions.size(); ++i) {
         positions.push_back(m.MultiplyPoint(other.positions[i]));
         normals.push_back(i < other.normals.size() ? normalOf(other.normals[i]) : Vector3::up());
-        if (hadColors) colors.push_back((i < other.colors.size() ? other.colors[i] : Color::white()) * tint);
+        if (hadColors)
+            colors.push_back((i < other.colors.size() ? Color(other.colors[i]) : Color::white()) * tint);
         if (hadUvs) uvs.push_back(i < other.uvs.size() ? other.uvs[i] : Vector2{});
     }
     // A mirroring matrix turns faces inside out; swap the winding back.

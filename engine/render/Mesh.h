@@ -50,15 +50,24 @@ public:
     std::vector<Vector3> positions;
     /// Unit normals, one per vertex (empty: RecalculateNormals is run by MarkChanged).
     std::vector<Vector3> normals;
-    /// Vertex colours, multiplied by the material colour (empty: white).
-    std::vector<Color> colors;
+    /// Vertex colours, multiplied by the material colour (empty: white); 8 bits a channel.
+    std::vector<Color32> colors;
     /// Texture coordinates 0..1 (empty: zero).
     std::vector<Vector2> uvs;
     /// Three indices per triangle.
     std::vector<uint32_t> indices;
 
+    /// Only a renderer reads this mesh (the render system's merged squares): a GPU renderer gives back its
+    /// arrays once the driver holds its copy (ReleaseArrays), since nothing reads them again.
+    bool gpuOnly = false;
+
     /// Call after editing the arrays: fills missing normals, recomputes bounds, bumps the version.
     void MarkChanged();
+    /// Empties the arrays and gives back their memory; the counts and bounds stay as they were, so the mesh
+    /// still tells its size (until it is filled again and MarkChanged).
+    void ReleaseArrays();
+    /// True after ReleaseArrays (until MarkChanged).
+    bool arraysReleased() const { return releasedVertices_ >= 0; }
     /// Gives back the arrays' spare room once a mesh is built for good (a mesh grown vertex by vertex holds
     /// up to twice what it uses); a mesh that is rebuilt often should not call it.
     void ShrinkToFit();
@@ -75,8 +84,12 @@ public:
     /// are never merged together.
     Mesh Clustered(float cell, Vector2 lo, Vector2 hi) const;
 
-    int vertexCount() const { return static_cast<int>(positions.size()); }
-    int triangleCount() const { return static_cast<int>(indices.size() / 3); }
+    int vertexCount() const {
+        return arraysReleased() ? releasedVertices_ : static_cast<int>(positions.size());
+    }
+    int triangleCount() const {
+        return arraysReleased() ? releasedTriangles_ : static_cast<int>(indices.size() / 3);
+    }
     /// Local bounds as of the last MarkChanged.
     const Bounds& bounds() const { return bounds_; }
     /// Process-unique id (the renderer's key for the GPU copy).
@@ -118,6 +131,7 @@ private:
     Bounds bounds_;
     uint64_t id_;
     uint64_t version_ = 0;
+    int releasedVertices_ = -1, releasedTriangles_ = 0;
 };
 
 /// Ids of meshes and textures destroyed since the last call (the renderer frees their GPU copies).
@@ -127,6 +141,9 @@ std::vector<uint64_t> TakeReleasedGpuIds();
 void ReleaseGpuId(uint64_t id);
 /// A GPU renderer starts (+1) or stops (-1) holding copies of meshes and textures.
 void TrackGpuCopies(int delta);
+/// Counts the times a GPU renderer stopped holding its copies (the context lost, the renderer gone): a
+/// mesh whose arrays were released for its GPU copy must be made again after it changes.
+uint64_t GpuCopiesLost();
 /// A new process-unique resource id.
 uint64_t NewGpuId();
 

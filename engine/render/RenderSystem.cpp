@@ -222,6 +222,7 @@ void RenderSystem::EndFrame(float) {
 
 void RenderSystem::RebuildStatic() {
     staticDirty_ = false;
+    staticGpuLosses_ = GpuCopiesLost();
     statics_.clear();
     staticBatches_.clear();
     // One merged mesh per material and square of ground: a triangle goes to the square under its centre, so
@@ -238,7 +239,7 @@ void RenderSystem::RebuildStatic() {
         if (uvs) dst.uvs.resize(n, Vector2{});
         dst.positions.push_back(src.positions[i]);
         dst.normals.push_back(i < src.normals.size() ? src.normals[i] : Vector3::up());
-        if (colours) dst.colors.push_back(i < src.colors.size() ? src.colors[i] : Color::white());
+        if (colours) dst.colors.push_back(i < src.colors.size() ? src.colors[i] : Color32{});
         if (uvs) dst.uvs.push_back(i < src.uvs.size() ? src.uvs[i] : Vector2{});
         return n;
     };
@@ -296,6 +297,7 @@ void RenderSystem::RebuildStatic() {
                 b->ground->Clustered(b->coarseCell, lo, lo + Vector2{kStaticCell, kStaticCell}));
             b->coarse->MarkChanged();
             b->coarse->ShrinkToFit();
+            b->coarse->gpuOnly = true;
         }
         // The square's mesh takes the rest's arrays and the ground after them (no third copy).
         b->mesh = std::make_shared<Mesh>();
@@ -310,6 +312,7 @@ void RenderSystem::RebuildStatic() {
         b->ground.reset();
         m.MarkChanged();
         m.ShrinkToFit();
+        m.gpuOnly = true;
         b->bounds = m.bounds();
     }
 }
@@ -439,7 +442,9 @@ void RenderSystem::Submit() {
     // A renderer marked static after it was enabled (fields set after AddComponent) joins the merge here.
     std::size_t statics = 0;
     for (const MeshRenderer* r : renderers_) statics += r->isStatic && r->mesh;
-    if (staticDirty_ || statics != statics_.size()) RebuildStatic();
+    // The merged squares give back their arrays to the GPU renderer: when its copies are lost, they are
+    // merged again.
+    if (staticDirty_ || statics != statics_.size() || staticGpuLosses_ != GpuCopiesLost()) RebuildStatic();
 
     const View view(f, cam->cullingMask);
     Batches batches(std::move(old), f.cameraPosition);

@@ -233,6 +233,7 @@ private:
     // Scratch of Submit, kept for its capacity.
     std::vector<std::pair<float, std::size_t>> order_;
     bool staticDirty_ = false;
+    uint64_t staticGpuLosses_ = 0;  // GpuCopiesLost() when the static squares were merged
     std::vector<std::shared_ptr<Texture>> preload_;
     RenderList frame_;
 };

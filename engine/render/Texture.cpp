@@ -85,8 +85,9 @@ std::string TidyPng(std::string_view in, std::string& out) {
 Texture::Texture(int width, int height, std::vector<uint8_t> rgba, TextureDesc desc)
     : width_(width), height_(height), pixels_(std::move(rgba)), desc_(desc), id_(NewGpuId()) {
     FW_ASSERT(width > 0 && height > 0);
-    FW_ASSERT(pixels_.size() == static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
-    FW_ASSERT(desc.layers == 1 || (desc.layers > 1 && height == width * desc.layers));
+    FW_ASSERT(pixels_.size() == static_cast<std::size_t>(width) * static_cast<std::size_t>(height) *
+                                    static_cast<std::size_t>(bytesPerPixel()));
+    FW_ASSERT(desc.layers == 1 || (desc.layers > 1 && height == width * desc.layers && !desc.alphaOnly));
 }
 
 Texture::~Texture() {

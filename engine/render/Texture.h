@@ -28,6 +28,9 @@ struct TextureDesc {
     /// Square pictures stacked from the bottom up (height = width x layers), sampled as one layered texture
     /// by layer number (the maps' surface set); 1 = an ordinary picture.
     int layers = 1;
+    /// One byte a pixel, the alpha; the picture reads as black with that alpha (the font's atlas, whose
+    /// quads take their colour from the text). A quarter of the memory of RGBA, here and on the GPU.
+    bool alphaOnly = false;
 };
 
 class Texture;
@@ -41,7 +44,8 @@ struct TextureLoad {
 
 class Texture {
 public:
-    /// A texture of width x height pixels from RGBA bytes (4 per pixel, bottom row first).
+    /// A texture of width x height pixels from RGBA bytes (4 per pixel, 1 for TextureDesc::alphaOnly;
+    /// bottom row first).
     static std::shared_ptr<Texture> FromPixels(int width, int height, std::vector<uint8_t> rgba,
                                                TextureDesc desc = {});
     /// Loads a PNG picture as RGBA.
@@ -60,8 +64,10 @@ public:
     int width() const { return width_; }
     int height() const { return height_; }
     const TextureDesc& desc() const { return desc_; }
-    /// RGBA bytes, bottom row first.
+    /// RGBA bytes (one alpha byte a pixel for TextureDesc::alphaOnly), bottom row first.
     const std::vector<uint8_t>& pixels() const { return pixels_; }
+    /// Bytes a pixel: 4, or 1 for an alpha-only picture.
+    int bytesPerPixel() const { return desc_.alphaOnly ? 1 : 4; }
     /// Replaces the pixels (same size); the GPU copy is refreshed at the next draw.
     void SetPixels(std::vector<uint8_t> rgba);
     /// Lets `edit` change the pixels in place (keeping their size), without a second copy of the picture;

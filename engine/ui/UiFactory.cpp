@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 #include "engine/core/Layers.h"
 #include "engine/ui/Button.h"
@@ -63,6 +64,10 @@ Button& CreateButton(World& world, std::string name, Transform& parent, const Ui
 
 std::shared_ptr<Texture> DiscTexture(int diameter) {
     diameter = std::max(diameter, 2);
+    // The sticks and round buttons of one size share one picture while any of them shows it.
+    static std::map<int, std::weak_ptr<Texture>> made;
+    std::weak_ptr<Texture>& kept = made[diameter];
+    if (std::shared_ptr<Texture> disc = kept.lock()) return disc;
     std::vector<uint8_t> px(static_cast<std::size_t>(diameter * diameter * 4));
     float r = diameter * 0.5f;
     for (int y = 0; y < diameter; ++y)
@@ -73,7 +78,10 @@ std::shared_ptr<Texture> DiscTexture(int diameter) {
             p[0] = p[1] = p[2] = 255;
             p[3] = static_cast<uint8_t>(std::lround(a * 255.0f));
         }
-    return Texture::FromPixels(diameter, diameter, std::move(px), TextureDesc{.repeat = false});
+    std::shared_ptr<Texture> disc =
+        Texture::FromPixels(diameter, diameter, std::move(px), TextureDesc{.repeat = false});
+    kept = disc;
+    return disc;
 }
 
 GameObject& CreateTouchControls(World& world, Transform& canvas, const TouchControlsDesc& desc) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <vector>
 
@@ -99,6 +100,46 @@ TEST(ApplicationState, QuitRequestIsLoggedAndCanBeWithdrawn) {
     EXPECT_TRUE(IsHeadless());
     SetHeadless(false);
     EXPECT_FALSE(IsHeadless());
+}
+
+}  // namespace
+}  // namespace fw
+
+namespace fw {
+namespace {
+
+// Pages of the process in RAM, from /proc (Linux); -1 where it cannot be read.
+long ResidentBytes() {
+    std::FILE* f = std::fopen("/proc/self/statm", "r");
+    if (!f) return -1;
+    long size = 0, resident = -1;
+    if (std::fscanf(f, "%ld %ld", &size, &resident) != 2) resident = -1;
+    std::fclose(f);
+    return resident < 0 ? -1 : resident * 4096;
+}
+
+// A frame buffer's worth of memory freed after a bigger one was freed (the shadow map shrinking, then a
+// scene buffer remade) leaves RAM with it instead of staying as a hole in the heap.
+TEST(LargeBlocks, AFreedFrameBufferLeavesRamAfterABiggerOneWentBefore) {
+#if !defined(__GLIBC__)
+    GTEST_SKIP() << "the allocator's limits are glibc's";
+#else
+    if (ResidentBytes() < 0) GTEST_SKIP() << "no /proc/self/statm";
+    constexpr std::size_t kBig = 16u << 20, kFrame = 8u << 20;
+    auto touch = [](std::size_t n) {
+        auto* p = static_cast<volatile char*>(std::malloc(n));
+        for (std::size_t i = 0; i < n; i += 4096) p[i] = 1;
+        return p;
+    };
+    std::free(const_cast<char*>(touch(kBig)));  // what glibc raises its own limits to
+    KeepLargeBlocksApart();
+    volatile char* frame = touch(kFrame);
+    const long held = ResidentBytes();
+    std::free(const_cast<char*>(frame));
+    const long after = ResidentBytes();
+    EXPECT_LT(after, held - static_cast<long>(kFrame) * 3 / 4)
+        << "held " << held / 1024 << " kB, after the free " << after / 1024 << " kB";
+#endif
 }
 
 }  // namespace

@@ -171,10 +171,14 @@ TEST_F(Draw2DTest, PreparedGlyphsAreInTheAtlasBeforeAnyTextUsesThem) {
     auto inked = [] {
         int n = 0;
         const auto& px = fw::Draw2D::FontAtlas()->pixels();
-        for (std::size_t i = 3; i < px.size(); i += 4) n += px[i] > 200;
+        for (uint8_t a : px) n += a > 200;
         return n;
     };
     ASSERT_TRUE(fw::Draw2D::FontLoaded());
+    // The atlas holds only the distance field: one byte a pixel, read as the alpha.
+    const auto atlas = fw::Draw2D::FontAtlas();
+    EXPECT_TRUE(atlas->desc().alphaOnly);
+    EXPECT_EQ(atlas->pixels().size(), static_cast<std::size_t>(atlas->width()) * atlas->height());
     EXPECT_EQ(inked(), 0);
     fw::Draw2D::PrepareGlyphs("W");
     const int one = inked();

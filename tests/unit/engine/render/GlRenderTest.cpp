@@ -280,3 +280,31 @@ TEST_F(GlRenderTest, TextAndDecalsDrawAndAScreenshotIsWrittenAsPng) {
     // Same rows, same order: the file's bottom row is the frame's bottom row.
     EXPECT_EQ(back.texture->pixels(), pixels);
 }
+
+// The render system's merged static squares are only read by the renderer: once the driver has its copy,
+// their arrays are given back and the squares still draw from it, and after the context is lost they are
+// merged again for the renderer that follows.
+TEST_F(GlRenderTest, MergedStaticSquaresGiveBackTheirArraysAndStillDraw) {
+    BuildScene();
+    for (fw::GameObject* g : w.AllObjects())
+        for (fw::MeshRenderer* r : g->GetComponents<fw::MeshRenderer>()) r->isStatic = true;
+    ASSERT_NO_FATAL_FAILURE(Draw());
+    const std::vector<uint8_t> first = pixels;
+    int merged = 0;
+    for (const fw::DrawBatch& b : w.GetSystem<fw::RenderSystem>().frame().batches) {
+        ASSERT_TRUE(b.mesh->gpuOnly) << "every piece here is static";
+        EXPECT_TRUE(b.mesh->positions.empty() && b.mesh->indices.empty()) << "arrays kept after upload";
+        EXPECT_GT(b.mesh->triangleCount(), 0) << "the counts stay";
+        ++merged;
+    }
+    EXPECT_GT(merged, 0);
+    ASSERT_NO_FATAL_FAILURE(Draw());
+    EXPECT_EQ(pixels, first) << "the squares draw from the driver's copy";
+
+    renderer->ForgetGpuObjects();
+    renderer = fw::MakeGlRenderer();
+    ASSERT_NE(renderer, nullptr);
+    ASSERT_NO_FATAL_FAILURE(Draw());
+    Px red = AtWorld({0, 0.5f, -0.5f});
+    EXPECT_GT(red.r, 2 * red.g) << "the red box is drawn again by the new renderer";
+}

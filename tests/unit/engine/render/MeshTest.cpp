@@ -126,8 +126,8 @@ TEST(MeshTest, HeightfieldNormalsFollowTheSlopeAndColoursComeFromTheCallback) {
     for (const Vector3& n : m->normals) EXPECT_NEAR(Vector3::Dot(n, expected), 1.0f, 1e-5);
     EXPECT_EQ(m->positions[0], (Vector3{-1.5f, 0, -1}));
     EXPECT_EQ(m->positions[11], (Vector3{1.5f, 3, 1}));
-    EXPECT_EQ(m->colors[0], fw::Color::black());
-    EXPECT_EQ(m->colors[3], fw::Color::white());
+    EXPECT_EQ(m->colors[0], fw::Color32(fw::Color::black()));
+    EXPECT_EQ(m->colors[3], fw::Color32(fw::Color::white()));
     CheckWinding(*m, false);
 }
 
@@ -144,9 +144,30 @@ TEST(MeshTest, AppendMovesTintsAndKeepsWindingUnderMirroring) {
     EXPECT_NEAR(merged.bounds().max().x, 10.5f, 1e-4);
     // Rotated 90 degrees about y the box's 2 m x size lies along z.
     EXPECT_NEAR(merged.bounds().max().z, 1.0f, 1e-4);
-    EXPECT_EQ(merged.colors[0], fw::Color(0.5f, 0.5f, 1));
-    EXPECT_EQ(merged.colors[30], fw::Color(0.5f, 1, 1));
+    EXPECT_EQ(merged.colors[0], fw::Color32(fw::Color(0.5f, 0.5f, 1)));
+    EXPECT_EQ(merged.colors[30], fw::Color32(fw::Color(0.5f, 1, 1)));
     CheckWinding(merged, false);
+}
+
+// Vertex colours are kept a byte a channel: the nearest of the 256 steps, out-of-range values clamped
+// (as the GPU was always given them), and read back as that step.
+TEST(MeshTest, VertexColoursKeepTheNearestOfTheirByteSteps) {
+    const struct {
+        float in;
+        uint8_t byte;
+    } cases[] = {{0.0f, 0},     {1.0f, 255}, {0.5f, 128}, {0.2f, 51},
+                 {0.498f, 127}, {1.7f, 255}, {-0.3f, 0},  {std::nanf(""), 0}};
+    for (const auto& c : cases) {
+        const fw::Color32 k(fw::Color(c.in, 1, 0, c.in));
+        EXPECT_EQ(k.r, c.byte) << c.in;
+        EXPECT_EQ(k.a, c.byte) << c.in;
+        EXPECT_EQ(fw::Color(k).r, c.byte / 255.0f) << c.in;
+    }
+    Mesh m;
+    m.positions = {{0, 0, 0}, {1, 0, 0}, {0, 0, 1}};
+    m.indices = {0, 2, 1};
+    m.SetColor(fw::Color(0.2f, 0.4f, 0.6f));
+    EXPECT_EQ(m.colors[1], (fw::Color32(fw::Color::FromBytes(51, 102, 153))));
 }
 
 TEST(MeshTest, TransformedBoundsHoldTheMovedCorners) {

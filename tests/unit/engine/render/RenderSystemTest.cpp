@@ -289,7 +289,9 @@ TEST_F(RenderSystemTest, MergedStaticPiecesKeepEveryVertexColour) {
     ASSERT_EQ(merged.colors.size(), merged.positions.size());
     const int ramp = fw::Mesh::Ramp(3, 1, 5, asphalt)->vertexCount();
     for (int i = 0; i < merged.vertexCount(); ++i)
-        EXPECT_EQ(merged.colors[static_cast<std::size_t>(i)], i < ramp ? asphalt : Color::white()) << i;
+        EXPECT_EQ(merged.colors[static_cast<std::size_t>(i)],
+                  fw::Color32(i < ramp ? asphalt : Color::white()))
+            << i;
 }
 
 // Ground marked coarse is drawn from its clustered copy past kCoarseDistance: the near squares keep every

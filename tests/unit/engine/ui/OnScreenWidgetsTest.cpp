@@ -4,6 +4,7 @@
 #include "engine/ui/OnScreenButton.h"
 #include "engine/ui/OnScreenStick.h"
 #include "engine/ui/TouchControlsPanel.h"
+#include "engine/ui/UiFactory.h"
 #include "engine/ui/UiSystem.h"
 
 using fw::Input;
@@ -116,4 +117,15 @@ TEST_F(OnScreenWidgetsTest, HiddenControlsTakeNoPointer) {
     fw::Draw2D::Clear();
     world.GetSystem<fw::UiSystem>().Draw();
     EXPECT_TRUE(fw::Draw2D::Items().quads.empty());
+}
+
+// Every round button and stick of one size shows the same picture, made once while any of them is alive.
+TEST(DiscTextureTest, OneSizeIsOnePicture) {
+    const std::shared_ptr<fw::Texture> a = fw::DiscTexture(128), b = fw::DiscTexture(128);
+    EXPECT_EQ(a, b);
+    EXPECT_NE(fw::DiscTexture(64), a);
+    EXPECT_EQ(fw::DiscTexture(64)->width(), 64);
+    // The rim is soft and the corners clear.
+    EXPECT_EQ(a->pixels()[3], 0);
+    EXPECT_EQ(a->pixels()[(64 * 128 + 64) * 4 + 3], 255);
 }
