@@ -985,7 +985,7 @@ private:
     int width_ = 0, height_ = 0;
     bool hasFrame_ = false;
     bool warmed_ = false;
-    RenderQuality warmedQuality_;  // the quality the last warm-up frame was drawn at
+    RenderQuality warmedQuality_;    // the quality the last warm-up frame was drawn at
     std::size_t releasedBytes_ = 0;  // of meshes' arrays given back since the heap was last trimmed
 };
 
