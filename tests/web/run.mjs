@@ -145,14 +145,70 @@ const launch = (dir, extra = []) => chromium.launchPersistentContext(dir, {
   viewport: {width: 960, height: 540},
 });
 
+// The browser's processes: every descendant of this program (the browser is its child).
+function browserProcesses() {
+  const parent = new Map();
+  for (const p of fs.readdirSync('/proc').filter((d) => /^\d+$/.test(d))) {
+    try {
+      const stat = fs.readFileSync(`/proc/${p}/stat`, 'utf8');
+      parent.set(p, stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]);
+    } catch (e) { /* gone meanwhile */ }
+  }
+  const found = new Set([String(process.pid)]);
+  for (let grew = true; grew;) {
+    grew = false;
+    for (const [p, pp] of parent) if (found.has(pp) && !found.has(p)) { found.add(p); grew = true; }
+  }
+  found.delete(String(process.pid));
+  return [...found];
+}
+
+// The software WebGL's rasterising threads pin themselves to the first cores of the machine, as many as the
+// cores it may use (under `taskset -c 8-11`, cores 0 to 3): every thread of the browser goes back to the
+// cores this program runs on, so a pinned benchmark uses those cores alone.
+function keepBrowserOnOurCores() {
+  const ours = fs.readFileSync('/proc/self/status', 'utf8').match(/Cpus_allowed_list:\s*(\S+)/);
+  if (!ours) return;
+  for (const p of browserProcesses()) {
+    try {
+      execFileSync('taskset', ['-a', '-p', '-c', ours[1], p], {stdio: 'ignore'});
+    } catch (e) { /* a process that ended meanwhile */ }
+  }
+}
+
+// Processor seconds the browser's processes have used so far (user and system, every thread).
+function browserCpuSeconds() {
+  let ticks = 0;
+  for (const p of browserProcesses()) {
+    try {
+      const stat = fs.readFileSync(`/proc/${p}/stat`, 'utf8');
+      const f = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+      ticks += Number(f[11]) + Number(f[12]);
+    } catch (e) { /* gone meanwhile */ }
+  }
+  return ticks / 100;
+}
+
 // Every animation frame's time, from the page's own clock: the game draws one frame per animation frame.
+// Also the cores the browser kept busy over the counted frames: below the cores it may use, the machine's
+// other work took the rest.
 async function benchInPage(page, scenario, extra = []) {
   await page.addInitScript(() => {
     window.fwFrameStamps = [];
     const raf = window.requestAnimationFrame.bind(window);
     window.requestAnimationFrame = (cb) => raf((t) => { window.fwFrameStamps.push(performance.now()); cb(t); });
   });
+  let cpuStart = null;
+  const started = page.waitForFunction(() => window.fwFrameStamps && window.fwFrameStamps.length > 0, null,
+                                       {timeout: runSeconds * 1000, polling: 100})
+    .then(async () => {
+      keepBrowserOnOurCores();
+      await page.waitForTimeout(2000);
+      cpuStart = {cpu: browserCpuSeconds(), at: Date.now()};
+    }).catch(() => {});
   const r = await runInPage(page, ['--dt', String(1 / 60)].concat(extra, ['--scenario', '/' + scenario]));
+  await started;
+  const cores = cpuStart ? (browserCpuSeconds() - cpuStart.cpu) / ((Date.now() - cpuStart.at) / 1000) : 0;
   const drawn = await page.evaluate(() => {
     const c = document.getElementById('canvas');
     return c.width + 'x' + c.height;
@@ -168,7 +224,7 @@ async function benchInPage(page, scenario, extra = []) {
   for (let from = counted[0]; from + 1000 <= counted[counted.length - 1]; from += 1000)
     perSecond.push(counted.filter((t) => t >= from && t < from + 1000).length);
   return {status: r.status, frames: counted.length, fps: seconds > 0 ? (counted.length - 1) / seconds : 0,
-          slowest: perSecond.length ? Math.min(...perSecond) : 0, drawn};
+          slowest: perSecond.length ? Math.min(...perSecond) : 0, drawn, cores};
 }
 
 // What a first visit downloads, as the network counts it (compressed where the server compresses): the page
@@ -196,14 +252,15 @@ async function runBench() {
   const size = `${bench.width}x${bench.height}` + (bench.ratio !== 1 ? ` @${bench.ratio}` : '') +
                (bench.touch ? ' touch' : '');
   const extra = (bench.quality ? ['--quality', bench.quality] : []).concat(bench.touch ? ['--touch-controls'] : []);
-  console.log(`| ride | page | drawn | quality | frames | fps | slowest second, frames |`);
-  console.log(`|---|---|---|---|---|---|---|`);
+  console.log(`| ride | page | drawn | quality | frames | fps | slowest second, frames | browser's cores busy |`);
+  console.log(`|---|---|---|---|---|---|---|---|`);
   for (const s of named) {
     const page = await b.newPage({viewport: {width: bench.width, height: bench.height},
                                   deviceScaleFactor: bench.ratio, hasTouch: bench.touch, isMobile: bench.touch});
     const r = await benchInPage(page, s, extra);
     console.log(`| ${path.basename(s, '.scn')} | ${size} | ${r.drawn} | ${bench.quality || 'default'} | ` +
-                `${r.frames} | ${r.fps.toFixed(1)} | ${r.slowest} |${r.status ? ' (run failed)' : ''}`);
+                `${r.frames} | ${r.fps.toFixed(1)} | ${r.slowest} | ${r.cores.toFixed(2)} |` +
+                `${r.status ? ' (run failed)' : ''}`);
     await page.close();
   }
   const t = await transferBytes(b);
