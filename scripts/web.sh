@@ -5,7 +5,8 @@
 #   scripts/web.sh serve [PORT]     serves build/web/ on http://127.0.0.1:PORT/ (default 8080)
 #   scripts/web.sh test [SCN...]    runs scenarios inside the page in headless Chromium (default: the page's own)
 #   scripts/web.sh bench [WxH[@R]]  frame rates of the benchmark rides inside the page (default 1280x720),
-#                                   [--touch] [--quality Q] [RIDE...]; then a first visit's download size
+#                                   [--touch] [--quality Q] [--leave-out PASSES] [RIDE...]; then a first
+#                                   visit's download size
 #
 # Everything comes from Debian's packages: emscripten, and the source packages of every library the game links,
 # fetched once by scripts/sources.sh (FW_DEPS_CACHE, default ~/.cache/freewheel-deps) and built with emscripten
@@ -120,13 +121,15 @@ added_scenario_check() {
 
 # Frame rates of the benchmark rides inside the page (headless Chromium, software WebGL 2), then the size of
 # a first visit's download. WxH is the page in CSS pixels; @RATIO its device pixel ratio (a phone:
-# 915x412@2.625); --touch makes it a touch screen with the on-screen controls; --quality low|medium|high.
+# 915x412@2.625); --touch makes it a touch screen with the on-screen controls; --quality low|medium|high;
+# --leave-out shadow,scene,sky,upscale,2d draws a frame without those passes, to see what each costs.
 web_bench() {
   local size=1280x720 ratio=1 opts=() rides=()
   while (($#)); do
     case $1 in
       --touch) opts+=(--touch); shift ;;
       --quality) opts+=(--quality "$2"); shift 2 ;;
+      --leave-out) opts+=(--leave-out "$2"); shift 2 ;;
       *x*[0-9]) size=$1; shift ;;
       *) rides+=("$1"); shift ;;
     esac
@@ -144,5 +147,5 @@ case ${1:-} in
   serve) shift; serve "$@" ;;
   test) shift; web_test "$@" ;;
   bench) shift; web_bench "$@" ;;
-  *) echo "usage: scripts/web.sh build | serve [PORT] | test [SCENARIO...] | bench [WxH[@RATIO]] [--touch] [--quality Q] [RIDE...]" >&2; exit 2 ;;
+  *) echo "usage: scripts/web.sh build | serve [PORT] | test [SCENARIO...] | bench [WxH[@RATIO]] [--touch] [--quality Q] [--leave-out PASSES] [RIDE...]" >&2; exit 2 ;;
 esac

@@ -208,7 +208,13 @@ public:
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
         SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+#ifdef __EMSCRIPTEN__
+        // The page's canvas has no depth buffer: the browser would clear one at the canvas's full density
+        // every frame, and the renderer keeps the scene's depth in its own buffers (GlRenderer).
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+#else
         SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+#endif
         SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
         SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
         SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);

@@ -184,6 +184,14 @@ public:
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, uiIbo_);
         glBindVertexArray(0);
 
+        // A window without a depth buffer (the page's canvas asks for none: the browser would clear one at
+        // full size every frame for nothing) has the scene drawn into the off-screen buffers at every scale.
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        GLint depthType = GL_NONE;
+        glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE,
+                                              &depthType);
+        windowDepth_ = glGetError() != GL_NO_ERROR || depthType != GL_NONE;
+
         glGenTextures(1, &shadowTex_);
         glGenFramebuffers(1, &shadowFbo_);
         // A small map shows whether the driver can draw one; the first frame sizes it as its quality asks.
@@ -346,7 +354,7 @@ public:
         const float scale = std::clamp(q.renderScale, 0.5f, 1.0f) * std::min(1.0f, density);
         int sceneW = width, sceneH = height;
         bool offscreen = false;
-        if (list.hasCamera && scale < 0.999f && scaleUsable_) {
+        if (list.hasCamera && (scale < 0.999f || !windowDepth_) && scaleUsable_) {
             sceneW = std::max(1, static_cast<int>(std::lround(static_cast<float>(width) * scale)));
             sceneH = std::max(1, static_cast<int>(std::lround(static_cast<float>(height) * scale)));
             offscreen = MakeSceneTarget(sceneW, sceneH);
@@ -381,8 +389,9 @@ public:
             Mark(RenderPass::Decals);
         }
         if (offscreen) {
-            // At exactly half size every pixel is doubled: a plain copy is as sharp and the cheapest.
-            if (sceneW * 2 == width && sceneH * 2 == height) {
+            // At full size, or exactly half size where every pixel is doubled, a plain copy is as sharp and
+            // the cheapest.
+            if ((sceneW == width && sceneH == height) || (sceneW * 2 == width && sceneH * 2 == height)) {
                 glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo_);
                 glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
                 glBlitFramebuffer(0, 0, sceneW, sceneH, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
@@ -972,6 +981,7 @@ private:
     GLuint sceneFbo_ = 0, sceneColor_ = 0, sceneDepth_ = 0;
     int sceneW_ = 0, sceneH_ = 0;
     bool scaleUsable_ = true;
+    bool windowDepth_ = true;  // the window's framebuffer has a depth buffer
     bool timing_ = false;
     std::chrono::steady_clock::time_point markTime_;
     std::size_t uiIndexQuads_ = 0;

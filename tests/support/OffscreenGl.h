@@ -21,9 +21,10 @@ public:
     OffscreenGl(const OffscreenGl&) = delete;
     OffscreenGl& operator=(const OffscreenGl&) = delete;
 
-    /// Opens a width x height pbuffer with a GL ES 3.0 context and makes it current. False with the reason
-    /// in `why` when there is no display (DISPLAY unset), no EGL, or no such configuration.
-    bool Open(int width, int height, std::string& why) {
+    /// Opens a width x height pbuffer with a GL ES 3.0 context and makes it current, with a depth buffer of
+    /// `depthBits` (0: none, as the page's canvas has). False with the reason in `why` when there is no
+    /// display (DISPLAY unset), no EGL, or no such configuration.
+    bool Open(int width, int height, std::string& why, int depthBits = 24) {
         const char* name = std::getenv("DISPLAY");
         if (!name || !*name) {
             why = "DISPLAY is not set: run under Xvfb to draw real frames";
@@ -43,13 +44,19 @@ public:
         eglBindAPI(EGL_OPENGL_ES_API);
         // clang-format off
         const EGLint cfg[] = {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RENDERABLE_TYPE, EGL_OPENGL_ES3_BIT,
-                              EGL_RED_SIZE, 8, EGL_GREEN_SIZE, 8, EGL_BLUE_SIZE, 8, EGL_DEPTH_SIZE, 24,
+                              EGL_RED_SIZE, 8, EGL_GREEN_SIZE, 8, EGL_BLUE_SIZE, 8, EGL_DEPTH_SIZE, depthBits,
                               EGL_NONE};
         // clang-format on
         EGLConfig config;
         EGLint n = 0;
         if (!eglChooseConfig(display_, cfg, &config, 1, &n) || n < 1) {
             why = "no GL ES 3 pbuffer configuration";
+            return false;
+        }
+        // The configurations come smallest depth first; one with more than asked for is no depthless one.
+        EGLint depth = 0;
+        if (depthBits == 0 && (!eglGetConfigAttrib(display_, config, EGL_DEPTH_SIZE, &depth) || depth != 0)) {
+            why = "no GL ES 3 pbuffer configuration without a depth buffer";
             return false;
         }
         const EGLint pb[] = {EGL_WIDTH, width, EGL_HEIGHT, height, EGL_NONE};

@@ -22,17 +22,19 @@ const require = createRequire(import.meta.url);
 const {chromium} = require('playwright-core');
 
 const base = process.argv[2];
-// --bench W H [--ratio R] [--touch] [--quality Q]: frame rates of each named scenario's ride on a page of
-// W x H CSS pixels at device pixel ratio R (a phone: 915 412 --ratio 2.625 --touch) instead of test results.
+// --bench W H [--ratio R] [--touch] [--quality Q] [--leave-out PASSES]: frame rates of each named scenario's
+// ride on a page of W x H CSS pixels at device pixel ratio R (a phone: 915 412 --ratio 2.625 --touch) instead
+// of test results; PASSES (shadow,scene,sky,upscale,2d) are not drawn, to see what each costs.
 let named = process.argv.slice(3);
 let bench = null;
 if (named[0] === '--bench') {
-  bench = {width: Number(named[1]), height: Number(named[2]), ratio: 1, touch: false, quality: ''};
+  bench = {width: Number(named[1]), height: Number(named[2]), ratio: 1, touch: false, quality: '', leaveOut: []};
   named = named.slice(3);
   for (;;) {
     if (named[0] === '--ratio') { bench.ratio = Number(named[1]); named = named.slice(2); }
     else if (named[0] === '--touch') { bench.touch = true; named = named.slice(1); }
     else if (named[0] === '--quality') { bench.quality = named[1]; named = named.slice(2); }
+    else if (named[0] === '--leave-out') { bench.leaveOut = named[1].split(',').filter((p) => p); named = named.slice(2); }
     else break;
   }
 }
@@ -145,14 +147,109 @@ const launch = (dir, extra = []) => chromium.launchPersistentContext(dir, {
   viewport: {width: 960, height: 540},
 });
 
+// The browser's processes: every descendant of this program (the browser is its child).
+function browserProcesses() {
+  const parent = new Map();
+  for (const p of fs.readdirSync('/proc').filter((d) => /^\d+$/.test(d))) {
+    try {
+      const stat = fs.readFileSync(`/proc/${p}/stat`, 'utf8');
+      parent.set(p, stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]);
+    } catch (e) { /* gone meanwhile */ }
+  }
+  const found = new Set([String(process.pid)]);
+  for (let grew = true; grew;) {
+    grew = false;
+    for (const [p, pp] of parent) if (found.has(pp) && !found.has(p)) { found.add(p); grew = true; }
+  }
+  found.delete(String(process.pid));
+  return [...found];
+}
+
+// The software WebGL's rasterising threads pin themselves to the first cores of the machine, as many as the
+// cores it may use (under `taskset -c 8-11`, cores 0 to 3): every thread of the browser goes back to the
+// cores this program runs on, so a pinned benchmark uses those cores alone.
+function keepBrowserOnOurCores() {
+  const ours = fs.readFileSync('/proc/self/status', 'utf8').match(/Cpus_allowed_list:\s*(\S+)/);
+  if (!ours) return;
+  for (const p of browserProcesses()) {
+    try {
+      execFileSync('taskset', ['-a', '-p', '-c', ours[1], p], {stdio: 'ignore'});
+    } catch (e) { /* a process that ended meanwhile */ }
+  }
+}
+
+// Processor seconds the browser's processes have used so far (user and system, every thread).
+function browserCpuSeconds() {
+  let ticks = 0;
+  for (const p of browserProcesses()) {
+    try {
+      const stat = fs.readFileSync(`/proc/${p}/stat`, 'utf8');
+      const f = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+      ticks += Number(f[11]) + Number(f[12]);
+    } catch (e) { /* gone meanwhile */ }
+  }
+  return ticks / 100;
+}
+
+const benchPasses = ['shadow', 'scene', 'sky', 'upscale', '2d'];
+
+// Leaves the named passes of the game's renderer out of every frame, told apart by where and what they draw
+// (engine/render/GlRenderer.cpp): the shadow pass into a framebuffer with a depth texture alone; the scene,
+// and the sky (one draw of a 8 x 24 grid), into one with a colour texture; the upscale (a 3-vertex draw, or a
+// copy) and the 2D layer (indexed draws) into the canvas. The game runs and sends the rest as before.
+function leaveOutPasses(leave) {
+  const proto = WebGL2RenderingContext.prototype;
+  const kinds = new WeakMap();  // framebuffer: 'shadow' or 'scene'
+  let target = null;
+  const bind = proto.bindFramebuffer;
+  proto.bindFramebuffer = function (t, fb) {
+    if (t === this.FRAMEBUFFER || t === this.DRAW_FRAMEBUFFER) target = fb;
+    return bind.call(this, t, fb);
+  };
+  const attach = proto.framebufferTexture2D;
+  proto.framebufferTexture2D = function (t, attachment, ...rest) {
+    const fb = t === this.READ_FRAMEBUFFER ? null : target;
+    if (fb) {
+      if (attachment === this.COLOR_ATTACHMENT0) kinds.set(fb, 'scene');
+      else if (attachment === this.DEPTH_ATTACHMENT && !kinds.has(fb)) kinds.set(fb, 'shadow');
+    }
+    return attach.call(this, t, attachment, ...rest);
+  };
+  const pass = (draw, count) => {
+    if (!target) return draw === 'elements' ? '2d' : 'upscale';
+    const kind = kinds.get(target) || 'scene';
+    return kind === 'scene' && draw === 'arrays' && count === 8 * 24 * 6 ? 'sky' : kind;
+  };
+  for (const [name, draw, countAt] of [['drawArrays', 'arrays', 2], ['drawArraysInstanced', 'arrays', 2],
+    ['drawElements', 'elements', 1], ['drawElementsInstanced', 'elements', 1], ['drawRangeElements', 'elements', 3]]) {
+    const real = proto[name];
+    proto[name] = function (...a) { if (!leave.includes(pass(draw, a[countAt]))) return real.apply(this, a); };
+  }
+  const blit = proto.blitFramebuffer;
+  proto.blitFramebuffer = function (...a) { if (target || !leave.includes('upscale')) return blit.apply(this, a); };
+}
+
 // Every animation frame's time, from the page's own clock: the game draws one frame per animation frame.
+// Also the cores the browser kept busy over the counted frames: below the cores it may use, the machine's
+// other work took the rest.
 async function benchInPage(page, scenario, extra = []) {
   await page.addInitScript(() => {
     window.fwFrameStamps = [];
     const raf = window.requestAnimationFrame.bind(window);
     window.requestAnimationFrame = (cb) => raf((t) => { window.fwFrameStamps.push(performance.now()); cb(t); });
   });
+  if (bench.leaveOut.length) await page.addInitScript(leaveOutPasses, bench.leaveOut);
+  let cpuStart = null;
+  const started = page.waitForFunction(() => window.fwFrameStamps && window.fwFrameStamps.length > 0, null,
+                                       {timeout: runSeconds * 1000, polling: 100})
+    .then(async () => {
+      keepBrowserOnOurCores();
+      await page.waitForTimeout(2000);
+      cpuStart = {cpu: browserCpuSeconds(), at: Date.now()};
+    }).catch(() => {});
   const r = await runInPage(page, ['--dt', String(1 / 60)].concat(extra, ['--scenario', '/' + scenario]));
+  await started;
+  const cores = cpuStart ? (browserCpuSeconds() - cpuStart.cpu) / ((Date.now() - cpuStart.at) / 1000) : 0;
   const drawn = await page.evaluate(() => {
     const c = document.getElementById('canvas');
     return c.width + 'x' + c.height;
@@ -168,7 +265,7 @@ async function benchInPage(page, scenario, extra = []) {
   for (let from = counted[0]; from + 1000 <= counted[counted.length - 1]; from += 1000)
     perSecond.push(counted.filter((t) => t >= from && t < from + 1000).length);
   return {status: r.status, frames: counted.length, fps: seconds > 0 ? (counted.length - 1) / seconds : 0,
-          slowest: perSecond.length ? Math.min(...perSecond) : 0, drawn};
+          slowest: perSecond.length ? Math.min(...perSecond) : 0, drawn, cores};
 }
 
 // What a first visit downloads, as the network counts it (compressed where the server compresses): the page
@@ -191,19 +288,25 @@ async function transferBytes(browser) {
 // The benchmark: each ride's frame rates on a page of the asked size, ratio and input, then what the page
 // costs to download.
 async function runBench() {
+  const unknown = bench.leaveOut.filter((p) => !benchPasses.includes(p));
+  if (unknown.length) {
+    console.error(`--leave-out: no pass ${unknown.join(', ')} (the passes: ${benchPasses.join(', ')})`);
+    process.exit(2);
+  }
   const b = await chromium.launch({executablePath: findChromium(), headless: true,
     args: browserArgs.concat(['--disable-frame-rate-limit', '--disable-gpu-vsync'])});
   const size = `${bench.width}x${bench.height}` + (bench.ratio !== 1 ? ` @${bench.ratio}` : '') +
-               (bench.touch ? ' touch' : '');
+               (bench.touch ? ' touch' : '') + (bench.leaveOut.length ? ` without ${bench.leaveOut.join(', ')}` : '');
   const extra = (bench.quality ? ['--quality', bench.quality] : []).concat(bench.touch ? ['--touch-controls'] : []);
-  console.log(`| ride | page | drawn | quality | frames | fps | slowest second, frames |`);
-  console.log(`|---|---|---|---|---|---|---|`);
+  console.log(`| ride | page | drawn | quality | frames | fps | slowest second, frames | browser's cores busy |`);
+  console.log(`|---|---|---|---|---|---|---|---|`);
   for (const s of named) {
     const page = await b.newPage({viewport: {width: bench.width, height: bench.height},
                                   deviceScaleFactor: bench.ratio, hasTouch: bench.touch, isMobile: bench.touch});
     const r = await benchInPage(page, s, extra);
     console.log(`| ${path.basename(s, '.scn')} | ${size} | ${r.drawn} | ${bench.quality || 'default'} | ` +
-                `${r.frames} | ${r.fps.toFixed(1)} | ${r.slowest} |${r.status ? ' (run failed)' : ''}`);
+                `${r.frames} | ${r.fps.toFixed(1)} | ${r.slowest} | ${r.cores.toFixed(2)} |` +
+                `${r.status ? ' (run failed)' : ''}`);
     await page.close();
   }
   const t = await transferBytes(b);

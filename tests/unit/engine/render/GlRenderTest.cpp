@@ -27,7 +27,7 @@ class GlRenderTest : public ::testing::Test {
 protected:
     void SetUp() override {
         std::string why;
-        if (!ctx.Open(kW, kH, why)) GTEST_SKIP() << "no off-screen GL: " << why;
+        if (!ctx.Open(kW, kH, why, depthBits)) GTEST_SKIP() << "no off-screen GL: " << why;
         renderer = fw::MakeGlRenderer();
         ASSERT_NE(renderer, nullptr);
         fw::Time::Reset();
@@ -80,6 +80,7 @@ protected:
         return At(static_cast<int>(s.x), static_cast<int>(s.y));
     }
 
+    int depthBits = 24;  // the window's depth buffer (0: none)
     fw::test::OffscreenGl ctx;
     std::unique_ptr<fw::Renderer> renderer;
     fw::World w;
@@ -248,6 +249,33 @@ TEST_F(GlRenderTest, TheOverlayDrawsTrianglesAndSlantedLinesAsTheirShapes) {
         {240, 40, false},  {180, 100, false}, {166, 120, false},  // beside it
     };
     for (const Probe& p : probes) EXPECT_EQ(isYellow(p.x, p.y), p.inside) << p.x << ", " << p.y;
+}
+
+// The page's canvas has no depth buffer of its own: the scene keeps its depth in the renderer's own buffers at
+// every scale, so a near box still hides a far one and the sky stays behind the scene.
+class GlRenderNoDepthTest : public GlRenderTest {
+protected:
+    GlRenderNoDepthTest() { depthBits = 0; }
+};
+
+TEST_F(GlRenderNoDepthTest, TheSceneKeepsItsDepthAtEveryScale) {
+    BuildScene();
+    // A blue wall behind the red box, farther from the camera.
+    Add(fw::Mesh::Box({6, 3, 0.5f}), Color(0.1f, 0.2f, 0.9f), {0, 1.5f, 3});
+    for (float scale : {1.0f, 0.75f, 0.5f}) {
+        fw::RenderSystem::quality = {.renderScale = scale};
+        fw::Draw2D::Rect({4, 4, 30, 20}, Color(1, 1, 0));
+        ASSERT_NO_FATAL_FAILURE(Draw());
+        Px red = AtWorld({0, 0.5f, -0.5f});
+        EXPECT_GT(red.r, 2 * red.b) << "scale " << scale << ": the red box in front of the wall";
+        // The wall's top stands above the horizon, where the sky, drawn after the scene, must not cover it.
+        Px wall = AtWorld({1.5f, 2.5f, 2.75f});
+        EXPECT_TRUE(wall.b > 2 * wall.r && wall.b > 2 * wall.g)
+            << "scale " << scale << ": the wall, not the sky (" << wall.r << " " << wall.g << " " << wall.b
+            << ")";
+        Px overlay = At(10, 10);
+        EXPECT_TRUE(overlay.r > 240 && overlay.g > 240 && overlay.b < 20) << "scale " << scale;
+    }
 }
 
 TEST_F(GlRenderTest, TextAndDecalsDrawAndAScreenshotIsWrittenAsPng) {
