@@ -4,7 +4,10 @@
 #include "content/menu/MainMenuScene.h"
 
 #include "content/TestGround.h"
+#include "content/maps/CityEnvironment.h"
+#include "content/maps/StuntEnvironment.h"
 #include "content/maps/Surfaces.h"
+#include "content/maps/VillageEnvironment.h"
 #include "engine/core/World.h"
 #include "engine/platform/Lang.h"
 #include "engine/render/Camera.h"
@@ -73,6 +76,13 @@ void BuildBoot(fw::World& w) {
         std::vector<std::shared_ptr<fw::Texture>> pictures{maps::SurfaceSet(), maps::CloudPicture()};
         for (const auto& frame : maps::WaterFrames()) pictures.push_back(frame);
         return pictures;
+    };
+    // The maps' tiles and collision data, kept for every ride: a ride's scene then only places them. (The
+    // splash stays three seconds; this takes a few tens of milliseconds of it.)
+    preloader.ahead = [] {
+        maps::VillageGeometry();
+        maps::CityGeometry();
+        maps::StuntGeometry();
     };
     for (char c = 32; c < 127; ++c) preloader.glyphs += c;
     preloader.glyphs += "\u00b7\u2013\u2014\u2022\u2026\u2190\u2191\u2192\u2193\u25b6\u2713";

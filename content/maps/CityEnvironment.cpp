@@ -259,11 +259,8 @@ void BuildFountain(MeshKit& kit, MeshKit& solid, Vector2 m) {
     solid.Box(Frame{}, base + Vector3{0, 0.8f, 0}, {6.8f, 1.6f, 6.8f}, Color::white());
 }
 
-}  // namespace
-
-fw::GameObject& CityEnvironment(fw::World& world) {
+std::shared_ptr<const BuiltMap> BuildCity() {
     const City& c = TheCity();
-    fw::GameObject& root = MakeEnvironmentRoot(world, MapKind::City);
     TileSink sink(-kHalf, -kHalf, kHalf, kHalf, kTile);
     fw::Mesh solids;
     MeshKit solid(solids);
@@ -339,13 +336,26 @@ fw::GameObject& CityEnvironment(fw::World& world) {
         MeshKit kit = sink.At(c.fountain.x, c.fountain.y);
         BuildFountain(kit, solid, c.fountain);
     }
-    sink.Emit(world, root.transform(), "CityTile", fw::Material{.name = "city"});
+    return FinishMap(std::move(sink), solids, nullptr);
+}
+
+}  // namespace
+
+const BuiltMap& CityGeometry() {
+    static const std::shared_ptr<const BuiltMap> built = BuildCity();
+    return *built;
+}
+
+fw::GameObject& CityEnvironment(fw::World& world) {
+    const BuiltMap& built = CityGeometry();
+    fw::GameObject& root = MakeEnvironmentRoot(world, MapKind::City);
+    built.sink.Emit(world, root.transform(), "CityTile", fw::Material{.name = "city"});
 
     // The ground is flat: one box whose top is the street surface.
     auto& ground = world.CreateObject("Ground", &root.transform());
     ground.AddComponent<fw::BoxCollider>(
         fw::BoxColliderDesc{.size = {2 * kHalf, 2.0f, 2 * kHalf}, .center = {0, -1.0f, 0}});
-    AddMeshCollider(world, root.transform(), "CitySolids", solids);
+    AddMeshCollider(world, root.transform(), "CitySolids", built.solids);
     return root;
 }
 

@@ -5,12 +5,14 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "content/maps/HeightGrid.h"
 #include "content/maps/MapPlan.h"
 #include "content/maps/TileSink.h"
 #include "engine/core/World.h"
 #include "engine/physics/MeshCollider.h"
+#include "engine/physics/TerrainCollider.h"
 #include "engine/render/Color.h"
 #include "game/scenery/MapAtmosphere.h"
 
@@ -41,6 +43,22 @@ const MapLook& LookOf(MapKind map);
 /// Makes the environment's root object of a map, switched off, with the map's sun and atmosphere under it.
 fw::GameObject& MakeEnvironmentRoot(fw::World& world, MapKind map);
 
+/// A map's geometry, built once for the run and shared by every scene that builds the map: its tiles' meshes,
+/// its collision triangles and the heights of its ground. Making it is most of the cost of a ride's scene,
+/// so the boot makes it behind the splash and it is kept from ride to ride.
+struct BuiltMap {
+    explicit BuiltMap(TileSink s) : sink(std::move(s)) {}
+    TileSink sink;
+    /// The solid pieces' triangles in the map's frame; nullptr: none.
+    std::shared_ptr<const fw::TriangleMesh> solids;
+    /// The ground's heights and its corner with the smallest x and z; nullptr: a flat map without one.
+    std::shared_ptr<const fw::HeightField> ground;
+    fw::Vector2 groundCorner;
+};
+
+/// A built map of the sink's tiles (finished), the solids' triangles and the grid's heights (none: nullptr).
+std::shared_ptr<const BuiltMap> FinishMap(TileSink sink, const fw::Mesh& solids, const HeightGrid* ground);
+
 /// Writes the terrain into the sink's tiles' ground (TileSink::Ground): vertex colours from colorAt(sample
 /// index, position, normal), and surface pictures from surfaceAt (a layer of the surface set, Surfaces.h)
 /// when given.
@@ -51,12 +69,11 @@ void AddTerrainTiles(TileSink& sink, const HeightGrid& grid,
 /// Writes a ride piece into the visible tile and into the collision triangles.
 void AddRidePiece(MeshKit& kit, MeshKit& solid, const RidePiece& piece, fw::Color top, fw::Color side);
 
-/// A "Terrain" object under parent with a terrain collider over the grid.
-fw::GameObject& AddTerrainCollider(fw::World& world, fw::Transform& parent, const HeightGrid& grid);
+/// A "Terrain" object under parent with a terrain collider over the built map's ground.
+fw::GameObject& AddTerrainCollider(fw::World& world, fw::Transform& parent, const BuiltMap& map);
 
-/// An object under parent with one static mesh collider made of the mesh's triangles (its colours and
-/// normals are ignored). Nothing is made for an empty mesh.
+/// An object under parent with one static mesh collider of the triangles. Nothing is made for none.
 fw::GameObject* AddMeshCollider(fw::World& world, fw::Transform& parent, const std::string& name,
-                                const fw::Mesh& triangles);
+                                std::shared_ptr<const fw::TriangleMesh> triangles);
 
 }  // namespace content::maps

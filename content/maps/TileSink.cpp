@@ -38,8 +38,16 @@ fw::Vector2 TileSink::TileMin(int tx, int tz) const {
     return {minX_ + tileSize_ * static_cast<float>(tx), minZ_ + tileSize_ * static_cast<float>(tz)};
 }
 
+void TileSink::Finish() {
+    for (const auto* list : {&tiles_, &grounds_})
+        for (const auto& mesh : *list) {
+            mesh->MarkChanged();
+            mesh->ShrinkToFit();
+        }
+}
+
 int TileSink::Emit(fw::World& world, fw::Transform& parent, const std::string& prefix,
-                   const fw::Material& look, bool castShadows, float groundCoarseCell) {
+                   const fw::Material& look, bool castShadows, float groundCoarseCell) const {
     int made = 0;
     for (int tz = 0; tz < tilesZ_; ++tz) {
         for (int tx = 0; tx < tilesX_; ++tx) {
@@ -50,8 +58,6 @@ int TileSink::Emit(fw::World& world, fw::Transform& parent, const std::string& p
             for (const auto& [mesh, suffix, coarse] :
                  {std::tuple{tiles_[i], "", 0.0f}, std::tuple{grounds_[i], "_Ground", groundCoarseCell}}) {
                 if (mesh->indices.empty()) continue;
-                mesh->MarkChanged();
-                mesh->ShrinkToFit();
                 if (!material) material = std::make_shared<fw::Material>(look);
                 auto& go = world.CreateObject(name + suffix, &parent);
                 auto& mr = go.AddComponent<fw::MeshRenderer>();

@@ -31,12 +31,17 @@ public:
     /// World x, z of the corner of tile (tx, tz) with the smallest coordinates.
     fw::Vector2 TileMin(int tx, int tz) const;
 
+    /// Done writing: the tiles' meshes are marked changed and trimmed to their size, ready to be shared by
+    /// every scene that emits them.
+    void Finish();
+
     /// Makes one static renderer per non-empty tile, named "<prefix>_<tx>_<tz>", and one for its ground,
     /// "<prefix>_<tx>_<tz>_Ground", under parent; every tile gets its own copy of `look`, shared with its
     /// ground. `groundCoarseCell` > 0: the ground is drawn clustered to squares of that many metres from afar
     /// (fw::MeshRenderer::coarseCell). Returns the number of objects made.
+    /// The renderers share the tiles' meshes, which nothing changes after Finish.
     int Emit(fw::World& world, fw::Transform& parent, const std::string& prefix, const fw::Material& look,
-             bool castShadows = true, float groundCoarseCell = 0.0f);
+             bool castShadows = true, float groundCoarseCell = 0.0f) const;
 
 private:
     float minX_, minZ_, tileSize_;

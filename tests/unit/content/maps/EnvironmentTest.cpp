@@ -14,8 +14,10 @@
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/MeshCollider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/TerrainCollider.h"
 #include "engine/platform/Paths.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
@@ -75,6 +77,40 @@ TEST_F(EnvironmentTest, BuildsSwitchedOffWithSunAndAtmosphere) {
         // Nothing of it is in the scene's view while it is off.
         EXPECT_EQ(world.FindWithTag("Water"), nullptr);
         EXPECT_EQ(world.Find(e.root), nullptr);
+    }
+}
+
+// A map is built once for the run: every later scene gets the same tiles and collision data, so a ride's
+// scene does not build them again (its objects and their settings are made anew).
+TEST_F(EnvironmentTest, LaterScenesShareTheMapsBuiltGeometry) {
+    for (const EnvCase& e : kEnvironments) {
+        SCOPED_TRACE(e.root);
+        fw::World other;
+        fw::GameObject& first = e.build(world);
+        fw::GameObject& second = e.build(other);
+        world.MakeCurrent();
+        const auto a = first.GetComponentsInChildren<fw::MeshRenderer>(true);
+        const auto b = second.GetComponentsInChildren<fw::MeshRenderer>(true);
+        ASSERT_EQ(a.size(), b.size());
+        int shared = 0;
+        for (std::size_t i = 0; i < a.size(); ++i) {
+            ASSERT_EQ(a[i]->gameObject().name, b[i]->gameObject().name);
+            EXPECT_NE(a[i]->sharedMaterial, b[i]->sharedMaterial) << "each scene has its own materials";
+            if (a[i]->gameObject().name.find("Tile") == std::string::npos) continue;
+            EXPECT_EQ(a[i]->mesh.get(), b[i]->mesh.get()) << a[i]->gameObject().name;
+            ++shared;
+        }
+        EXPECT_GT(shared, 0);
+        const auto* solidsA = first.GetComponentInChildren<fw::MeshCollider>(true);
+        const auto* solidsB = second.GetComponentInChildren<fw::MeshCollider>(true);
+        ASSERT_TRUE(solidsA && solidsB);
+        EXPECT_EQ(solidsA->mesh.get(), solidsB->mesh.get());
+        const auto* groundA = first.GetComponentInChildren<fw::TerrainCollider>(true);
+        const auto* groundB = second.GetComponentInChildren<fw::TerrainCollider>(true);
+        ASSERT_EQ(groundA == nullptr, groundB == nullptr);
+        if (groundA) {
+            EXPECT_EQ(groundA->field.get(), groundB->field.get());
+        }
     }
 }
 
