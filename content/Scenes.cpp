@@ -11,6 +11,7 @@
 #include "engine/core/World.h"
 #include "engine/platform/Lang.h"
 #include "engine/render/Camera.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -77,12 +78,13 @@ void BuildBoot(fw::World& w) {
         for (const auto& frame : maps::WaterFrames()) pictures.push_back(frame);
         return pictures;
     };
-    // The maps' tiles and collision data, kept for every ride: a ride's scene then only places them. (The
-    // splash stays three seconds; this takes a few tens of milliseconds of it.)
+    // The maps' tiles and collision data, kept for every ride, and their tiles merged into the renderer's
+    // squares: a ride's scene then only places them. (The splash stays three seconds; this takes a few tens
+    // of milliseconds of it. The first ride gives up the squares of the maps it does not show.)
     preloader.ahead = [] {
-        maps::VillageGeometry();
-        maps::CityGeometry();
-        maps::StuntGeometry();
+        for (const maps::BuiltMap* map :
+             {&maps::VillageGeometry(), &maps::CityGeometry(), &maps::StuntGeometry()})
+            fw::RenderSystem::MergeAhead(map->sink.Pieces());
     };
     for (char c = 32; c < 127; ++c) preloader.glyphs += c;
     preloader.glyphs += "\u00b7\u2013\u2014\u2022\u2026\u2190\u2191\u2192\u2193\u25b6\u2713";

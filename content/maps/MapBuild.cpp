@@ -130,8 +130,9 @@ void AddRidePiece(MeshKit& kit, MeshKit& solid, const RidePiece& p, fw::Color to
     }
 }
 
-std::shared_ptr<const BuiltMap> FinishMap(TileSink sink, const fw::Mesh& solids, const HeightGrid* ground) {
-    sink.Finish();
+std::shared_ptr<const BuiltMap> FinishMap(TileSink sink, const fw::Mesh& solids, const HeightGrid* ground,
+                                          float groundCoarseCell) {
+    sink.Finish(groundCoarseCell);
     auto built = std::make_shared<BuiltMap>(std::move(sink));
     if (!solids.indices.empty()) {
         auto tri = std::make_shared<fw::TriangleMesh>();

@@ -56,8 +56,10 @@ struct BuiltMap {
     fw::Vector2 groundCorner;
 };
 
-/// A built map of the sink's tiles (finished), the solids' triangles and the grid's heights (none: nullptr).
-std::shared_ptr<const BuiltMap> FinishMap(TileSink sink, const fw::Mesh& solids, const HeightGrid* ground);
+/// A built map of the sink's tiles (finished, TileSink::Finish), the solids' triangles and the grid's heights
+/// (none: nullptr).
+std::shared_ptr<const BuiltMap> FinishMap(TileSink sink, const fw::Mesh& solids, const HeightGrid* ground,
+                                          float groundCoarseCell = 0.0f);
 
 /// Writes the terrain into the sink's tiles' ground (TileSink::Ground): vertex colours from colorAt(sample
 /// index, position, normal), and surface pictures from surfaceAt (a layer of the surface set, Surfaces.h)

@@ -441,7 +441,9 @@ std::shared_ptr<const BuiltMap> BuildPark() {
         }
         solid.Box(Frame{}, t.base + Vector3{0, 1.5f, 0}, {0.5f, 3, 0.5f}, Color::white());
     }
-    return FinishMap(std::move(sink), solids, &park.plan.ground);
+    // The ground (in each tile's own ground mesh) is drawn from a copy at twice its grid's spacing beyond the
+    // near squares.
+    return FinishMap(std::move(sink), solids, &park.plan.ground, 2 * kCell);
 }
 
 }  // namespace
@@ -454,9 +456,7 @@ const BuiltMap& StuntGeometry() {
 fw::GameObject& StuntEnvironment(fw::World& world) {
     const BuiltMap& built = StuntGeometry();
     fw::GameObject& root = MakeEnvironmentRoot(world, MapKind::StuntPark);
-    // The ground (in each tile's own ground mesh) is drawn from a copy at twice its grid's spacing beyond the
-    // near squares.
-    built.sink.Emit(world, root.transform(), "StuntTile", fw::Material{.name = "stunt"}, true, 2 * kCell);
+    built.sink.Emit(world, root.transform(), "StuntTile", fw::Material{.name = "stunt"});
     AddTerrainCollider(world, root.transform(), built);
     AddMeshCollider(world, root.transform(), "StuntSolids", built.solids);
     return root;

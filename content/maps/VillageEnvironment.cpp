@@ -326,7 +326,9 @@ std::shared_ptr<const BuiltMap> BuildVillage() {
         kit.Blob(r.center, r.radii, r.seed, r.color);
         solid.Box(Frame{}, r.center, r.radii * 1.4f, Color::white());
     }
-    return FinishMap(std::move(sink), solids, &v.plan.ground);
+    // The ground (in each tile's own ground mesh) is drawn from a copy at twice its grid's spacing beyond the
+    // near squares.
+    return FinishMap(std::move(sink), solids, &v.plan.ground, 2 * kCell);
 }
 
 }  // namespace
@@ -340,9 +342,7 @@ fw::GameObject& VillageEnvironment(fw::World& world) {
     const Village& v = TheVillage();
     const BuiltMap& built = VillageGeometry();
     fw::GameObject& root = MakeEnvironmentRoot(world, MapKind::Village);
-    // The ground (in each tile's own ground mesh) is drawn from a copy at twice its grid's spacing beyond the
-    // near squares.
-    built.sink.Emit(world, root.transform(), "VillageTile", fw::Material{.name = "village"}, true, 2 * kCell);
+    built.sink.Emit(world, root.transform(), "VillageTile", fw::Material{.name = "village"});
 
     // The lake: a water surface with the trigger that wrecks a bicycle riding in. Its top lies a little under
     // the surface and its corners stay under the banks, so riding along the shore never touches it.

@@ -114,6 +114,41 @@ TEST_F(EnvironmentTest, LaterScenesShareTheMapsBuiltGeometry) {
     }
 }
 
+// The tiles merged ahead (behind the splash) are the squares a ride on the map draws: of its pieces only the
+// lake's surface, which is not kept, is merged in the map's first frame.
+TEST_F(EnvironmentTest, TheTilesMergedAheadAreTheSquaresTheMapDraws) {
+    for (const EnvCase& e : kEnvironments) {
+        SCOPED_TRACE(e.root);
+        const std::string name = e.root;
+        const BuiltMap& built = name == "VillageEnvironment" ? VillageGeometry()
+                                : name == "CityEnvironment"  ? CityGeometry()
+                                                             : StuntGeometry();
+        fw::RenderSystem::MergeAhead(built.sink.Pieces());
+        const uint64_t mergedAhead = fw::Mesh().id();
+        fw::World w;
+        w.MakeCurrent();
+        fw::GameObject& root = e.build(w);
+        root.SetActive(true);
+        auto& cam = w.CreateObject("Camera");
+        cam.transform().SetPosition({0, 30, 0});
+        cam.transform().SetEulerAngles({30, 45, 0});
+        cam.AddComponent<fw::Camera>().farClipPlane = 400;
+        const uint64_t builtAt = fw::Mesh().id();
+        w.Step(0.02f);
+        int ahead = 0, inFrame = 0;
+        for (const auto& b : w.GetSystem<fw::RenderSystem>().frame().batches) {
+            if (b.instances.empty()) continue;
+            ahead += b.mesh->id() < mergedAhead;
+            if (b.mesh->id() > builtAt) inFrame += b.mesh->triangleCount();
+        }
+        EXPECT_GT(ahead, 0);
+        const fw::GameObject* water = w.FindWithTag("Water");
+        const int lake = water ? water->GetComponent<fw::MeshRenderer>()->mesh->triangleCount() : 0;
+        EXPECT_LE(inFrame, lake);
+        world.MakeCurrent();
+    }
+}
+
 TEST_F(EnvironmentTest, LakeWaterIsATaggedTriggerBox) {
     fw::GameObject& root = VillageEnvironment(world);
     root.SetActive(true);
