@@ -385,3 +385,42 @@ TEST_F(PhysicsTest, DestroyedAndDisabledObjectsLeaveTheWorld) {
     world.Clear();
     EXPECT_EQ(physics().bodyCount(), 0);
 }
+
+// A static mesh's search tree is built once for its triangles (ahead, or by the first collider) and shared by
+// every unscaled collider of them, in any scene, while the triangles live; the colliders still stop rays once
+// the scene that built it is gone.
+TEST_F(PhysicsTest, AMeshSearchTreeIsBuiltOnceForItsTrianglesAndShared) {
+    auto floor = std::make_shared<fw::TriangleMesh>();
+    floor->vertices = {{-10, 0, -10}, {10, 0, -10}, {10, 0, 10}, {-10, 0, 10}};
+    floor->indices = {0, 2, 1, 0, 3, 2};
+    EXPECT_TRUE(fw::PrepareMeshTriangles(floor));
+    EXPECT_FALSE(fw::PrepareMeshTriangles(floor));
+    auto hits = [&](fw::World& w) {
+        w.MakeCurrent();
+        w.Step(fw::Time::fixedDeltaTime);
+        RaycastHit hit;
+        return fw::Physics::Raycast({2, 5, 3}, Vector3::down(), 20.0f, hit) && std::fabs(hit.point.y) < 1e-4f;
+    };
+    {
+        fw::World first;
+        first.MakeCurrent();
+        first.CreateObject("Floor").AddComponent<fw::MeshCollider>(fw::MeshColliderDesc{.mesh = floor});
+        EXPECT_TRUE(hits(first));
+    }
+    fw::World second;
+    second.MakeCurrent();
+    second.CreateObject("Floor").AddComponent<fw::MeshCollider>(fw::MeshColliderDesc{.mesh = floor});
+    EXPECT_TRUE(hits(second));
+    // Triangles a collider met first are kept too.
+    auto ramp = std::make_shared<fw::TriangleMesh>(*floor);
+    second.CreateObject("Ramp").AddComponent<fw::MeshCollider>(fw::MeshColliderDesc{.mesh = ramp});
+    second.Step(fw::Time::fixedDeltaTime);
+    EXPECT_FALSE(fw::PrepareMeshTriangles(ramp));
+    second.Clear();
+    world.MakeCurrent();
+    // Once the triangles are gone, new ones (perhaps where they were in memory) get a tree of their own.
+    floor.reset();
+    ramp.reset();
+    EXPECT_TRUE(fw::PrepareMeshTriangles(std::make_shared<fw::TriangleMesh>(
+        fw::TriangleMesh{.vertices = {{0, 0, 0}, {1, 0, 0}, {0, 0, 1}}, .indices = {0, 1, 2}})));
+}
