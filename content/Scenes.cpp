@@ -19,6 +19,7 @@
 #include "game/ads/MyAdmobAds_Manager.h"
 #include "game/state/LoadScene.h"
 #include "game/state/Preloader.h"
+#include "game/state/RideChoice.h"
 #include "game/state/SceneNames.h"
 
 namespace content {
@@ -78,16 +79,15 @@ void BuildBoot(fw::World& w) {
         for (const auto& frame : maps::WaterFrames()) pictures.push_back(frame);
         return pictures;
     };
-    // The maps' tiles and collision data, kept for every ride, their tiles merged into the renderer's squares
-    // and their solids' search trees: a ride's scene then only places them. (The splash stays three seconds;
-    // this takes a few tens of milliseconds of it. The first ride gives up the squares of the maps it does
-    // not show.)
+    // The maps' tiles and collision data, kept for every ride, and their solids' search trees; the tiles of
+    // the map the player chose last merged into the renderer's squares (all three would hold some 20 MB more
+    // through the menu). A ride's scene then only places them. (The splash stays three seconds; this takes a
+    // few tens of milliseconds of it.)
     preloader.ahead = [] {
-        for (const maps::BuiltMap* map :
-             {&maps::VillageGeometry(), &maps::CityGeometry(), &maps::StuntGeometry()}) {
-            fw::RenderSystem::MergeAhead(map->sink.Pieces());
-            fw::PrepareMeshTriangles(map->solids);
-        }
+        const maps::BuiltMap* built[] = {&maps::VillageGeometry(), &maps::CityGeometry(),
+                                         &maps::StuntGeometry()};
+        for (const maps::BuiltMap* map : built) fw::PrepareMeshTriangles(map->solids);
+        fw::RenderSystem::MergeAhead(built[static_cast<int>(RideChoice::Stored().map)]->sink.Pieces());
     };
     for (char c = 32; c < 127; ++c) preloader.glyphs += c;
     preloader.glyphs += "\u00b7\u2013\u2014\u2022\u2026\u2190\u2191\u2192\u2193\u25b6\u2713";
