@@ -79,14 +79,13 @@ void BuildBoot(fw::World& w) {
         for (const auto& frame : maps::WaterFrames()) pictures.push_back(frame);
         return pictures;
     };
-    // The maps' tiles and collision data, kept for every ride, and their solids' search trees; the tiles of
-    // the map the player chose last merged into the renderer's squares (all three would hold some 20 MB more
-    // through the menu). A ride's scene then only places them. (The splash stays three seconds; this takes a
-    // few tens of milliseconds of it.)
+    // The maps' tiles and collision data, kept for every ride, and the tiles of the map the player chose last
+    // merged into the renderer's squares (all three would hold some 20 MB more through the menu). A ride's
+    // scene then only places them. (The splash stays three seconds; this takes a few tens of milliseconds of
+    // it.)
     preloader.ahead = [] {
         const maps::BuiltMap* built[] = {&maps::VillageGeometry(), &maps::CityGeometry(),
                                          &maps::StuntGeometry()};
-        for (const maps::BuiltMap* map : built) fw::PrepareMeshTriangles(map->solids);
         fw::RenderSystem::MergeAhead(built[static_cast<int>(RideChoice::Stored().map)]->sink.Pieces());
     };
     for (char c = 32; c < 127; ++c) preloader.glyphs += c;

@@ -43,9 +43,4 @@ public:
     Kind kind() const override { return Kind::Mesh; }
 };
 
-/// Builds ahead the search tree that static, unscaled, not convex mesh colliders of these triangles use; it is
-/// kept while the triangles live and shared by every such collider, in any scene. True: built now; false: one
-/// was kept already, or there is nothing to build.
-bool PrepareMeshTriangles(const std::shared_ptr<const TriangleMesh>& mesh);
-
 }  // namespace fw

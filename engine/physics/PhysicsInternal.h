@@ -78,7 +78,6 @@ struct ColliderRecord : RecordBase {
     uint64_t seq = 0;  // creation order: events come in an order that does not depend on memory addresses
     BodyRecord* owner = nullptr;  // body it is part of; nullptr: static
     ShapeKey key;
-    std::shared_ptr<btOptimizedBvh> tree;  // a mesh shape's search tree, shared (outlives the shape)
     std::unique_ptr<btCollisionShape> shape;
     std::unique_ptr<btStridingMeshInterface> meshData;     // triangles of a mesh shape
     std::shared_ptr<const void> keepAlive;                 // the mesh or heightfield the shape reads

@@ -4,9 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <memory>
-#include <mutex>
-#include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/physics/PhysicsInternal.h"
@@ -44,59 +41,6 @@ bool ValidField(const HeightField& f) {
 
 Vector3 Abs(Vector3 v) {
     return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)};
-}
-
-// A static mesh's search tree depends on its triangles only, so it is built once for them and shared by every
-// unscaled collider of the same triangles, in this scene and the next (a map's solids, built once for the run,
-// would otherwise build it again in every ride's first frame). Kept while the triangles live.
-struct KeptTree {
-    std::weak_ptr<const TriangleMesh> mesh;
-    std::shared_ptr<btOptimizedBvh> tree;
-};
-
-std::mutex& TreesMutex() {
-    static std::mutex m;
-    return m;
-}
-
-std::vector<KeptTree>& Trees() {
-    static std::vector<KeptTree> trees;
-    return trees;
-}
-
-// The triangles as Bullet reads them (the arrays stay the mesh's own).
-std::unique_ptr<btTriangleIndexVertexArray> TrianglesOf(const TriangleMesh& m) {
-    btIndexedMesh im;
-    im.m_numTriangles = static_cast<int>(m.indices.size() / 3);
-    im.m_triangleIndexBase = reinterpret_cast<const unsigned char*>(m.indices.data());
-    im.m_triangleIndexStride = 3 * sizeof(uint32_t);
-    im.m_numVertices = static_cast<int>(m.vertices.size());
-    im.m_vertexBase = reinterpret_cast<const unsigned char*>(&m.vertices[0].x);
-    im.m_vertexStride = sizeof(Vector3);
-    im.m_indexType = PHY_INTEGER;
-    im.m_vertexType = PHY_FLOAT;
-    auto arr = std::make_unique<btTriangleIndexVertexArray>();
-    arr->addIndexedMesh(im, PHY_INTEGER);
-    return arr;
-}
-
-// The kept tree of the mesh, built now (over `shape`'s bounds, as the shape would build its own) when there is
-// none; `built` says which.
-std::shared_ptr<btOptimizedBvh> TreeFor(const std::shared_ptr<const TriangleMesh>& mesh,
-                                        btBvhTriangleMeshShape& shape, bool* built = nullptr) {
-    std::lock_guard lock(TreesMutex());
-    auto& trees = Trees();
-    std::erase_if(trees, [](const KeptTree& t) { return t.mesh.expired(); });
-    for (const KeptTree& t : trees)
-        if (t.mesh.lock() == mesh) {
-            if (built) *built = false;
-            return t.tree;
-        }
-    auto tree = std::shared_ptr<btOptimizedBvh>(new btOptimizedBvh());
-    tree->build(shape.getMeshInterface(), true, shape.getLocalAabbMin(), shape.getLocalAabbMax());
-    trees.push_back({mesh, tree});
-    if (built) *built = true;
-    return tree;
 }
 
 }  // namespace
@@ -207,17 +151,19 @@ bool PhysicsWorld::Impl::BuildShape(ColliderRecord& r) {
                 r.volume = std::max(btScalar(1e-6), e.x() * e.y() * e.z());
                 r.shape = std::move(hull);
             } else {
-                auto arr = TrianglesOf(m);
-                std::unique_ptr<btBvhTriangleMeshShape> tri;
-                r.tree.reset();
-                if (k.scale == Vector3::one()) {
-                    tri = std::make_unique<btBvhTriangleMeshShape>(arr.get(), true, false);
-                    r.tree = TreeFor(mc.mesh, *tri);
-                    tri->setOptimizedBvh(r.tree.get());
-                } else {
-                    tri = std::make_unique<btBvhTriangleMeshShape>(arr.get(), true);
-                    tri->setLocalScaling(ToBt(k.scale));
-                }
+                btIndexedMesh im;
+                im.m_numTriangles = static_cast<int>(m.indices.size() / 3);
+                im.m_triangleIndexBase = reinterpret_cast<const unsigned char*>(m.indices.data());
+                im.m_triangleIndexStride = 3 * sizeof(uint32_t);
+                im.m_numVertices = static_cast<int>(m.vertices.size());
+                im.m_vertexBase = reinterpret_cast<const unsigned char*>(&m.vertices[0].x);
+                im.m_vertexStride = sizeof(Vector3);
+                im.m_indexType = PHY_INTEGER;
+                im.m_vertexType = PHY_FLOAT;
+                auto arr = std::make_unique<btTriangleIndexVertexArray>();
+                arr->addIndexedMesh(im, PHY_INTEGER);
+                auto tri = std::make_unique<btBvhTriangleMeshShape>(arr.get(), true);
+                if (!(k.scale == Vector3::one())) tri->setLocalScaling(ToBt(k.scale));
                 r.meshData = std::move(arr);
                 r.shape = std::move(tri);
             }
@@ -314,15 +260,6 @@ void PhysicsWorld::Impl::RemoveOwnObject(ColliderRecord& r) {
         r.owner->body->setIgnoreCollisionCheck(r.object.get(), false);
     }
     r.object.reset();
-}
-
-bool PrepareMeshTriangles(const std::shared_ptr<const TriangleMesh>& mesh) {
-    if (!mesh || !ValidMesh(*mesh)) return false;
-    auto arr = TrianglesOf(*mesh);
-    btBvhTriangleMeshShape shape(arr.get(), true, false);
-    bool built = false;
-    TreeFor(mesh, shape, &built);
-    return built;
 }
 
 }  // namespace fw
