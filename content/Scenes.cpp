@@ -4,10 +4,14 @@
 #include "content/menu/MainMenuScene.h"
 
 #include "content/TestGround.h"
+#include "content/maps/CityEnvironment.h"
+#include "content/maps/StuntEnvironment.h"
 #include "content/maps/Surfaces.h"
+#include "content/maps/VillageEnvironment.h"
 #include "engine/core/World.h"
 #include "engine/platform/Lang.h"
 #include "engine/render/Camera.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -15,6 +19,7 @@
 #include "game/ads/MyAdmobAds_Manager.h"
 #include "game/state/LoadScene.h"
 #include "game/state/Preloader.h"
+#include "game/state/RideChoice.h"
 #include "game/state/SceneNames.h"
 
 namespace content {
@@ -73,6 +78,15 @@ void BuildBoot(fw::World& w) {
         std::vector<std::shared_ptr<fw::Texture>> pictures{maps::SurfaceSet(), maps::CloudPicture()};
         for (const auto& frame : maps::WaterFrames()) pictures.push_back(frame);
         return pictures;
+    };
+    // The maps' tiles and collision data, kept for every ride, and the tiles of the map the player chose last
+    // merged into the renderer's squares (all three would hold some 20 MB more through the menu). A ride's
+    // scene then only places them. (The splash stays three seconds; this takes a few tens of milliseconds of
+    // it.)
+    preloader.ahead = [] {
+        const maps::BuiltMap* built[] = {&maps::VillageGeometry(), &maps::CityGeometry(),
+                                         &maps::StuntGeometry()};
+        fw::RenderSystem::MergeAhead(built[static_cast<int>(RideChoice::Stored().map)]->sink.Pieces());
     };
     for (char c = 32; c < 127; ++c) preloader.glyphs += c;
     preloader.glyphs += "\u00b7\u2013\u2014\u2022\u2026\u2190\u2191\u2192\u2193\u25b6\u2713";

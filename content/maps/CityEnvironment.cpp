@@ -259,11 +259,8 @@ void BuildFountain(MeshKit& kit, fw::BoxSet& blocks, Vector2 m) {
     AddBlock(blocks, Frame{}, base + Vector3{0, 0.8f, 0}, {6.8f, 1.6f, 6.8f});
 }
 
-}  // namespace
-
-fw::GameObject& CityEnvironment(fw::World& world) {
+std::shared_ptr<const BuiltMap> BuildCity() {
     const City& c = TheCity();
-    fw::GameObject& root = MakeEnvironmentRoot(world, MapKind::City);
     TileSink sink(-kHalf, -kHalf, kHalf, kHalf, kTile);
     fw::Mesh solids;
     MeshKit solid(solids);
@@ -342,15 +339,28 @@ fw::GameObject& CityEnvironment(fw::World& world) {
         MeshKit kit = sink.At(c.fountain.x, c.fountain.y);
         BuildFountain(kit, *blocks, c.fountain);
     }
-    sink.Emit(world, root.transform(), "CityTile", fw::Material{.name = "city"});
+    return FinishMap(std::move(sink), solids, nullptr, 0.0f, std::move(blocks));
+}
+
+}  // namespace
+
+const BuiltMap& CityGeometry() {
+    static const std::shared_ptr<const BuiltMap> built = BuildCity();
+    return *built;
+}
+
+fw::GameObject& CityEnvironment(fw::World& world) {
+    const BuiltMap& built = CityGeometry();
+    fw::GameObject& root = MakeEnvironmentRoot(world, MapKind::City);
+    built.sink.Emit(world, root.transform(), "CityTile", fw::Material{.name = "city"});
 
     // The ground is flat: one box whose top is the street surface.
     auto& ground = world.CreateObject("Ground", &root.transform());
     ground.AddComponent<fw::BoxCollider>(
         fw::BoxColliderDesc{.size = {2 * kHalf, 2.0f, 2 * kHalf}, .center = {0, -1.0f, 0}});
-    fw::GameObject* solidsObj = AddMeshCollider(world, root.transform(), "CitySolids", solids);
+    fw::GameObject* solidsObj = AddMeshCollider(world, root.transform(), "CitySolids", built.solids);
     if (!solidsObj) solidsObj = &world.CreateObject("CitySolids", &root.transform());
-    solidsObj->AddComponent<fw::BoxSetCollider>(fw::BoxSetColliderDesc{.boxes = blocks});
+    solidsObj->AddComponent<fw::BoxSetCollider>(fw::BoxSetColliderDesc{.boxes = built.blocks});
     return root;
 }
 

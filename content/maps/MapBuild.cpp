@@ -137,27 +137,42 @@ void AddBlock(fw::BoxSet& set, const Frame& f, fw::Vector3 center, fw::Vector3 s
                          .rotation = fw::Quaternion::AngleAxis(f.yaw, fw::Vector3::up())});
 }
 
-fw::GameObject& AddTerrainCollider(fw::World& world, fw::Transform& parent, const HeightGrid& grid) {
-    auto field = std::make_shared<fw::HeightField>();
-    field->samplesX = grid.countX;
-    field->samplesZ = grid.countZ;
-    field->cellSizeX = grid.cell;
-    field->cellSizeZ = grid.cell;
-    field->heights = grid.heights;
+std::shared_ptr<const BuiltMap> FinishMap(TileSink sink, const fw::Mesh& solids, const HeightGrid* ground,
+                                          float groundCoarseCell, std::shared_ptr<const fw::BoxSet> blocks) {
+    sink.Finish(groundCoarseCell);
+    auto built = std::make_shared<BuiltMap>(std::move(sink));
+    built->blocks = std::move(blocks);
+    if (!solids.indices.empty()) {
+        auto tri = std::make_shared<fw::TriangleMesh>();
+        tri->vertices = solids.positions;
+        tri->indices = solids.indices;
+        built->solids = std::move(tri);
+    }
+    if (ground) {
+        auto field = std::make_shared<fw::HeightField>();
+        field->samplesX = ground->countX;
+        field->samplesZ = ground->countZ;
+        field->cellSizeX = ground->cell;
+        field->cellSizeZ = ground->cell;
+        field->heights = ground->heights;
+        built->ground = std::move(field);
+        built->groundCorner = {ground->minX, ground->minZ};
+    }
+    return built;
+}
+
+fw::GameObject& AddTerrainCollider(fw::World& world, fw::Transform& parent, const BuiltMap& map) {
     auto& go = world.CreateObject("Terrain", &parent);
-    go.transform().SetLocalPosition({grid.minX, 0, grid.minZ});
-    go.AddComponent<fw::TerrainCollider>(fw::TerrainColliderDesc{.field = field});
+    go.transform().SetLocalPosition({map.groundCorner.x, 0, map.groundCorner.y});
+    go.AddComponent<fw::TerrainCollider>(fw::TerrainColliderDesc{.field = map.ground});
     return go;
 }
 
 fw::GameObject* AddMeshCollider(fw::World& world, fw::Transform& parent, const std::string& name,
-                                const fw::Mesh& triangles) {
-    if (triangles.indices.empty()) return nullptr;
-    auto tri = std::make_shared<fw::TriangleMesh>();
-    tri->vertices = triangles.positions;
-    tri->indices = triangles.indices;
+                                std::shared_ptr<const fw::TriangleMesh> triangles) {
+    if (!triangles) return nullptr;
     auto& go = world.CreateObject(name, &parent);
-    go.AddComponent<fw::MeshCollider>(fw::MeshColliderDesc{.mesh = tri});
+    go.AddComponent<fw::MeshCollider>(fw::MeshColliderDesc{.mesh = std::move(triangles)});
     return &go;
 }
 

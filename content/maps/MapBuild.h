@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "content/maps/HeightGrid.h"
 #include "content/maps/MapPlan.h"
@@ -12,6 +13,7 @@
 #include "engine/core/World.h"
 #include "engine/physics/BoxSetCollider.h"
 #include "engine/physics/MeshCollider.h"
+#include "engine/physics/TerrainCollider.h"
 #include "engine/render/Color.h"
 #include "game/scenery/MapAtmosphere.h"
 
@@ -42,6 +44,27 @@ const MapLook& LookOf(MapKind map);
 /// Makes the environment's root object of a map, switched off, with the map's sun and atmosphere under it.
 fw::GameObject& MakeEnvironmentRoot(fw::World& world, MapKind map);
 
+/// A map's geometry, built once for the run and shared by every scene that builds the map: its tiles' meshes,
+/// its collision triangles and the heights of its ground. Making it is most of the cost of a ride's scene,
+/// so the boot makes it behind the splash and it is kept from ride to ride.
+struct BuiltMap {
+    explicit BuiltMap(TileSink s) : sink(std::move(s)) {}
+    TileSink sink;
+    /// The solid pieces' triangles in the map's frame; nullptr: none.
+    std::shared_ptr<const fw::TriangleMesh> solids;
+    /// The ground's heights and its corner with the smallest x and z; nullptr: a flat map without one.
+    std::shared_ptr<const fw::HeightField> ground;
+    fw::Vector2 groundCorner;
+    /// The solid blocks (buildings, kerbs, furniture) in the map's frame; nullptr: none.
+    std::shared_ptr<const fw::BoxSet> blocks;
+};
+
+/// A built map of the sink's tiles (finished, TileSink::Finish), the solids' triangles and the grid's heights
+/// (none: nullptr).
+std::shared_ptr<const BuiltMap> FinishMap(TileSink sink, const fw::Mesh& solids, const HeightGrid* ground,
+                                          float groundCoarseCell = 0.0f,
+                                          std::shared_ptr<const fw::BoxSet> blocks = nullptr);
+
 /// Writes the terrain into the sink's tiles' ground (TileSink::Ground): vertex colours from colorAt(sample
 /// index, position, normal), and surface pictures from surfaceAt (a layer of the surface set, Surfaces.h)
 /// when given.
@@ -55,12 +78,11 @@ void AddRidePiece(MeshKit& kit, MeshKit& solid, const RidePiece& piece, fw::Colo
 /// Adds a solid block to a box set: the box MeshKit::Box draws with the same frame, centre and size.
 void AddBlock(fw::BoxSet& set, const Frame& f, fw::Vector3 center, fw::Vector3 size);
 
-/// A "Terrain" object under parent with a terrain collider over the grid.
-fw::GameObject& AddTerrainCollider(fw::World& world, fw::Transform& parent, const HeightGrid& grid);
+/// A "Terrain" object under parent with a terrain collider over the built map's ground.
+fw::GameObject& AddTerrainCollider(fw::World& world, fw::Transform& parent, const BuiltMap& map);
 
-/// An object under parent with one static mesh collider made of the mesh's triangles (its colours and
-/// normals are ignored). Nothing is made for an empty mesh.
+/// An object under parent with one static mesh collider of the triangles. Nothing is made for none.
 fw::GameObject* AddMeshCollider(fw::World& world, fw::Transform& parent, const std::string& name,
-                                const fw::Mesh& triangles);
+                                std::shared_ptr<const fw::TriangleMesh> triangles);
 
 }  // namespace content::maps

@@ -383,9 +383,10 @@ const MapPlan& StuntPlan() {
     return ThePark().plan;
 }
 
-fw::GameObject& StuntEnvironment(fw::World& world) {
+namespace {
+
+std::shared_ptr<const BuiltMap> BuildPark() {
     const Park& park = ThePark();
-    fw::GameObject& root = MakeEnvironmentRoot(world, MapKind::StuntPark);
     TileSink sink(-kHalf, -kHalf, kHalf, kHalf, kTile);
     AddTerrainTiles(
         sink, park.plan.ground, [](int, Vector3 p, Vector3 n) { return GroundColor(p, n); },
@@ -442,9 +443,22 @@ fw::GameObject& StuntEnvironment(fw::World& world) {
     }
     // The ground (in each tile's own ground mesh) is drawn from a copy at twice its grid's spacing beyond the
     // near squares.
-    sink.Emit(world, root.transform(), "StuntTile", fw::Material{.name = "stunt"}, true, 2 * kCell);
-    AddTerrainCollider(world, root.transform(), park.plan.ground);
-    AddMeshCollider(world, root.transform(), "StuntSolids", solids);
+    return FinishMap(std::move(sink), solids, &park.plan.ground, 2 * kCell);
+}
+
+}  // namespace
+
+const BuiltMap& StuntGeometry() {
+    static const std::shared_ptr<const BuiltMap> built = BuildPark();
+    return *built;
+}
+
+fw::GameObject& StuntEnvironment(fw::World& world) {
+    const BuiltMap& built = StuntGeometry();
+    fw::GameObject& root = MakeEnvironmentRoot(world, MapKind::StuntPark);
+    built.sink.Emit(world, root.transform(), "StuntTile", fw::Material{.name = "stunt"});
+    AddTerrainCollider(world, root.transform(), built);
+    AddMeshCollider(world, root.transform(), "StuntSolids", built.solids);
     return root;
 }
 

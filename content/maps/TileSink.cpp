@@ -38,8 +38,17 @@ fw::Vector2 TileSink::TileMin(int tx, int tz) const {
     return {minX_ + tileSize_ * static_cast<float>(tx), minZ_ + tileSize_ * static_cast<float>(tz)};
 }
 
+void TileSink::Finish(float groundCoarseCell) {
+    groundCoarseCell_ = groundCoarseCell;
+    for (const auto* list : {&tiles_, &grounds_})
+        for (const auto& mesh : *list) {
+            mesh->MarkChanged();
+            mesh->ShrinkToFit();
+        }
+}
+
 int TileSink::Emit(fw::World& world, fw::Transform& parent, const std::string& prefix,
-                   const fw::Material& look, bool castShadows, float groundCoarseCell) {
+                   const fw::Material& look, bool castShadows) const {
     int made = 0;
     for (int tz = 0; tz < tilesZ_; ++tz) {
         for (int tx = 0; tx < tilesX_; ++tx) {
@@ -48,10 +57,8 @@ int TileSink::Emit(fw::World& world, fw::Transform& parent, const std::string& p
             std::shared_ptr<fw::Material> material;
             // The tile's ground shares its material, so the renderer merges both into the same draws.
             for (const auto& [mesh, suffix, coarse] :
-                 {std::tuple{tiles_[i], "", 0.0f}, std::tuple{grounds_[i], "_Ground", groundCoarseCell}}) {
+                 {std::tuple{tiles_[i], "", 0.0f}, std::tuple{grounds_[i], "_Ground", groundCoarseCell_}}) {
                 if (mesh->indices.empty()) continue;
-                mesh->MarkChanged();
-                mesh->ShrinkToFit();
                 if (!material) material = std::make_shared<fw::Material>(look);
                 auto& go = world.CreateObject(name + suffix, &parent);
                 auto& mr = go.AddComponent<fw::MeshRenderer>();
@@ -60,11 +67,24 @@ int TileSink::Emit(fw::World& world, fw::Transform& parent, const std::string& p
                 mr.isStatic = true;
                 mr.castShadows = castShadows;
                 mr.coarseCell = coarse;
+                mr.keepMerged = true;
                 ++made;
             }
         }
     }
     return made;
+}
+
+std::vector<std::vector<fw::RenderSystem::StaticPiece>> TileSink::Pieces() const {
+    std::vector<std::vector<fw::RenderSystem::StaticPiece>> groups;
+    for (std::size_t i = 0; i < tiles_.size(); ++i) {
+        std::vector<fw::RenderSystem::StaticPiece> group;
+        if (!tiles_[i]->indices.empty()) group.push_back({.mesh = tiles_[i]});
+        if (!grounds_[i]->indices.empty())
+            group.push_back({.mesh = grounds_[i], .coarseCell = groundCoarseCell_});
+        if (!group.empty()) groups.push_back(std::move(group));
+    }
+    return groups;
 }
 
 }  // namespace content::maps

@@ -284,11 +284,8 @@ fw::Mesh LakeSurface(const Lake& lake) {
     return m;
 }
 
-}  // namespace
-
-fw::GameObject& VillageEnvironment(fw::World& world) {
+std::shared_ptr<const BuiltMap> BuildVillage() {
     const Village& v = TheVillage();
-    fw::GameObject& root = MakeEnvironmentRoot(world, MapKind::Village);
     TileSink sink(-kHalf, -kHalf, kHalf, kHalf, kTile);
     AddTerrainTiles(
         sink, v.plan.ground, [&](int index, Vector3 p, Vector3 n) { return TerrainColor(v, index, p, n); },
@@ -331,7 +328,21 @@ fw::GameObject& VillageEnvironment(fw::World& world) {
     }
     // The ground (in each tile's own ground mesh) is drawn from a copy at twice its grid's spacing beyond the
     // near squares.
-    sink.Emit(world, root.transform(), "VillageTile", fw::Material{.name = "village"}, true, 2 * kCell);
+    return FinishMap(std::move(sink), solids, &v.plan.ground, 2 * kCell);
+}
+
+}  // namespace
+
+const BuiltMap& VillageGeometry() {
+    static const std::shared_ptr<const BuiltMap> built = BuildVillage();
+    return *built;
+}
+
+fw::GameObject& VillageEnvironment(fw::World& world) {
+    const Village& v = TheVillage();
+    const BuiltMap& built = VillageGeometry();
+    fw::GameObject& root = MakeEnvironmentRoot(world, MapKind::Village);
+    built.sink.Emit(world, root.transform(), "VillageTile", fw::Material{.name = "village"});
 
     // The lake: a water surface with the trigger that wrecks a bicycle riding in. Its top lies a little under
     // the surface and its corners stay under the banks, so riding along the shore never touches it.
@@ -354,8 +365,8 @@ fw::GameObject& VillageEnvironment(fw::World& world) {
     water.AddComponent<fw::BoxCollider>(
         fw::BoxColliderDesc{.size = {2 * half, 3.0f, 2 * half}, .center = {0, -1.7f, 0}, .isTrigger = true});
 
-    AddTerrainCollider(world, root.transform(), v.plan.ground);
-    AddMeshCollider(world, root.transform(), "VillageSolids", solids);
+    AddTerrainCollider(world, root.transform(), built);
+    AddMeshCollider(world, root.transform(), "VillageSolids", built.solids);
     return root;
 }
 

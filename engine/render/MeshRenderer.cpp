@@ -12,7 +12,8 @@ MeshRenderer::MeshRenderer(const MeshRenderer& o)
       castShadows(o.castShadows),
       receiveShadows(o.receiveShadows),
       isStatic(o.isStatic),
-      coarseCell(o.coarseCell) {}
+      coarseCell(o.coarseCell),
+      keepMerged(o.keepMerged) {}
 
 Material& MeshRenderer::material() {
     if (!ownMaterial_) {

@@ -36,6 +36,10 @@ public:
     /// squares of this many metres (Mesh::Clustered), so far ground costs a fraction of its triangles;
     /// 0: always full detail.
     float coarseCell = 0.0f;
+    /// Static only, for pieces kept for the whole run (a map built once): the squares merged from them outlive
+    /// the scene, and the next scene whose static renderers of their material are the same pieces (the same
+    /// meshes unchanged, in the same places and order) draws them without merging again.
+    bool keepMerged = false;
 
     /// This renderer's own material: the first call replaces sharedMaterial by a copy that only this renderer
     /// uses (so changing it leaves other renderers as they are), later calls return that copy.

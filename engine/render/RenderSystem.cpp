@@ -93,20 +93,178 @@ float DistanceTo(const Bounds& b, Vector3 p) {
 
 }  // namespace
 
-// Static renderers of one material merged into one world-space mesh.
+namespace {
+
+// One square of merged static pieces: a world-space mesh, and its clustered copy drawn from afar (its ground
+// clustered, the rest as it is; nullptr: none).
+struct MergedSquare {
+    std::shared_ptr<Mesh> mesh, coarse;
+    Bounds bounds;
+};
+
+// One static renderer's part in a merge: its mesh where it stands.
+struct MergePiece {
+    const Mesh* mesh;
+    Matrix4x4 toWorld;
+    float coarseCell;
+};
+
+// The pieces of one material merged into one mesh per square of ground: a triangle goes to the square under
+// its centre, so a large piece (the terrain) is cut up too and only the squares in view are drawn.
+std::vector<MergedSquare> MergePieces(const std::vector<MergePiece>& pieces, float cellSize) {
+    struct Square {
+        int cellX = 0, cellZ = 0;
+        float coarseCell = 0.0f;
+        // The triangles of ground pieces (coarseCell > 0) and of the others, kept apart until the square is
+        // done, so only the ground is clustered for its coarse copy; both share the square's one draw.
+        Mesh ground, rest;
+    };
+    std::vector<std::unique_ptr<Square>> squares;
+    std::map<std::pair<int, int>, Square*> byCell;
+    Mesh scratch;
+    std::map<std::pair<int, int>, std::vector<uint32_t>> remaps;
+    auto addVertex = [](Mesh& dst, const Mesh& src, uint32_t i) {
+        const auto n = static_cast<uint32_t>(dst.positions.size());
+        // Colours and uvs start when the first piece that has them comes: the earlier vertices get white / 0.
+        const bool colours = !src.colors.empty() || !dst.colors.empty();
+        const bool uvs = !src.uvs.empty() || !dst.uvs.empty();
+        if (colours) dst.colors.resize(n, Color::white());
+        if (uvs) dst.uvs.resize(n, Vector2{});
+        dst.positions.push_back(src.positions[i]);
+        dst.normals.push_back(i < src.normals.size() ? src.normals[i] : Vector3::up());
+        if (colours) dst.colors.push_back(i < src.colors.size() ? src.colors[i] : Color32{});
+        if (uvs) dst.uvs.push_back(i < src.uvs.size() ? src.uvs[i] : Vector2{});
+        return n;
+    };
+    for (const MergePiece& piece : pieces) {
+        scratch.positions.clear();
+        scratch.normals.clear();
+        scratch.colors.clear();
+        scratch.uvs.clear();
+        scratch.indices.clear();
+        scratch.Append(*piece.mesh, piece.toWorld);
+        remaps.clear();
+        // Neighbouring triangles mostly fall in the same square: the last one's lookups are kept.
+        std::pair<int, int> lastCell{INT32_MIN, INT32_MIN};
+        Square* square = nullptr;
+        std::vector<uint32_t>* remap = nullptr;
+        const auto& idx = scratch.indices;
+        for (std::size_t t = 0; t + 2 < idx.size(); t += 3) {
+            const Vector3 c =
+                (scratch.positions[idx[t]] + scratch.positions[idx[t + 1]] + scratch.positions[idx[t + 2]]) *
+                (1.0f / 3.0f);
+            const std::pair<int, int> cell{static_cast<int>(std::floor(c.x / cellSize)),
+                                           static_cast<int>(std::floor(c.z / cellSize))};
+            if (cell != lastCell) {
+                lastCell = cell;
+                Square*& b = byCell[cell];
+                if (!b) {
+                    squares.push_back(std::make_unique<Square>());
+                    b = squares.back().get();
+                    b->cellX = cell.first;
+                    b->cellZ = cell.second;
+                }
+                square = b;
+                remap = &remaps[cell];
+                if (remap->empty()) remap->assign(scratch.positions.size(), UINT32_MAX);
+            }
+            square->coarseCell = std::max(square->coarseCell, piece.coarseCell);
+            Mesh& into = piece.coarseCell > 0 ? square->ground : square->rest;
+            for (int k = 0; k < 3; ++k) {
+                uint32_t& to = (*remap)[idx[t + k]];
+                if (to == UINT32_MAX) to = addVertex(into, scratch, idx[t + k]);
+                into.indices.push_back(to);
+            }
+        }
+    }
+    std::vector<MergedSquare> out;
+    out.reserve(squares.size());
+    for (auto& b : squares) {
+        MergedSquare& done = out.emplace_back();
+        if (b->coarseCell > 0 && !b->ground.indices.empty()) {
+            const Vector2 lo{static_cast<float>(b->cellX) * cellSize,
+                             static_cast<float>(b->cellZ) * cellSize};
+            done.coarse = std::make_shared<Mesh>(b->rest);
+            done.coarse->Append(b->ground.Clustered(b->coarseCell, lo, lo + Vector2{cellSize, cellSize}));
+            done.coarse->MarkChanged();
+            done.coarse->ShrinkToFit();
+            done.coarse->gpuOnly = true;
+        }
+        // The square's mesh takes the rest's arrays and the ground after them (no third copy).
+        done.mesh = std::make_shared<Mesh>();
+        Mesh& m = *done.mesh;
+        m.positions.swap(b->rest.positions);
+        m.normals.swap(b->rest.normals);
+        m.colors.swap(b->rest.colors);
+        m.uvs.swap(b->rest.uvs);
+        m.indices.swap(b->rest.indices);
+        m.Append(b->ground);
+        b.reset();
+        m.MarkChanged();
+        m.ShrinkToFit();
+        m.gpuOnly = true;
+        done.bounds = m.bounds();
+    }
+    return out;
+}
+
+// The squares merged from one group of kept pieces (MeshRenderer::keepMerged), kept across scenes with what
+// they were merged from, so the next scene with the same pieces draws them without merging again.
+struct KeptMerge {
+    struct Source {
+        std::weak_ptr<Mesh> mesh;
+        uint64_t version = 0;
+        Matrix4x4 toWorld;
+        float coarseCell = 0.0f;
+    };
+    std::vector<Source> sources;
+    std::vector<MergedSquare> squares;
+    // GpuCopiesLost() when merged: the squares give back their arrays once drawn, so after a lost context
+    // they cannot be sent again and are merged anew.
+    uint64_t gpuLosses = 0;
+
+    bool Matches(const std::vector<MergePiece>& pieces) const {
+        if (pieces.size() != sources.size()) return false;
+        for (std::size_t i = 0; i < pieces.size(); ++i) {
+            const Source& s = sources[i];
+            const std::shared_ptr<Mesh> mesh = s.mesh.lock();
+            if (mesh.get() != pieces[i].mesh || mesh->version() != s.version ||
+                s.coarseCell != pieces[i].coarseCell ||
+                std::memcmp(&s.toWorld.m, &pieces[i].toWorld.m, sizeof(s.toWorld.m)) != 0)
+                return false;
+        }
+        return true;
+    }
+};
+
+std::vector<std::unique_ptr<KeptMerge>>& KeptMerges() {
+    static std::vector<std::unique_ptr<KeptMerge>> kept;
+    return kept;
+}
+
+void Keep(const std::vector<MergePiece>& pieces, const std::vector<std::shared_ptr<Mesh>>& meshes,
+          const std::vector<MergedSquare>& squares) {
+    auto kept = std::make_unique<KeptMerge>();
+    for (std::size_t i = 0; i < pieces.size(); ++i)
+        kept->sources.push_back(
+            {meshes[i], pieces[i].mesh->version(), pieces[i].toWorld, pieces[i].coarseCell});
+    kept->squares = squares;
+    kept->gpuLosses = GpuCopiesLost();
+    KeptMerges().push_back(std::move(kept));
+}
+
+}  // namespace
+
+// Static renderers of one material merged into one world-space mesh per square of ground.
 struct RenderSystem::StaticBatch {
     std::shared_ptr<Material> material;
     int layer = 0;
     bool receiveShadows = true;
     bool castShadows = true;
-    float coarseCell = 0.0f;
-    int cellX = 0, cellZ = 0;
     std::shared_ptr<Mesh> mesh;
     /// The clustered copy drawn from afar: its ground clustered, the rest as it is; nullptr: none.
     std::shared_ptr<Mesh> coarse;
     Bounds bounds;
-    /// While merging: the triangles of ground renderers (coarseCell > 0) and of the others.
-    std::unique_ptr<Mesh> ground, rest;
 };
 
 // ---------------- RenderList ----------------
@@ -225,95 +383,81 @@ void RenderSystem::RebuildStatic() {
     staticGpuLosses_ = GpuCopiesLost();
     statics_.clear();
     staticBatches_.clear();
-    // One merged mesh per material and square of ground: a triangle goes to the square under its centre, so
-    // a large piece (the terrain) is cut up too and only the squares in view are drawn.
-    std::map<std::tuple<const Material*, bool, bool, int, int, int>, StaticBatch*> byKey;
-    Mesh scratch;
-    std::map<std::pair<int, int>, std::vector<uint32_t>> remaps;
-    auto addVertex = [](Mesh& dst, const Mesh& src, uint32_t i) {
-        const auto n = static_cast<uint32_t>(dst.positions.size());
-        // Colours and uvs start when the first piece that has them comes: the earlier vertices get white / 0.
-        const bool colours = !src.colors.empty() || !dst.colors.empty();
-        const bool uvs = !src.uvs.empty() || !dst.uvs.empty();
-        if (colours) dst.colors.resize(n, Color::white());
-        if (uvs) dst.uvs.resize(n, Vector2{});
-        dst.positions.push_back(src.positions[i]);
-        dst.normals.push_back(i < src.normals.size() ? src.normals[i] : Vector3::up());
-        if (colours) dst.colors.push_back(i < src.colors.size() ? src.colors[i] : Color32{});
-        if (uvs) dst.uvs.push_back(i < src.uvs.size() ? src.uvs[i] : Vector2{});
-        return n;
+    // The static renderers by material (and the settings a draw takes from them), in registration order.
+    struct Group {
+        MeshRenderer* first;
+        std::vector<MergePiece> pieces;
+        std::vector<std::shared_ptr<Mesh>> meshes;
+        bool keep = true;
+        const KeptMerge* kept = nullptr;
     };
+    std::vector<Group> groups;
+    std::map<std::tuple<const Material*, bool, bool, int>, std::size_t> byKey;
     for (MeshRenderer* r : renderers_) {
         if (!r->isStatic || !r->mesh) continue;
         statics_.push_back(r);
-        const int layer = r->gameObject().layer;
-        scratch.positions.clear();
-        scratch.normals.clear();
-        scratch.colors.clear();
-        scratch.uvs.clear();
-        scratch.indices.clear();
-        scratch.Append(*r->mesh, r->transform().localToWorldMatrix());
-        remaps.clear();
-        const auto& idx = scratch.indices;
-        for (std::size_t t = 0; t + 2 < idx.size(); t += 3) {
-            const Vector3 c =
-                (scratch.positions[idx[t]] + scratch.positions[idx[t + 1]] + scratch.positions[idx[t + 2]]) *
-                (1.0f / 3.0f);
-            const int cx = static_cast<int>(std::floor(c.x / kStaticCell));
-            const int cz = static_cast<int>(std::floor(c.z / kStaticCell));
-            StaticBatch*& b = byKey[std::make_tuple(r->sharedMaterial.get(), r->receiveShadows,
-                                                    r->castShadows, layer, cx, cz)];
-            if (!b) {
-                staticBatches_.push_back(std::make_unique<StaticBatch>());
-                b = staticBatches_.back().get();
-                b->material = r->sharedMaterial;
-                b->receiveShadows = r->receiveShadows;
-                b->castShadows = r->castShadows;
-                b->cellX = cx;
-                b->cellZ = cz;
-                b->layer = layer;
-                b->ground = std::make_unique<Mesh>();
-                b->rest = std::make_unique<Mesh>();
+        const auto key = std::make_tuple(r->sharedMaterial.get(), r->receiveShadows, r->castShadows,
+                                         r->gameObject().layer);
+        auto [it, fresh] = byKey.try_emplace(key, groups.size());
+        if (fresh) groups.push_back({.first = r, .pieces = {}, .meshes = {}});
+        Group& g = groups[it->second];
+        g.pieces.push_back({r->mesh.get(), r->transform().localToWorldMatrix(), r->coarseCell});
+        g.meshes.push_back(r->mesh);
+        g.keep = g.keep && r->keepMerged;
+    }
+    // Kept squares this scene has pieces for are drawn as they are; a scene with kept pieces of its own gives
+    // up the kept squares it has no use for (a map not ridden now) before it merges anything.
+    auto& kept = KeptMerges();
+    std::erase_if(kept, [](const std::unique_ptr<KeptMerge>& k) { return k->gpuLosses != GpuCopiesLost(); });
+    bool anyKept = false;
+    for (Group& g : groups) {
+        if (!g.keep) continue;
+        anyKept = true;
+        for (const auto& k : kept)
+            if (k->Matches(g.pieces)) {
+                g.kept = k.get();
+                break;
             }
-            // Ground and the rest of a square are kept apart until the square is done, so only the ground
-            // is clustered for its coarse copy; both share the square's one draw.
-            b->coarseCell = std::max(b->coarseCell, r->coarseCell);
-            Mesh& into = r->coarseCell > 0 ? *b->ground : *b->rest;
-            std::vector<uint32_t>& remap = remaps[{cx, cz}];
-            if (remap.empty()) remap.assign(scratch.positions.size(), UINT32_MAX);
-            for (int k = 0; k < 3; ++k) {
-                uint32_t& to = remap[idx[t + k]];
-                if (to == UINT32_MAX) to = addVertex(into, scratch, idx[t + k]);
-                into.indices.push_back(to);
-            }
+    }
+    if (anyKept) {
+        std::erase_if(kept, [&](const std::unique_ptr<KeptMerge>& k) {
+            return std::none_of(groups.begin(), groups.end(),
+                                [&](const Group& g) { return g.kept == k.get(); });
+        });
+    }
+    for (Group& g : groups) {
+        std::vector<MergedSquare> merged;
+        if (!g.kept) {
+            merged = MergePieces(g.pieces, kStaticCell);
+            if (g.keep) Keep(g.pieces, g.meshes, merged);
+        }
+        const std::vector<MergedSquare>& squares = g.kept ? g.kept->squares : merged;
+        for (const MergedSquare& square : squares) {
+            auto& b = *staticBatches_.emplace_back(std::make_unique<StaticBatch>());
+            b.material = g.first->sharedMaterial;
+            b.receiveShadows = g.first->receiveShadows;
+            b.castShadows = g.first->castShadows;
+            b.layer = g.first->gameObject().layer;
+            b.mesh = square.mesh;
+            b.coarse = square.coarse;
+            b.bounds = square.bounds;
         }
     }
-    for (auto& b : staticBatches_) {
-        if (b->coarseCell > 0 && !b->ground->indices.empty()) {
-            const Vector2 lo{static_cast<float>(b->cellX) * kStaticCell,
-                             static_cast<float>(b->cellZ) * kStaticCell};
-            b->coarse = std::make_shared<Mesh>(*b->rest);
-            b->coarse->Append(
-                b->ground->Clustered(b->coarseCell, lo, lo + Vector2{kStaticCell, kStaticCell}));
-            b->coarse->MarkChanged();
-            b->coarse->ShrinkToFit();
-            b->coarse->gpuOnly = true;
+}
+
+void RenderSystem::MergeAhead(const std::vector<std::vector<StaticPiece>>& groups) {
+    for (const auto& group : groups) {
+        std::vector<MergePiece> pieces;
+        std::vector<std::shared_ptr<Mesh>> meshes;
+        for (const StaticPiece& p : group) {
+            if (!p.mesh) continue;
+            pieces.push_back({p.mesh.get(), p.localToWorld, p.coarseCell});
+            meshes.push_back(p.mesh);
         }
-        // The square's mesh takes the rest's arrays and the ground after them (no third copy).
-        b->mesh = std::make_shared<Mesh>();
-        Mesh& m = *b->mesh;
-        m.positions.swap(b->rest->positions);
-        m.normals.swap(b->rest->normals);
-        m.colors.swap(b->rest->colors);
-        m.uvs.swap(b->rest->uvs);
-        m.indices.swap(b->rest->indices);
-        b->rest.reset();
-        m.Append(*b->ground);
-        b->ground.reset();
-        m.MarkChanged();
-        m.ShrinkToFit();
-        m.gpuOnly = true;
-        b->bounds = m.bounds();
+        if (pieces.empty()) continue;
+        bool known = false;
+        for (const auto& k : KeptMerges()) known = known || k->Matches(pieces);
+        if (!known) Keep(pieces, meshes, MergePieces(pieces, kStaticCell));
     }
 }
 

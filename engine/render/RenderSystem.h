@@ -202,6 +202,19 @@ public:
     /// the fog begins to thicken).
     static constexpr float kCoarseDistance = 60.0f;
 
+    /// A static piece merged ahead: a mesh placed as a static renderer would hold it.
+    struct StaticPiece {
+        std::shared_ptr<Mesh> mesh;
+        /// Where the renderer's object will stand (its local to world matrix).
+        Matrix4x4 localToWorld{};
+        /// As MeshRenderer::coarseCell.
+        float coarseCell = 0.0f;
+    };
+    /// Merges groups of kept pieces now (each group: the pieces of one material, in the order their renderers
+    /// will be registered), so the first scene that has them (MeshRenderer::keepMerged) does not merge them
+    /// in its first frame. A merge with kept pieces of its own gives up the kept squares it does not use.
+    static void MergeAhead(const std::vector<std::vector<StaticPiece>>& groups);
+
     // ---- registration (called by the components) ----
     void Register(MeshRenderer* r);
     void Unregister(MeshRenderer* r);

@@ -1,7 +1,8 @@
 #pragma once
 // Behind the boot splash (from its second frame, so the splash is on screen first): decodes the pictures the
-// scene's builder names and hands them to the renderer, and draws the font's glyphs, so neither the menu's
-// first frame nor a ride's waits for them. It then switches itself off.
+// scene's builder names, paints the house advertisements and hands them all to the renderer, draws the font's
+// glyphs and runs the scene's own work set for it, so neither the menu's first frame nor a ride's waits for
+// them. It then switches itself off.
 
 #include <functional>
 #include <memory>
@@ -17,6 +18,9 @@ public:
     std::function<std::vector<std::shared_ptr<fw::Texture>>()> pictures;
     /// The characters whose glyphs are drawn ahead (UTF-8).
     std::string glyphs;
+    /// Called once, on the second frame, after the pictures: the scene's own work done ahead (building the
+    /// maps), so a ride's first frame does not wait for it.
+    std::function<void()> ahead;
 
     void Update() override;
 

@@ -14,8 +14,10 @@
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/MeshCollider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/TerrainCollider.h"
 #include "engine/platform/Paths.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
@@ -75,6 +77,75 @@ TEST_F(EnvironmentTest, BuildsSwitchedOffWithSunAndAtmosphere) {
         // Nothing of it is in the scene's view while it is off.
         EXPECT_EQ(world.FindWithTag("Water"), nullptr);
         EXPECT_EQ(world.Find(e.root), nullptr);
+    }
+}
+
+// A map is built once for the run: every later scene gets the same tiles and collision data, so a ride's
+// scene does not build them again (its objects and their settings are made anew).
+TEST_F(EnvironmentTest, LaterScenesShareTheMapsBuiltGeometry) {
+    for (const EnvCase& e : kEnvironments) {
+        SCOPED_TRACE(e.root);
+        fw::World other;
+        fw::GameObject& first = e.build(world);
+        fw::GameObject& second = e.build(other);
+        world.MakeCurrent();
+        const auto a = first.GetComponentsInChildren<fw::MeshRenderer>(true);
+        const auto b = second.GetComponentsInChildren<fw::MeshRenderer>(true);
+        ASSERT_EQ(a.size(), b.size());
+        int shared = 0;
+        for (std::size_t i = 0; i < a.size(); ++i) {
+            ASSERT_EQ(a[i]->gameObject().name, b[i]->gameObject().name);
+            EXPECT_NE(a[i]->sharedMaterial, b[i]->sharedMaterial) << "each scene has its own materials";
+            if (a[i]->gameObject().name.find("Tile") == std::string::npos) continue;
+            EXPECT_EQ(a[i]->mesh.get(), b[i]->mesh.get()) << a[i]->gameObject().name;
+            ++shared;
+        }
+        EXPECT_GT(shared, 0);
+        const auto* solidsA = first.GetComponentInChildren<fw::MeshCollider>(true);
+        const auto* solidsB = second.GetComponentInChildren<fw::MeshCollider>(true);
+        ASSERT_TRUE(solidsA && solidsB);
+        EXPECT_EQ(solidsA->mesh.get(), solidsB->mesh.get());
+        const auto* groundA = first.GetComponentInChildren<fw::TerrainCollider>(true);
+        const auto* groundB = second.GetComponentInChildren<fw::TerrainCollider>(true);
+        ASSERT_EQ(groundA == nullptr, groundB == nullptr);
+        if (groundA) {
+            EXPECT_EQ(groundA->field.get(), groundB->field.get());
+        }
+    }
+}
+
+// The tiles merged ahead (behind the splash) are the squares a ride on the map draws: of its pieces only the
+// lake's surface, which is not kept, is merged in the map's first frame.
+TEST_F(EnvironmentTest, TheTilesMergedAheadAreTheSquaresTheMapDraws) {
+    for (const EnvCase& e : kEnvironments) {
+        SCOPED_TRACE(e.root);
+        const std::string name = e.root;
+        const BuiltMap& built = name == "VillageEnvironment" ? VillageGeometry()
+                                : name == "CityEnvironment"  ? CityGeometry()
+                                                             : StuntGeometry();
+        fw::RenderSystem::MergeAhead(built.sink.Pieces());
+        const uint64_t mergedAhead = fw::Mesh().id();
+        fw::World w;
+        w.MakeCurrent();
+        fw::GameObject& root = e.build(w);
+        root.SetActive(true);
+        auto& cam = w.CreateObject("Camera");
+        cam.transform().SetPosition({0, 30, 0});
+        cam.transform().SetEulerAngles({30, 45, 0});
+        cam.AddComponent<fw::Camera>().farClipPlane = 400;
+        const uint64_t builtAt = fw::Mesh().id();
+        w.Step(0.02f);
+        int ahead = 0, inFrame = 0;
+        for (const auto& b : w.GetSystem<fw::RenderSystem>().frame().batches) {
+            if (b.instances.empty()) continue;
+            ahead += b.mesh->id() < mergedAhead;
+            if (b.mesh->id() > builtAt) inFrame += b.mesh->triangleCount();
+        }
+        EXPECT_GT(ahead, 0);
+        const fw::GameObject* water = w.FindWithTag("Water");
+        const int lake = water ? water->GetComponent<fw::MeshRenderer>()->mesh->triangleCount() : 0;
+        EXPECT_LE(inFrame, lake);
+        world.MakeCurrent();
     }
 }
 

@@ -311,11 +311,19 @@ TEST_F(GlRenderTest, TextAndDecalsDrawAndAScreenshotIsWrittenAsPng) {
 
 // The render system's merged static squares are only read by the renderer: once the driver has its copy,
 // their arrays are given back and the squares still draw from it, and after the context is lost they are
-// merged again for the renderer that follows.
-TEST_F(GlRenderTest, MergedStaticSquaresGiveBackTheirArraysAndStillDraw) {
+// merged again for the renderer that follows. So are squares kept between scenes (MeshRenderer::keepMerged),
+// rather than drawn from arrays that are gone.
+class GlRenderMergedTest : public GlRenderTest, public ::testing::WithParamInterface<bool> {};
+
+INSTANTIATE_TEST_SUITE_P(ThisScenesOrKept, GlRenderMergedTest, ::testing::Bool());
+
+TEST_P(GlRenderMergedTest, MergedStaticSquaresGiveBackTheirArraysAndStillDraw) {
     BuildScene();
     for (fw::GameObject* g : w.AllObjects())
-        for (fw::MeshRenderer* r : g->GetComponents<fw::MeshRenderer>()) r->isStatic = true;
+        for (fw::MeshRenderer* r : g->GetComponents<fw::MeshRenderer>()) {
+            r->isStatic = true;
+            r->keepMerged = GetParam();
+        }
     ASSERT_NO_FATAL_FAILURE(Draw());
     const std::vector<uint8_t> first = pixels;
     int merged = 0;

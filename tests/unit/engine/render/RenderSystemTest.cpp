@@ -400,3 +400,112 @@ TEST_F(RenderSystemTest, OnlyCastersInsideTheSunsShadowBoxAreDrawnIntoTheShadowM
     EXPECT_EQ(tower, 1);
     EXPECT_EQ(shadows[post.get()], 1);
 }
+
+// The merged squares of pieces marked keepMerged outlive their scene: the next scene with the same pieces
+// (the same meshes unchanged, in the same places, sharing a material as before) draws them without merging
+// again, in its own material; any other difference merges anew.
+TEST_F(RenderSystemTest, KeptMergedSquaresServeTheNextSceneWithTheSamePieces) {
+    auto ground = fw::Mesh::Plane(128, 128, 32, 32);
+    auto house = fw::Mesh::Box({4, 4, 4});
+    const fw::Material look{.color = Color::green()};
+    struct Case {
+        const char* change;
+        bool reused;
+    };
+    for (const Case& c : {Case{"nothing", true}, Case{"material", true}, Case{"apart", false},
+                          Case{"place", false}, Case{"mesh", false}, Case{"not kept", false}}) {
+        SCOPED_TRACE(c.change);
+        auto scene = [&](fw::World& world, bool later) {
+            world.MakeCurrent();
+            auto& camObj = world.CreateObject("Camera");
+            camObj.transform().SetPosition({0, 1, -10});
+            camObj.AddComponent<fw::Camera>();
+            fw::Material m = look;
+            if (later && std::string(c.change) == "material") m.color = Color::red();
+            auto shared = std::make_shared<fw::Material>(m);
+            auto& g = world.CreateObject("Ground");
+            if (later && std::string(c.change) == "place") g.transform().SetPosition({1, 0, 0});
+            auto& gr = g.AddComponent<fw::MeshRenderer>(ground, fw::Material{});
+            gr.sharedMaterial = shared;
+            gr.coarseCell = 4.0f;
+            auto& hr = world.CreateObject("House").AddComponent<fw::MeshRenderer>(house, fw::Material{});
+            hr.sharedMaterial =
+                later && std::string(c.change) == "apart" ? std::make_shared<fw::Material>(m) : shared;
+            for (fw::MeshRenderer* r : {&gr, &hr}) {
+                r->isStatic = true;
+                r->keepMerged = !(later && std::string(c.change) == "not kept");
+            }
+            if (later && std::string(c.change) == "mesh") house->MarkChanged();
+            world.Step(1.0f / 60.0f);
+            std::vector<std::shared_ptr<fw::Mesh>> drawn;
+            for (const auto& b : world.GetSystem<fw::RenderSystem>().frame().batches)
+                if (!b.instances.empty()) drawn.push_back(b.mesh);
+            return drawn;
+        };
+        std::vector<std::shared_ptr<fw::Mesh>> before, after;
+        {
+            fw::World first;
+            before = scene(first, false);
+        }
+        fw::World second;
+        after = scene(second, true);
+        const auto& batches = second.GetSystem<fw::RenderSystem>().frame().batches;
+        w.MakeCurrent();
+        ASSERT_FALSE(before.empty());
+        int same = 0;
+        for (const auto& m : after) same += std::count(before.begin(), before.end(), m) > 0;
+        EXPECT_EQ(same, c.reused ? static_cast<int>(before.size()) : 0);
+        // Whichever the merge, the squares are drawn in the later scene's own material.
+        for (const auto& b : batches)
+            if (!b.instances.empty()) {
+                EXPECT_EQ(b.instances[0].color,
+                          std::string(c.change) == "material" ? Color::red() : Color::green());
+            }
+    }
+}
+
+// Squares merged ahead (behind a splash) serve the first scene with those pieces; a later scene with kept
+// pieces of its own gives up the kept squares it does not use, and one with none to keep (a menu) leaves them.
+TEST_F(RenderSystemTest, SquaresMergedAheadServeTheSceneAndAreGivenUpForOthers) {
+    auto ground = fw::Mesh::Plane(128, 128, 32, 32);
+    auto other = fw::Mesh::Plane(128, 128, 16, 16);
+    auto scene = [&](fw::World& world, const std::shared_ptr<fw::Mesh>& mesh, bool keep) {
+        world.MakeCurrent();
+        world.CreateObject("Camera").transform().SetPosition({0, 1, -10});
+        world.Find("Camera")->AddComponent<fw::Camera>();
+        auto& r = world.CreateObject("Ground").AddComponent<fw::MeshRenderer>(mesh, fw::Material{});
+        r.isStatic = true;
+        r.keepMerged = keep;
+        r.coarseCell = 4.0f;
+        world.Step(1.0f / 60.0f);
+        std::vector<std::weak_ptr<fw::Mesh>> drawn;
+        for (const auto& b : world.GetSystem<fw::RenderSystem>().frame().batches)
+            if (!b.instances.empty()) drawn.push_back(b.mesh);
+        return drawn;
+    };
+    fw::RenderSystem::MergeAhead({{{.mesh = ground, .coarseCell = 4.0f}}});
+    const uint64_t madeAfter = fw::Mesh().id();
+    std::vector<std::weak_ptr<fw::Mesh>> kept;
+    {
+        fw::World menu;
+        scene(menu, other, false);
+    }
+    {
+        fw::World ride;
+        kept = scene(ride, ground, true);
+        ASSERT_FALSE(kept.empty());
+        for (const auto& m : kept) EXPECT_LT(m.lock()->id(), madeAfter) << "merged in the ride's frame";
+    }
+    for (const auto& m : kept) EXPECT_FALSE(m.expired()) << "kept for the next ride";
+    {
+        fw::World menu;
+        scene(menu, other, false);
+    }
+    for (const auto& m : kept) EXPECT_FALSE(m.expired()) << "a scene without kept pieces leaves them";
+    {
+        fw::World ride;
+        scene(ride, other, true);
+    }
+    for (const auto& m : kept) EXPECT_TRUE(m.expired()) << "given up for the other ride's squares";
+    w.MakeCurrent();
+}
