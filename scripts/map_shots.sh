@@ -32,6 +32,7 @@ shot() {  # name, then the scenario's set-up lines
 }
 
 shot mountain "pref set LevelMode 1" "pref set checkpointMode 0" "pref set PointLevels 0" "load GamePlay" "frames 1"
-shot lake "pref set LevelMode 0" "pref set FreeMode 0" "load GamePlay" "frames 1" "bike place 86 30 -19.5 90 0 0"
+# The first ride's controls card holds the ride until a key is pressed: the horn lets the bicycle drop.
+shot lake "pref set LevelMode 0" "pref set FreeMode 0" "load GamePlay" "frames 1" "bike place 86 30 -19.5 90 0 0" "tap H" "wait 1"
 shot city "pref set LevelMode 1" "pref set checkpointMode 1" "pref set CityLevels 0" "load GamePlay" "frames 1"
 shot stunt "pref set LevelMode 2" "pref set StuntLevels 0" "load GamePlay" "frames 1"
