@@ -120,8 +120,16 @@ long ResidentBytes() {
 
 // A frame buffer's worth of memory freed after a bigger one was freed (the shadow map shrinking, then a
 // scene buffer remade) leaves RAM with it instead of staying as a hole in the heap.
+#if defined(__SANITIZE_ADDRESS__)
+#define FW_OWN_ALLOCATOR 1  // the address sanitizer's allocator stands in for glibc's
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define FW_OWN_ALLOCATOR 1
+#endif
+#endif
+
 TEST(LargeBlocks, AFreedFrameBufferLeavesRamAfterABiggerOneWentBefore) {
-#if !defined(__GLIBC__)
+#if !defined(__GLIBC__) || defined(FW_OWN_ALLOCATOR)
     GTEST_SKIP() << "the allocator's limits are glibc's";
 #else
     if (ResidentBytes() < 0) GTEST_SKIP() << "no /proc/self/statm";
